@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/bitmap.h"
+#include "foundation/userfolder.h"
 #include "platform/d3d9.h"
 #include "render/gr.h"
 #include "shell/shellglobals.h"
@@ -56,9 +57,12 @@ Pixels readimage(const char* name)
 
 float unitbyte(uint8_t b) { return 2.0f * float(b) / 255.0f - 1.0f; }
 
-// Sky balls go to the user folder, never the current one. Until the user folder (userpath)
-// is in, the converted strip is not written at all: nothing reads it back.
-void saveskyball(IDirect3DTexture9*) {}
+// The converted sky ball goes to the user folder, never the current one.
+void saveskyball(IDirect3DTexture9* texture)
+{
+    std::string path = userpath("auto/SkyBall.BMP");
+    savetexturebmp(path.c_str(), texture, false);
+}
 
 void reduce(uint8_t* texels, int32_t pw, int32_t ph, int32_t nw, int32_t nh)
 {

@@ -155,8 +155,9 @@ TEST_F(GrPick, SphereHitsInFrontAndFromInside)
         grpicksphere(2.0f);
         grpopname();
         EXPECT_EQ(grrendermode(GR_RENDER), c.hits) << "origin z " << c.oz;
-        if (c.hits)
+        if (c.hits) {
             EXPECT_EQ(buffer[1], c.code) << "origin z " << c.oz;
+        }
     }
 }
 

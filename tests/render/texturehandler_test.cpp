@@ -159,7 +159,7 @@ TEST_F(TextureTable, ChannelImagesFillTheirBytes)
 TEST_F(TextureTable, HeightMapBecomesNormalsWithWrappingNeighbours)
 {
     makepack({grey("Flat_H.BMP", 2, 2, {90, 90, 90, 90}),
-              grey("Bump_H.BMP", 4, 2, {10, 10, 10, 10, 50, 10, 10, 10})});
+              grey("Bump_H.BMP", 4, 2, {10, 10, 10, 10, 50, 50, 10, 10})});
     int32_t flat = table->loadtexture("Flat_H.BMP");
     EXPECT_EQ(texel(flat, 1, 1), (Bytes{255, 127, 127, 90}));
     int32_t bump = table->loadtexture("Bump_H.BMP");
