@@ -3,11 +3,19 @@
 #include <cmath>
 
 #include "foundation/textreader.h"
-#include "foundation/util.h"
 #include "world/clock.h"
 #include "world/missionrules.h"
 
 Faction* gFactions = nullptr;
+
+// Stand-in for the foundation's colour3toargb until it lands: alpha 255.
+static uint32_t colour3toargb(float r, float g, float b) {
+    auto byte = [](float v) {
+        v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+        return uint32_t(v * 255.0f);
+    };
+    return 0xFF000000u | (byte(r) << 16) | (byte(g) << 8) | byte(b);
+}
 
 const char* const gFactionNames[FACTION_COUNT] = {"UEO",      "Colonial", "European",    "Asian",
                                                   "American", "African",  "Independant", "Pirate",

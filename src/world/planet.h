@@ -59,11 +59,12 @@ public:
     void addwater(int percent);
     void coloursector(int sector);
 
-    // Steps owned by the colony and battle code; see planetsteps.cpp.
+    // Owned by the building checks, the planet steps and the battle driver; declared here
+    // for the game update, with weak stand-ins in planetsteps.cpp until they land.
+    int canbuild(int sector, int type, int faction);  // 0 or a build-failure code
     bool dailyupdate(MessageLog* log);
     void monthlyupdate(MessageLog* log, Game* game);
     void update(bool current);
-    bool canbuild(int sector, int type, int faction);
 
     int32_t sectorcount = 0;
     double* sectorx = nullptr;
