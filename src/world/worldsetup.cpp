@@ -17,6 +17,9 @@
 #include "world/research.h"
 #include "world/starsystem.h"
 
+// The building code's count of unlocked types; its own definition replaces this one.
+__attribute__((weak)) int gUnlockedBuildingCount = 0;
+
 const float gStarTints[kStarTintCount][3] = {
     {1.0f, 0.9f, 0.4f}, {1.0f, 1.0f, 1.0f}, {0.7f, 0.7f, 0.0f}, {1.0f, 0.2f, 0.1f},
     {0.4f, 0.8f, 1.0f}, {0.4f, 0.6f, 0.2f}, {0.2f, 0.2f, 0.2f}, {0.2f, 0.2f, 0.2f},
@@ -410,8 +413,6 @@ void loadplanetdata(Planet& planet) {
     int filled = 0;
     for (int s = 0; s < n && filled < colony->claimedcount; ++s)
         if (planet.sectorcolonies[s] == colony) colony->claimed[filled++] = s;
-    // The founding claim's sectors may outnumber the structures; the count stays the
-    // number of structured sectors and the list holds the first of them in sector order.
     delete[] colony->frontier;
     colony->frontier = new int[1];
     colony->frontiercount = 0;
@@ -422,14 +423,8 @@ void setplanetname(Planet& planet, const char* name) {
 }
 
 void unlockbuildings(const int* types) {
-    for (; types && *types != -1; ++types) {
-        const int t = *types;
-        if (t < 0 || t >= kBuildingTypeCount) continue;
-        if (!(gBuildingFlags[t] & kBuildingUnlocked)) {
-            gBuildingFlags[t] |= kBuildingUnlocked;
-            ++gUnlockedBuildingCount;
-        }
-    }
+    for (; types && *types != -1; ++types)
+        if (unlockbuilding(*types)) ++gUnlockedBuildingCount;
 }
 
 void unlocktechs(const int* techs) {

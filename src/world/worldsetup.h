@@ -29,6 +29,9 @@ void fillemptysystems();
 void loadplanetdata(Planet& planet);
 void setplanetname(Planet& planet, const char* name);
 
+// Count of unlocked building types, raised by unlockbuildings.
+extern int gUnlockedBuildingCount;
+
 // Lists end with -1.
 void unlockbuildings(const int* types);
 void unlocktechs(const int* techs);
