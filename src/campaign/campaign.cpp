@@ -242,3 +242,11 @@ void missionbriefingtext(bool briefing) {
     // that already runs only sees the page change in place.
     if (!standin::storyrunning()) standin::startmissionpagestory();
 }
+
+bool endmissionwith(int link) {
+    if (!gMission || !gGame || !gMission->isendcode(link)) return false;
+    const bool win = gMission->iswincode(link);
+    if (win) standin::markwon();  // Profile::markwon of the player profile
+    gGame->missionresult = win ? 2 : 1;
+    return true;
+}

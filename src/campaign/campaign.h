@@ -40,3 +40,7 @@ std::string levelscoretext(int index);
 // Resets the game and starts table entry `index`; false (nothing done) for a bad index.
 bool startmission(int index, bool fresh);
 void missionbriefingtext(bool briefing);
+// What opening a message with this link code does to the running mission: an end code
+// sets the result (2 won, 1 lost) and a win is recorded in the profile. False when the
+// code ends nothing.
+bool endmissionwith(int link);
