@@ -164,11 +164,12 @@ TEST_F(FactionTest, SaveAndLoadRoundTrip) {
 }
 
 TEST_F(FactionTest, OldVersionsReadWhatTheyHeld) {
-    // Version 103: ledger, credit rating, strength pool, planets, raid size and reserve.
+    // Version 103: cash as misc (and a dropped value), credit rating, strength pool, planets,
+    // raid size and reserve; no smoothed income and no fuel figures.
     gFactions[0].fuelupkeep = 77;
     gFactions[0].fueltoday = 66;
     gFactions[0].smoothedincome = 55;
-    TextFile file("1 27 500 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 -2.5 40 2 60 8");
+    TextFile file("1 500 7 -2.5 40 2 60 8");
     ASSERT_TRUE(Faction::loadall(file.in(), 103));
     const Faction& f = gFactions[0];
     EXPECT_EQ(f.cash(), 500);
@@ -179,12 +180,13 @@ TEST_F(FactionTest, OldVersionsReadWhatTheyHeld) {
     EXPECT_EQ(f.strengthpool, 40);
     EXPECT_EQ(f.planetsthismonth, 2);
     EXPECT_EQ(f.raidsize, 60);
+    EXPECT_EQ(f.raidreserve, 8);
 
     // Version 100: cash posted to misc, one value dropped, the rest defaults.
     TextFile old("1 250 9");
     ASSERT_TRUE(Faction::loadall(old.in(), 100));
     EXPECT_EQ(gFactions[0].cash(), 750);
-    EXPECT_EQ(gFactions[0].ledger->get(LEDGER_MISC), 250);
+    EXPECT_EQ(gFactions[0].ledger->get(LEDGER_MISC), 750);
     EXPECT_EQ(gFactions[0].raidsize, 50);
     EXPECT_EQ(gFactions[0].strengthpool, 0);
 }

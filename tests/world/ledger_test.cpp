@@ -31,7 +31,9 @@ TEST(Ledger, PostingMovesTotalAndTheRightSubtotal) {
         EXPECT_EQ(l.get(LEDGER_CASH), c.total);
         EXPECT_EQ(l.get(LEDGER_SPENDING), c.category == LEDGER_SPENDING ? c.amount : c.spending);
         EXPECT_EQ(l.get(LEDGER_INCOME), c.income);
-        if (c.category != LEDGER_CASH) EXPECT_EQ(l.get(c.category), c.amount);
+        if (c.category != LEDGER_CASH) {
+            EXPECT_EQ(l.get(c.category), c.amount);
+        }
         int others = 0;
         for (int i = 0; i < LEDGER_COUNT; ++i)
             if (i != LEDGER_CASH && i != LEDGER_SPENDING && i != LEDGER_INCOME && i != c.category)

@@ -150,19 +150,22 @@ TEST(Surface, NeighbourListsAreMutualAndGoAroundTheSector) {
             EXPECT_TRUE(mutual) << s << " " << t;
         }
         if (l[0] < 3) continue;
-        // Ordered by angle: consecutive neighbours are never on opposite sides.
+        // Ordered by angle around the sector: measured from any one neighbour, the angles
+        // rise with at most one wrap (the list starts where the builder's frame started).
         const double px = p.sectorx[s], py = p.sectory[s], pz = -p.sectorz[s];
-        double prev = -10;
         const int q = l[1];
         double ux = p.sectorx[q] - px, uy = p.sectory[q] - py, uz = -p.sectorz[q] - pz;
         double wx = uy * pz - uz * py, wy = uz * px - ux * pz, wz = ux * py - uy * px;
+        int wraps = 0;
+        double prev = -10;
         for (int i = 1; i <= l[0]; ++i) {
             const int t = l[i];
             double dx = p.sectorx[t] - px, dy = p.sectory[t] - py, dz = -p.sectorz[t] - pz;
             double a = std::atan2(dx * ux + dy * uy + dz * uz, dx * wx + dy * wy + dz * wz);
-            EXPECT_GE(a, prev - 1e-9);
+            if (a < prev - 1e-9) ++wraps;
             prev = a;
         }
+        EXPECT_LE(wraps, 1) << s;
     }
 }
 
