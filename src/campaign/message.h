@@ -57,6 +57,9 @@ class Message {
   int32_t textid;
   std::string body;
   std::string title;
+  // Cleared by the loading constructor when the record is cut short or names a planet or
+  // system that does not exist.
+  bool loadok = true;
 };
 
 // A message that blinks briefly, fades and removes itself.

@@ -94,5 +94,6 @@ bool canreplace(int type, int current);
 
 // Save: "36 " then the 36 flag words, each followed by a blank.
 void savebuildingflags(std::ostream& out);
-// Reads the count and the words; false (flags untouched) unless the count is 36.
+// Reads the count and that many words; false (flags untouched) for a count above 36
+// or a cut-short list.
 bool loadbuildingflags(TextReader& in);

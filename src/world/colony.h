@@ -34,8 +34,6 @@ class Colony : public linkable {
   // Founds a colony of `faction` on `home` of `planet` and appends it to the planet's list.
   Colony(Planet* planet, Faction* faction, int home);
   ~Colony() override;
-  static void* operator new(std::size_t size);
-  static void operator delete(void* p, std::size_t size);
 
   // Reads a saved record; null when the record is malformed (nothing is left behind).
   static Colony* load(Planet* planet, TextReader& in, int version);
@@ -111,6 +109,5 @@ class Colony : public linkable {
   Colony() = default;  // for the loader
 };
 
-namespace colonyhooks {
-// The Planet's founding preview (Planet::addpreviewcolony / removepreviewcolony).
-}
+// The unique address that marks preview sectors.
+Colony* previewplaceholder();

@@ -65,6 +65,15 @@ public:
     bool dailyupdate(MessageLog* log);
     void monthlyupdate(MessageLog* log, Game* game);
     void update(bool current);
+    void bombard(int count);
+    // Mission::spawnraiders for this planet; returns the strength left unspent.
+    int spawnraiders(linklist& ships, int strength, int faction);
+    // The building tables (start-up stage 5) and their release at shutdown.
+    static void initalise();
+    static void shutdown();
+    // The founding preview of the build tool on the Game's current planet.
+    static void addpreviewcolony();
+    static void removepreviewcolony();
 
     int32_t sectorcount = 0;
     double* sectorx = nullptr;
