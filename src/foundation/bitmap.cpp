@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/packfile.h"
+#include "platform/d3d9.h"
 
 namespace {
 
@@ -185,4 +186,22 @@ bool writebmp(const char* path, const void* pixels, int pitch, int width, int he
         writerows(alpha, header, src, pitch, width, height, size_t(rowsize), 3);
     }
     return ok;
+}
+
+void savetexturebmp(const char* path, IDirect3DTexture9* texture, bool withalpha)
+{
+    if (!texture)
+        return;
+    D3DSURFACE_DESC desc{};
+    if (FAILED(texture->GetLevelDesc(0, &desc)))
+        return;
+    // Only 32-bit texels can be read as blue, green, red, alpha.
+    if (desc.Format != D3DFMT_A8R8G8B8 && desc.Format != D3DFMT_X8R8G8B8)
+        return;
+    D3DLOCKED_RECT locked{};
+    if (FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_NOSYSLOCK)))
+        return;
+    if (locked.pBits)
+        writebmp(path, locked.pBits, locked.Pitch, int(desc.Width), int(desc.Height), withalpha);
+    texture->UnlockRect(0);
 }

@@ -165,3 +165,89 @@ TEST(ChannelImageName, ReplacesTheExtensionInAStaticBuffer)
 }
 
 } // namespace
+
+#include "platform/d3d9.h"
+
+namespace {
+
+// A texture of fixed texels that records how it was locked.
+struct FakeTexture : IDirect3DTexture9 {
+    D3DFORMAT format = D3DFMT_A8R8G8B8;
+    UINT width = 2, height = 2;
+    INT pitch = 8;
+    uint8_t texels[16] = {1, 2, 3, 100, 4, 5, 6, 101, 7, 8, 9, 102, 10, 11, 12, 103};
+    bool lockfails = false;
+    DWORD lockflags = 0;
+    int locks = 0, unlocks = 0;
+
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT GetDevice(IDirect3DDevice9**) override { return E_FAIL; }
+    DWORD SetPriority(DWORD) override { return 0; }
+    DWORD GetPriority() override { return 0; }
+    void PreLoad() override {}
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
+    DWORD SetLOD(DWORD) override { return 0; }
+    DWORD GetLOD() override { return 0; }
+    DWORD GetLevelCount() override { return 1; }
+    HRESULT SetAutoGenFilterType(D3DTEXTUREFILTERTYPE) override { return S_OK; }
+    D3DTEXTUREFILTERTYPE GetAutoGenFilterType() override { return D3DTEXF_NONE; }
+    void GenerateMipSubLevels() override {}
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override
+    {
+        if (level != 0)
+            return E_INVALIDARG;
+        *desc = {};
+        desc->Format = format;
+        desc->Width = width;
+        desc->Height = height;
+        return S_OK;
+    }
+    HRESULT GetSurfaceLevel(UINT, IDirect3DSurface9**) override { return E_FAIL; }
+    HRESULT LockRect(UINT level, D3DLOCKED_RECT* rect, const RECT* area, DWORD flags) override
+    {
+        if (lockfails || level != 0 || area)
+            return E_FAIL;
+        lockflags = flags;
+        ++locks;
+        rect->Pitch = pitch;
+        rect->pBits = texels;
+        return S_OK;
+    }
+    HRESULT UnlockRect(UINT) override
+    {
+        ++unlocks;
+        return S_OK;
+    }
+    HRESULT AddDirtyRect(const RECT*) override { return S_OK; }
+};
+
+TEST(SaveTextureBmp, WritesLevelZeroAndItsAlpha)
+{
+    const std::filesystem::path dir = scratchdir();
+    FakeTexture tex;
+    savetexturebmp((dir / "tex.bmp").c_str(), &tex, true);
+    EXPECT_EQ(tex.locks, 1);
+    EXPECT_EQ(tex.unlocks, 1);
+    EXPECT_EQ(tex.lockflags, D3DLOCK_NOSYSLOCK);
+    const std::string colour = readfile(dir / "tex.bmp");
+    ASSERT_EQ(colour.size(), 70u);
+    EXPECT_EQ(colour.substr(54, 8), std::string("\7\10\11\12\13\14\0\0", 8)); // last texel row first
+    // The alpha file's second row holds the first texel row's alpha, grey.
+    EXPECT_EQ(readfile(dir / "tex_A.BMP").substr(62, 6), "\x64\x64\x64\x65\x65\x65");
+
+    // A failed lock, or texels that are not 32-bit, write nothing.
+    FakeTexture locked;
+    locked.lockfails = true;
+    savetexturebmp((dir / "locked.bmp").c_str(), &locked, false);
+    FakeTexture narrow;
+    narrow.format = D3DFMT_R5G6B5;
+    savetexturebmp((dir / "narrow.bmp").c_str(), &narrow, false);
+    EXPECT_EQ(narrow.locks, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "locked.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "narrow.bmp"));
+    EXPECT_EQ(locked.unlocks, 0);
+}
+
+} // namespace
