@@ -3,23 +3,11 @@
 #include <cmath>
 
 #include "foundation/textreader.h"
+#include "foundation/util.h"
 #include "world/clock.h"
 #include "world/missionrules.h"
 
 Faction* gFactions = nullptr;
-
-// Stand-in for the foundation's colour3toargb until it lands: alpha 255.
-static uint32_t colour3toargb(float r, float g, float b) {
-    auto byte = [](float v) {
-        v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-        return uint32_t(v * 255.0f);
-    };
-    return 0xFF000000u | (byte(r) << 16) | (byte(g) << 8) | byte(b);
-}
-
-const char* const gFactionNames[FACTION_COUNT] = {"UEO",      "Colonial", "European",    "Asian",
-                                                  "American", "African",  "Independant", "Pirate",
-                                                  "Cephrunians", "Seekers"};
 
 static const float kFactionColours[FACTION_COUNT][3] = {
     {1.0f, 1.0f, 1.0f}, {0.7f, 0.7f, 1.0f}, {0.6f, 0.0f, 0.7f}, {1.0f, 0.0f, 0.0f},
@@ -114,7 +102,8 @@ std::string Faction::cashcolourtag() const {
     if (c >= 0) return "<#FFF>";
     if (int64_t(c) > -int64_t(smoothedincome)) {
         float g = float(c) * 0.5f / float(smoothedincome) + 0.5f;
-        return colourtag(colour3toargb(1.0f, g, 0.0f));
+        const float rgb[3] = {1.0f, g, 0.0f};
+        return colourtag(colour3toargb(rgb));
     }
     return std::fmod(realclock(), 0.5) < 0.25 ? "<#F00>" : "<#800>";
 }

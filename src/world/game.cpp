@@ -121,7 +121,7 @@ void Game::reset() {
     freedesigns();
     designs = new Design[DESIGN_COUNT];
     editeddesign = nullptr;
-    // 5. The objectives tracker is deleted and re-created here once it exists.
+    // 5. A fresh objectives tracker (standin::clearobjectives until ObjectiveList lands).
     Research::get()->reset();
     messagelog.clear();
     resetbuildingflags();

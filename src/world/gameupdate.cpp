@@ -5,6 +5,7 @@
 
 #include "campaign/message.h"
 #include "campaign/mission.h"
+#include "foundation/util.h"
 #include "render/camera.h"
 #include "ui/guimanager.h"
 #include "world/battlecamera.h"
@@ -18,11 +19,8 @@
 #include "world/sounddirector.h"
 #include "world/starsystem.h"
 
-// Whether a key is down (the framework's key state); weak until the framework is linked.
-extern bool keyheld(int virtualkey) __attribute__((weak));
-
 namespace {
-bool rightbuttonheld() { return keyheld && keyheld(2); }
+bool rightbuttonheld() { return keyheld(2); }
 
 // d = day - 1; day = d mod 30 + 1; month += d div 30; then the same for months.
 void normalisedate(int64_t d, int64_t m, int64_t y, int32_t& day, int32_t& month, int32_t& year) {

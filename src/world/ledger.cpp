@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/textreader.h"
+#include "foundation/util.h"
 
 const char* const gLedgerNames[LEDGER_COUNT] = {
     "#FL_CASH", "#R_MISC", "Spending", "Building", "Research", "Ships", "Production",
@@ -19,18 +20,6 @@ int32_t clampto32(int64_t v) {
 
 // Far above what any writer makes, low enough that a corrupt count cannot stall a load.
 static constexpr int kMaxLedgerCount = 1 << 16;
-
-// Stand-in for the foundation's formatthousands until it lands: "," between groups of three.
-static std::string formatthousands(int32_t v) {
-    int64_t m = v < 0 ? -int64_t(v) : int64_t(v);
-    std::string digits = std::to_string(m);
-    std::string out;
-    int lead = int(digits.size() % 3);
-    if (lead == 0) lead = 3;
-    out = digits.substr(0, size_t(lead));
-    for (size_t i = size_t(lead); i < digits.size(); i += 3) out += "," + digits.substr(i, 3);
-    return v < 0 ? "-" + out : out;
-}
 
 static void addto(int32_t& slot, int amount) { slot = clampto32(int64_t(slot) + amount); }
 
