@@ -9,6 +9,10 @@
 
 Faction* gFactions = nullptr;
 
+const char* const gFactionNames[FACTION_COUNT] = {"UEO",      "Colonial", "European",    "Asian",
+                                                  "American", "African",  "Independant", "Pirate",
+                                                  "Cephrunians", "Seekers"};
+
 static const float kFactionColours[FACTION_COUNT][3] = {
     {1.0f, 1.0f, 1.0f}, {0.7f, 0.7f, 1.0f}, {0.6f, 0.0f, 0.7f}, {1.0f, 0.0f, 0.0f},
     {1.0f, 0.9f, 0.0f}, {0.8f, 0.4f, 0.1f}, {0.5f, 0.5f, 0.5f}, {1.0f, 1.0f, 0.5f},
