@@ -1,5 +1,6 @@
 #include "ui/guimanager.h"
 
+#include "shell/shellglobals.h"
 #include "world/clock.h"
 #include "world/game.h"
 #include "world/planet.h"
@@ -43,7 +44,7 @@ void GuiManager::update() {
 bool GuiManager::updatemenu() {
     if (menu && menu->mode != 7 && gGame && gGame->missionresult != 0) {
         gGame->missionresult = 0;
-        // The shell's gBlankFrames is set to 1 here once the shell globals exist.
+        gBlankFrames = 1;
         setmenu(6, 0);
     }
     if (menurequested) {
@@ -84,7 +85,7 @@ bool GuiManager::onkey(int key) {
     return nameentry;
 }
 
-float GuiManager::aspect() const { return 4.0f / 3.0f; }
+float GuiManager::aspect() const { return float(gAspect); }
 
 Widget* GuiManager::panel(int) { return nullptr; }
 

@@ -8,6 +8,7 @@
 #include "campaign/gametext.h"
 #include "campaign/message.h"
 #include "campaign/mission.h"
+#include "campaign/mission_standins.h"
 #include "render/camera.h"
 #include "render/renderer.h"
 #include "ui/guimanager.h"
@@ -121,7 +122,8 @@ void Game::reset() {
     freedesigns();
     designs = new Design[DESIGN_COUNT];
     editeddesign = nullptr;
-    // 5. A fresh objectives tracker (standin::clearobjectives until ObjectiveList lands).
+    // 5. A fresh objectives tracker.
+    standin::clearobjectives();
     Research::get()->reset();
     messagelog.clear();
     resetbuildingflags();
