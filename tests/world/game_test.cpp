@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -325,7 +326,7 @@ TEST_F(GameTest, MissionEndsOnlyOnceTheMessageWindowIsClosed) {
     // ended only once.
     frame();
     frame();
-    EXPECT_EQ(mission.log.back(), "end");
+    EXPECT_EQ(std::count(mission.log.begin(), mission.log.end(), "end"), 1);
     EXPECT_EQ(game->missionresult, 0);
     ASSERT_NE(gGuiManager->menu, nullptr);
     EXPECT_EQ(gGuiManager->menu->mode, 6);
@@ -413,6 +414,57 @@ TEST_F(GameTest, CameraGlidesToTheNewPlanet) {
     EXPECT_NEAR(game->camerafocus[0], 0.0f, 1.0f);
     // A giant keeps the zoom at least twice its size away.
     EXPECT_GE(game->zoom, 40.0);
+}
+
+TEST_F(GameTest, ColoniseByShipFromTheNearestOwnColony) {
+    game->allocatesystems(1);
+    StarSystem& sys = game->systems[0];
+    sys.setindex(0);
+    sys.createplanets(4);
+    sys.planets[0].makesurface(20.0, 0.0);
+    const int xs[4] = {0, 0, 300, 100};
+    for (int i = 1; i < 4; ++i) {
+        sys.planets[i].type = 1;
+        sys.planets[i].makesurface(1.0, 1.0);
+        sys.planets[i].orbitx = xs[i];
+    }
+    sys.fixup();
+    Planet& target = sys.planets[1];
+    for (int i = 2; i < 4; ++i) {
+        sys.planets[i].presence[1] = 1;
+        new Colony(&sys.planets[i], &gFactions[1], 40);
+        sys.planets[i].owner = 1;
+    }
+    const int site = target.findcolonysite(1);
+    ASSERT_GE(site, 0);
+
+    ASSERT_TRUE(colonise(&target, &gFactions[1], site));
+    Colony* c = static_cast<Colony*>(target.colonies.tail);
+    EXPECT_EQ(c->shipsource, &sys.planets[3]);  // 100 away beats 300
+    EXPECT_EQ(c->shipdaysleft, 100);
+    EXPECT_EQ(c->shipdaystotal, 100);
+    // Technology 11 halves the trip.
+    Research::get()->flags[11] |= 2u;
+    const int next = target.findcolonysite(1);
+    if (next >= 0) {
+        ASSERT_TRUE(colonise(&target, &gFactions[1], next));
+        EXPECT_EQ(static_cast<Colony*>(target.colonies.tail)->shipdaysleft, 50);
+    }
+    Research::get()->reset();
+
+    // A faction without any colony in the system starts from the target itself.
+    const int site2 = target.findcolonysite(2);
+    if (site2 >= 0) {
+        ASSERT_TRUE(colonise(&target, &gFactions[2], site2));
+        Colony* d = static_cast<Colony*>(target.colonies.tail);
+        EXPECT_EQ(d->shipsource, &target);
+        EXPECT_EQ(d->shipdaysleft, 0);
+    }
+
+    // A body with no site refuses.
+    Planet bare;
+    EXPECT_FALSE(colonise(&bare, &gFactions[1], -1));
+    EXPECT_TRUE(bare.colonies.isempty());
 }
 
 // The whole life: a game is built and reset, runs days, months and a year in order, and
