@@ -17,6 +17,7 @@
 #include "world/game.h"
 #include "world/planet.h"
 #include "world/research.h"
+#include "world/ship.h"
 #include "world/sounddirector.h"
 #include "world/starsystem.h"
 #include "world/surface.h"
@@ -28,8 +29,16 @@ namespace {
 class RecordingMission : public Mission {
 public:
     RecordingMission() : Mission("Recorder") {}
-    void daily() override { log.push_back("daily"); }
-    void monthly() override { log.push_back("monthly"); }
+    void daily() override {
+        log.push_back("daily");
+        // Runs before the factions' day: yesterday's fuel has not moved yet.
+        if (gFactions && gFactions[4].fueltoday != 0) log.back() += " before factions";
+    }
+    void monthly() override {
+        log.push_back("monthly");
+        // Runs before the factions' month: their books are not cleared yet.
+        if (gFactions && gFactions[1].ledger->get(LEDGER_TRADE) != 0) log.back() += " before factions";
+    }
     void yearly() override { log.push_back("yearly"); }
     void checkdebt(Faction* f) override {
         // The faction's own month has run first: its book is cleared.
@@ -259,9 +268,11 @@ TEST_F(GameTest, StepsRunInTheirOrder) {
     game->day = 30;
     game->month = 12;
     gFactions[1].post(500, LEDGER_TRADE);
+    gFactions[4].fueltoday = 3;
     setgamespeed(2);
     frame();
-    std::vector<std::string> want = {"daily", "monthly", "ai 0", "checkdebt 1"};
+    std::vector<std::string> want = {"daily before factions", "monthly before factions", "ai 0",
+                                     "checkdebt 1"};
     for (int i = 2; i < FACTION_COUNT; ++i) want.push_back("ai " + std::to_string(i));
     want.push_back("yearly");
     EXPECT_EQ(mission.log, want);
@@ -291,6 +302,26 @@ TEST_F(GameTest, DailyStepsTouchFactionsPlanetsAndResearch) {
     game->day = 30;
     frame();
     EXPECT_EQ(Research::get()->completed, 0);
+}
+
+TEST_F(GameTest, EmptyFleetsGatherAtThePlayersShipyard) {
+    Planet* p = makeuniverse();
+    Fleet* empty = new Fleet;
+    Fleet* manned = new Fleet;
+    manned->ships.pushback(new Ship);
+    Planet* elsewhere = &game->systems[1].planets[0];
+    empty->location = manned->location = elsewhere;
+    empty->destination = elsewhere;
+    game->fleets.pushback(empty);
+    game->fleets.pushback(manned);
+    setgamespeed(0);
+    frame();
+    EXPECT_EQ(empty->location, elsewhere);  // no shipyard yet
+    p->shipyardcapacity = 1;
+    frame();
+    EXPECT_EQ(empty->location, p);
+    EXPECT_EQ(empty->destination, nullptr);
+    EXPECT_EQ(manned->location, elsewhere);
 }
 
 TEST_F(GameTest, MenuScreenStopsTheWorld) {
