@@ -154,6 +154,10 @@ TEST_F(GameTest, SmallQueries) {
     p->sectorcolonies[5] = reinterpret_cast<Colony*>(p);  // any claim will do for the test
     EXPECT_TRUE(game->canbuildselected(3));  // no colony selected
     p->sectorcolonies[5] = nullptr;
+    // A colony ship with no source colony starts from its target.
+    game->colonisetarget = p;
+    game->colonisesource = nullptr;
+    EXPECT_EQ(game->colonisestart(), p);
     EXPECT_FALSE(game->incombat());
     p->combat = 1;
     EXPECT_TRUE(game->incombat());
