@@ -421,10 +421,30 @@ TEST_F(MissionRulesTest, ProgressCountsAddedAndDoneObjectives) {
 
     CappedMission four;
     standin::clearobjectives();
-    standin::addobjective(0x1000, nullptr);
-    standin::addobjective(0x1001, nullptr);
-    standin::addobjective(0x1001, nullptr);  // already held
+    addobjective(0x1000);
+    addobjective(0x1001);
+    addobjective(0x1001);  // already held: counted once
     standin::setobjectivestate(0x1000, 1);
-    standin::addobjective(5, nullptr);       // generic goals do not count
+    addobjective(0x1000);  // done goals are still held
+    addobjective(5);       // generic goals do not count
     EXPECT_FLOAT_EQ(four.progress(), 37.0f);  // (2 + 1) * 50 / 4, whole percent
+}
+
+TEST_F(MissionRulesTest, APlanetYearSettlesOwnerAndPopulation) {
+    Planet& mars = planet(5);
+    new Colony(&mars, &gFactions[2], 40);
+    new Colony(&mars, &gFactions[1], 120);
+    mars.owner = -1;
+    const int year = game->year;
+    simulateplanetyear(&mars);
+    EXPECT_EQ(mars.owner, 1);  // the last colony's faction
+    for (linkable* l = mars.colonies.head; l; l = l->next) {
+        Colony* c = static_cast<Colony*>(l);
+        EXPECT_EQ(c->populationcount, c->population());
+    }
+    EXPECT_EQ(game->year, year);  // the calendar does not move
+    Planet& ceres = planet(6);
+    ceres.owner = 3;
+    simulateplanetyear(&ceres);
+    EXPECT_EQ(ceres.owner, -1);
 }
