@@ -129,7 +129,9 @@ TEST(GameTextTables, EveryTextTheCampaignPostsHasABody) {
   for (int id : ids) EXPECT_FALSE(t.bodies[id].empty()) << id;
   EXPECT_NE(t.bodies[20].find("<#FF0>"), std::string::npos);
   for (int id = 0; id < kGameTextCount; ++id)
-    if (id != 20) EXPECT_EQ(t.bodies[id].find("<#"), std::string::npos) << id;
+    if (id != 20) {
+      EXPECT_EQ(t.bodies[id].find("<#"), std::string::npos) << id;
+    }
 }
 
 }  // namespace
