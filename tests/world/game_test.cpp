@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -395,6 +396,50 @@ TEST_F(GameTest, SlowDownRequestAndCombatSpeed) {
     setgamespeed(2);
     ensuregamespeed();
     EXPECT_EQ(gGameSpeed, 2);
+}
+
+TEST_F(GameTest, ZoomEasesToTheViewLevelsDistance) {
+    struct Case {
+        int level;
+        double size;
+        double ring;
+        double target;
+    } cases[] = {
+        {0, 1.0, 0, 0.5},     {1, 1.0, 0, 1.0},     {1, 4.0, 0, 3.0},  {2, 1.0, 0, 7.0},
+        {3, 1.0, 0, 750.0},   {4, 1.0, 0, 3000.0},  {5, 1.0, 0, 75000.0},
+        {1, 20.0, 0, 40.0},   {1, 20.0, 30.0, 60.0},  // a giant keeps twice its size, or its rings
+    };
+    for (const Case& c : cases) {
+        Planet* p = makeuniverse();
+        p->size = c.size;
+        p->ringouter = c.ring;
+        game->viewlevel = c.level;
+        setgamespeed(0);
+        for (int i = 0; i < 400; ++i) frame();
+        EXPECT_NEAR(game->zoom, c.target, c.target * 1e-3) << c.level << " " << c.size;
+        // The view scale follows the distance: 0.7 close in, 1.6 at the galaxy.
+        const double q = std::pow(c.target / 75000.0, 0.25);
+        EXPECT_NEAR(getcamera()->scale, 0.7 * (1 - q) + 1.6 * q, 1e-3);
+    }
+}
+
+TEST_F(GameTest, BattleCameraTurnsOnlyWhileTheGameRuns) {
+    Planet* p = makeuniverse();
+    p->combat = 1;
+    game->battlezoom = 2.0f;
+    setgamespeed(0);
+    getcamera()->setangles(10.0f, 10.0f, true);
+    frame();
+    EXPECT_EQ(game->battlezoom, 6.0f);  // a new battle resets the zoom factor
+    EXPECT_TRUE(game->autobattlecamera);
+    EXPECT_EQ(getcamera()->pitch, 10.0f);  // paused: the camera is left alone
+    setgamespeed(1);
+    frame();
+    // The smoothed extent starts at 10: pitch 90 - 60, held at 42 at least.
+    EXPECT_FLOAT_EQ(getcamera()->pitch, 42.0f);
+    p->combat = 0;
+    frame();
+    EXPECT_FALSE(game->battleseen);
 }
 
 TEST_F(GameTest, TimeJump) {
