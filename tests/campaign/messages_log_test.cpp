@@ -85,7 +85,7 @@ TEST_F(Messages, DiagnosticTexts) {
       {359, true, "TEXT HAS NOT BEEN ADDED TO GAMETEXT.CPP", "TITLE HAS NOT BEEN ADDED TO GAMETEXT.CPP"},
       {-7, true, "TEXT HAS NOT BEEN ADDED TO GAMETEXT.CPP", "TITLE HAS NOT BEEN ADDED TO GAMETEXT.CPP"},
       {5, false, "GAME TEXT HAS NOT BEEN INITILISED", "GAME TEXT HAS NOT BEEN INITILISED"},
-      {358, true, "", "NEWS FLASH"},
+      {358, true, nullptr, "NEWS FLASH"},  // the last valid id: its own body
   };
   for (const auto& k : cases) {
     std::string* bodies = game->textbodies;
@@ -93,7 +93,7 @@ TEST_F(Messages, DiagnosticTexts) {
     Message* m = make(k.textid);
     m->buildtext(*game);
     game->textbodies = bodies;
-    EXPECT_EQ(m->body, k.body) << k.textid;
+    EXPECT_EQ(m->body, k.body ? std::string(k.body) : game->textbodies[k.textid]) << k.textid;
     EXPECT_EQ(m->title, k.title) << k.textid;
     delete m;
   }
