@@ -206,7 +206,8 @@ void Colony::resolvetradepartner() {
   }
   if (target && target->validsector(pendingpartnersector) && target->sectorcolonies)
     tradepartner = target->sectorcolonies[pendingpartnersector];
-  if (tradepartner == previewplaceholder()) tradepartner = nullptr;
+  // A saved sector that names no other colony links nothing.
+  if (tradepartner == previewplaceholder() || tradepartner == this) tradepartner = nullptr;
   pendingpartnersector = -1;
   pendingpartnerplanet = -1;
 }
