@@ -43,13 +43,14 @@ void forsystemplanets(Planet& p, F f) {
     f(p);
   }
 }
-
-int gPreviewPlaceholder;
 }  // namespace
 
 Colony* gPreviewColony = nullptr;
 
-Colony* previewplaceholder() { return reinterpret_cast<Colony*>(&gPreviewPlaceholder); }
+Colony* previewplaceholder() {
+  static Colony marker;
+  return &marker;
+}
 
 void expandclaim(int*& claimed, int& claimedcount, int*& frontier, int& frontiercount,
                  Colony* marker, Planet& planet, int faction, bool& minerals) {
