@@ -128,6 +128,25 @@ TEST_F(Effects, NothingPlaysForBadIdsBadFilesOrWhenSwitchedOff)
     expectsound(mix(200), 0, click, 100, 200, -2000);
 }
 
+// Every sound and track the build generates loads from the built pack.
+TEST(BuiltPack, HoldsEverySoundAndTrack)
+{
+    PackDirectory pack(DROVANEL_PAK_PATH);
+    dsoundsetmanualmixing(true, kTestRate);
+    {
+        Audio audio;
+        for (int id = 1; id <= 21; ++id)
+            EXPECT_NE(gSoundEffects[id], nullptr) << id;
+        for (int track = 1; track <= MUSIC_TRACK_COUNT; ++track) {
+            audio.playmusic(track);
+            EXPECT_TRUE(getmusicstream()->isplaying()) << track;
+            std::vector<float> out(2 * 4096);
+            dsoundmix(out.data(), 4096);
+        }
+    }
+    dsoundsetmanualmixing(false);
+}
+
 TEST_F(Effects, LifetimeOfTheAudioObject)
 {
     EXPECT_EQ(getaudio(), audio.get());
