@@ -215,6 +215,11 @@ struct Program {
     GLuint id = 0;
     GLint pixel = -1, clipplanes = -1, zfix = -1, alphafunc = -1, alpharef = -1;
     std::unordered_map<std::string, GLint> uniforms;  // every active uniform (base name)
+    struct Info {
+        GLenum type;
+        GLint size;
+    };
+    std::unordered_map<std::string, Info> info;  // type and array size by base name
     GLint uniform(const char* name) const
     {
         auto it = uniforms.find(name);
