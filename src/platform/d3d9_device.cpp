@@ -1430,10 +1430,18 @@ void Device::setuniforms(const Program& p, bool ffp, bool rhw)
         glUniform1i(p.alphafunc, state.rs[D3DRS_ALPHATESTENABLE] ? static_cast<GLint>(state.rs[D3DRS_ALPHAFUNC]) : static_cast<GLint>(D3DCMP_ALWAYS));
     if (p.alpharef >= 0)
         glUniform1f(p.alpharef, static_cast<float>(state.rs[D3DRS_ALPHAREF] & 0xFF));
+    // Disabled planes become (0, 0, 0, 1), which keeps every point with w > 0: some
+    // drivers clip by every distance a program writes, enabled or not.
+    float planes[6][4];
+    for (int i = 0; i < 6; ++i) {
+        bool on = (state.rs[D3DRS_CLIPPLANEENABLE] >> i) & 1;
+        for (int k = 0; k < 4; ++k)
+            planes[i][k] = on ? state.clipplanes[i][k] : (k == 3 ? 1.0f : 0.0f);
+    }
     if (!ffp) {
         // Shader clip planes are in clip space.
         if (p.clipplanes >= 0)
-            glUniform4fv(p.clipplanes, 6, &state.clipplanes[0][0]);
+            glUniform4fv(p.clipplanes, 6, &planes[0][0]);
         return;
     }
     auto mat = [&](const char* name, const D3DMATRIX& m) {
@@ -1465,7 +1473,7 @@ void Device::setuniforms(const Program& p, bool ffp, bool rhw)
     mat("uWorld", state.world);
     mat("uView", state.view);
     mat("uProj", state.projection);
-    vec4("uClipWorld", &state.clipplanes[0][0], 6);
+    vec4("uClipWorld", &planes[0][0], 6);
     if (!state.rs[D3DRS_LIGHTING])
         return;
     D3DXMATRIX wv, inv;
