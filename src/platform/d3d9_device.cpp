@@ -1,4 +1,7 @@
 // The Direct3D 9 device on an OpenGL 3.3 core context of the window's SDL window.
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -166,9 +169,23 @@ bool attribformat(BYTE t, AttribFormat& f)
     }
 }
 
+int pinlibrary(struct dl_phdr_info* info, size_t, void*)
+{
+    const char* name = info->dlpi_name;
+    if (name && *name && (std::strstr(name, "/dri/") || std::strstr(name, "libgallium") || std::strstr(name, "_mesa") || std::strstr(name, "libLLVM") || std::strstr(name, "libEGL") || std::strstr(name, "libGL")))
+        if (void* h = dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
+            dlclose(h);
+    return 0;
+}
+
 const D3DLIGHT9 kDefaultLight = {D3DLIGHT_DIRECTIONAL, {1, 1, 1, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0}, {0, 0, 1}, 0, 0, 0, 0, 0, 0, 0};
 
 }  // namespace
+
+void pinopengl()
+{
+    dl_iterate_phdr(pinlibrary, nullptr);
+}
 
 // ---------------------------------------------------------------------------------------
 Device::Device(Direct3D* d, UINT a, D3DDEVTYPE t, HWND f, DWORD flags) : d3d(d), adapter(a), devtype(t), focus(f), behaviour(flags)
@@ -239,6 +256,7 @@ HRESULT Device::init(D3DPRESENT_PARAMETERS* params)
         return D3DERR_NOTAVAILABLE;
     }
     makecurrent();
+    pinopengl();
     clipcontrol = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
     if (clipcontrol)
         glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);

@@ -476,6 +476,11 @@ inline Texture* texturefrom(IDirect3DBaseTexture9* t)
     return t ? static_cast<Texture*>(t) : nullptr;
 }
 
+// Keeps the OpenGL driver's libraries (already loaded ones only) in memory for the life of
+// the process: reopening them with every device costs time, and leak checkers can only
+// name code that is still loaded at exit.
+void pinopengl();
+
 // Writes 32-bit pixels (memory order B, G, R, A; rows top first) as a 24-bit BMP.
 bool writebmp24(const char* path, const uint8_t* pixels, UINT width, UINT height, UINT pitch);
 
