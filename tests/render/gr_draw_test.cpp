@@ -106,9 +106,7 @@ TEST_F(GrDraw, RightHandedDepthPutsNegativeZInFront)
     }
 }
 
-// Disabled while the device stand-in does not apply user clip planes to this draw (the planes
-// reach it, enabled, and the geometry right of the viewport is still drawn).
-TEST_F(GrDraw, DISABLED_NarrowViewportSqueezesTheViewAndClipsTheRest)
+TEST_F(GrDraw, NarrowViewportSqueezesTheViewAndClipsTheRest)
 {
     grviewport(0, 0, W / 2, H);
     grclearcolour(0, 0, 0.5f, 1);
