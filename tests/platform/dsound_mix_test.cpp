@@ -331,6 +331,9 @@ TEST_F(Mix, TwoDevicesMixTogether)
 TEST(DirectSoundDevice, CursorsAdvanceOnTheDummyDriver)
 {
     dsoundsetmanualmixing(false);
+    // The headless runs ask for the dummy driver; make sure of it when run by hand.
+    if (!SDL_WasInit(SDL_INIT_AUDIO))
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     IDirectSound8* ds = nullptr;
     ASSERT_EQ(DirectSoundCreate8(nullptr, &ds, nullptr), DS_OK);
     ds->SetCooperativeLevel(nullptr, DSSCL_PRIORITY);
