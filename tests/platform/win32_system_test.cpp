@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3d9.h"
 #include "platform/win32_testing.h"
 #include "platform/windows.h"
 
@@ -92,6 +93,9 @@ TEST(Libraries, AnsweredFromTheBuiltInTable)
 
     HMODULE d3d = LoadLibraryW((std::wstring(sys) + L"\\D3D9.DLL").c_str());
     ASSERT_NE(d3d, nullptr);
+    // The Direct3D stand-in is linked into this program, so its entry point is handed out.
+    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(d3d, "Direct3DCreate9")),
+              reinterpret_cast<void*>(&Direct3DCreate9));
     EXPECT_EQ(GetModuleHandleW(L"d3d9.dll"), d3d);
     FreeLibrary(d3d);
 
