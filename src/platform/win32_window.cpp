@@ -299,6 +299,10 @@ HWND CreateWindowExW(DWORD exstyle, LPCWSTR classname, LPCWSTR title, DWORD styl
         flags |= SDL_WINDOW_BORDERLESS;
     std::string utf8 = win32narrow(title ? title : L"");
     SDL_Window* sdl = SDL_CreateWindow(utf8.c_str(), cx, cy, cw, ch, flags);
+    // A video driver without OpenGL still gets its window and messages; only a device on
+    // it will fail.
+    if (!sdl)
+        sdl = SDL_CreateWindow(utf8.c_str(), cx, cy, cw, ch, flags & ~static_cast<Uint32>(SDL_WINDOW_OPENGL));
     if (!sdl) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
