@@ -949,8 +949,15 @@ bool nextmessage(LPMSG msg, HWND hwnd, UINT lo, UINT hi, bool remove)
             gquit = false;
         return true;
     }
-    if (takefrom(ginput, msg, hwnd, lo, hi, remove))
+    if (takefrom(ginput, msg, hwnd, lo, hi, remove)) {
+        // As Windows does when it hands out a mouse message: the window may set the cursor
+        // (its default handling puts the class cursor back).
+        bool mouse = msg->message >= WM_MOUSEMOVE && msg->message <= WM_XBUTTONDBLCLK && msg->message != WM_MOUSEWHEEL;
+        if (remove && mouse && win32iswindow(msg->hwnd) && !win32capturewindow())
+            SendMessageW(msg->hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(msg->hwnd),
+                         MAKELPARAM(HTCLIENT, msg->message));
         return true;
+    }
     if (matches(MSG{nullptr, WM_PAINT, 0, 0, 0, {}}, nullptr, lo, hi)) {
         for (HWND h : glive) {
             if (h->invalid && h->visible && (!hwnd || hwnd == h)) {

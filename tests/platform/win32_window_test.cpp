@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
+#include "platform/sdl_bridge.h"
 #include "platform/win32_testing.h"
 #include "platform/windows.h"
 
@@ -317,6 +320,27 @@ TEST_F(Window, CaptureChangesAreAnnounced)
     ClipCursor(nullptr);
     GetClipCursor(&got);
     EXPECT_EQ(got.right - got.left, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+}
+
+TEST_F(Window, SdlEventsArriveThroughTheQueueWithCursorSetting)
+{
+    ShowWindow(hwnd, SW_SHOW);
+    MSG msg{};
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(platformsdlwindow(hwnd));
+    e.motion.x = 12;
+    e.motion.y = 34;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    gseen.clear();
+    SetCursor(nullptr);
+    ASSERT_TRUE(PeekMessageW(&msg, hwnd, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
+    EXPECT_EQ(msg.lParam, MAKELPARAM(12, 34));
+    ASSERT_NE(find(WM_SETCURSOR), nullptr) << "the window is asked to set the cursor first";
+    EXPECT_EQ(LOWORD(find(WM_SETCURSOR)->lparam), HTCLIENT);
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW)) << "the default handling puts the class cursor back";
 }
 
 }  // namespace
