@@ -6,11 +6,8 @@
 
 #include "foundation/gamerand.h"
 #include "foundation/packfile.h"
+#include "shell/framework/app.h"
 #include "shell/music.h"
-
-// The framework's window. Referenced weakly so that the shell links before the framework
-// exists; without it the devices are created for no window.
-HWND appgethwnd() __attribute__((weak));
 
 Audio* gAudio = nullptr;
 uint32_t gSoundFlags = SOUNDFLAG_EFFECTS | SOUNDFLAG_MUSIC;
@@ -54,11 +51,6 @@ const SoundFile kSounds[SOUND_COUNT] = {
     {L"Zoom Adjust", 0},
     {nullptr, 0},
 };
-
-HWND framewindow()
-{
-    return appgethwnd ? appgethwnd() : nullptr;
-}
 
 uint32_t le32(const uint8_t* p)
 {
@@ -376,7 +368,7 @@ bool loadsounds()
     for (SoundEffect*& e : gSoundEffects)
         e = nullptr;
     gSoundDevice = new SoundDevice;
-    if (FAILED(gSoundDevice->initialize(framewindow(), DSSCL_PRIORITY)) ||
+    if (FAILED(gSoundDevice->initialize(appgethwnd(), DSSCL_PRIORITY)) ||
         FAILED(gSoundDevice->setprimaryformat(1, 22050, 16)))
         return false;
     for (int id = 0; id < SOUND_COUNT; ++id) {
@@ -408,7 +400,7 @@ Audio::Audio()
 {
     gAudio = this;
     gMusicStream = new MusicStream;
-    gMusicStream->init(framewindow());
+    gMusicStream->init(appgethwnd());
     currenttrack = 0;
     loadsounds();
 }

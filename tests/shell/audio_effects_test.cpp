@@ -147,6 +147,21 @@ TEST(BuiltPack, HoldsEverySoundAndTrack)
     dsoundsetmanualmixing(false);
 }
 
+// Through the SDL audio driver (the dummy one in tests) sound plays out in real time.
+TEST_F(Effects, PlaysOutThroughTheAudioDriver)
+{
+    audio.reset();
+    dsoundsetmanualmixing(false);
+    audio = std::make_unique<Audio>();
+    ASSERT_NE(gSoundEffects[1], nullptr);
+    audio->playsound(1, false);
+    EXPECT_TRUE(gSoundEffects[1]->isplaying());
+    // 1000 samples last 45 ms; allow the driver two seconds.
+    for (int i = 0; i < 200 && gSoundEffects[1]->isplaying(); ++i)
+        Sleep(10);
+    EXPECT_FALSE(gSoundEffects[1]->isplaying());
+}
+
 TEST_F(Effects, LifetimeOfTheAudioObject)
 {
     EXPECT_EQ(getaudio(), audio.get());
