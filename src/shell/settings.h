@@ -1,0 +1,33 @@
+// The player's settings file, "settings.ini" in the user folder: sound, music, display
+// device and building hot keys, one "KEY value" line each, addressed by option index 0..21.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/framework/app.h"
+
+constexpr int SETTINGS_OPTIONCOUNT = 22;
+extern const char* const gOptionKeys[SETTINGS_OPTIONCOUNT];
+
+// Values from the file that reach only the first device; -1 means not set.
+extern int32_t gClipToWindow;
+extern int32_t gRefreshRate;
+extern int32_t gMultiSample;
+
+// The options dialog's working copy of the device settings; savesettings fills it.
+extern DeviceSettings gPendingSettings;
+
+void loadsettings();
+void savesettings();
+void setoption(int index, int value);
+int getoption(int index);
+
+// Volume (hundredths of a decibel) and slider value of the options dialog.
+int volumefromslider(int slider);
+int sliderfromvolume(int volume);
+
+// Building hot keys until the interface's table exists: digit 0..9 bound to a building type
+// 0..30 or -1. Replaced by HotkeyTable::get and HotkeyTable::set.
+int settingshotkey(int digit);
+void settingssethotkey(int digit, int buildingtype);
+void settingsclearhotkeys();

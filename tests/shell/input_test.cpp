@@ -1,0 +1,139 @@
+// Window messages into game key codes, input events and mouse state.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "shell/input.h"
+
+namespace {
+
+std::vector<InputEvent> gEvents;
+
+void capture(InputEvent* event)
+{
+    gEvents.push_back(*event);
+}
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gEvents.clear();
+        gInputHandler = capture;
+        gWheelAccum = 0;
+        gMouseButtons = 0;
+        gInputSeen = 0;
+    }
+    void TearDown() override { gInputHandler = nullptr; }
+};
+
+WPARAM wheel(int delta)
+{
+    return MAKEWPARAM(0, static_cast<WORD>(static_cast<int16_t>(delta)));
+}
+
+} // namespace
+
+TEST(TranslateKeyTest, VirtualKeysToGameCodes)
+{
+    struct Case {
+        WPARAM vk;
+        uint32_t code;
+    };
+    const Case cases[] = {
+        {8, 13},   {9, 14},   {13, 12},  {27, 7},   {32, 53},  {37, 9},  {38, 10},  {39, 8},
+        {40, 11},  {45, 52},  {48, 41},  {57, 50},  {61, 51},  {65, 15}, {90, 40},  {67, 17},
+        {112, 54}, {123, 65}, {162, 67}, {163, 66}, {46, 0},   {36, 0},  {16, 0},   {18, 0},
+        {17, 0},   {187, 0},  {124, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(translatekey(c.vk), c.code) << "vk " << c.vk;
+}
+
+TEST_F(InputTest, HeldKeysSendOnePressAndOneRelease)
+{
+    handleinputmessage(WM_KEYDOWN, 'A', 1);
+    handleinputmessage(WM_KEYDOWN, 'A', 1 | (1 << 30));
+    handleinputmessage(WM_KEYDOWN, 'A', 1 | (1 << 30));
+    handleinputmessage(WM_KEYUP, 'A', 1);
+    ASSERT_EQ(gEvents.size(), 2u);
+    EXPECT_EQ(gEvents[0].type, 4);
+    EXPECT_EQ(gEvents[0].key, 15);
+    EXPECT_EQ(gEvents[1].type, 5);
+    EXPECT_EQ(gEvents[1].key, 15);
+}
+
+TEST_F(InputTest, WheelDeltasBecomeStepsOf120)
+{
+    handleinputmessage(WM_MOUSEWHEEL, wheel(240), 0);
+    ASSERT_EQ(gEvents.size(), 2u);
+    EXPECT_EQ(gEvents[0].type, 1);
+    EXPECT_EQ(gEvents[0].detail, 2);
+
+    gEvents.clear();
+    handleinputmessage(WM_MOUSEWHEEL, wheel(60), 0);
+    EXPECT_TRUE(gEvents.empty());
+    handleinputmessage(WM_MOUSEWHEEL, wheel(60), 0);
+    ASSERT_EQ(gEvents.size(), 1u);
+
+    gEvents.clear();
+    handleinputmessage(WM_MOUSEWHEEL, wheel(60), 0);
+    handleinputmessage(WM_MOUSEWHEEL, wheel(-120), 0);
+    EXPECT_TRUE(gEvents.empty());
+    EXPECT_EQ(gWheelAccum, -60);
+    handleinputmessage(WM_MOUSEWHEEL, wheel(-60), 0);
+    ASSERT_EQ(gEvents.size(), 1u);
+    EXPECT_EQ(gEvents[0].detail, 3);
+}
+
+TEST_F(InputTest, MouseStateFollowsMovesAndButtons)
+{
+    handleinputmessage(WM_MOUSEMOVE, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(40000, 12));
+    int32_t x = 0, y = 0;
+    EXPECT_EQ(getmousestate(&x, &y), 5u);
+    EXPECT_EQ(x, 40000); // unsigned 16 bits
+    EXPECT_EQ(y, 12);
+    handleinputmessage(WM_LBUTTONUP, MK_RBUTTON, 0);
+    EXPECT_EQ(getmousestate(nullptr, nullptr), 4u);
+    handleinputmessage(WM_MBUTTONDOWN, MK_MBUTTON | MK_SHIFT, 0);
+    EXPECT_EQ(getmousestate(nullptr, nullptr), 6u);
+    EXPECT_EQ(gMouseWParam, static_cast<WPARAM>(MK_MBUTTON | MK_SHIFT));
+    EXPECT_TRUE(gEvents.empty());
+
+    // Without a handler the mouse state is still kept.
+    gInputHandler = nullptr;
+    handleinputmessage(WM_MOUSEMOVE, 0, MAKELPARAM(3, 4));
+    EXPECT_EQ(getmousestate(&x, &y), 0u);
+    EXPECT_EQ(x, 3);
+}
+
+TEST_F(InputTest, OnlyPressesCountForTheSplash)
+{
+    for (UINT msg : {WM_KEYUP, WM_MOUSEMOVE, WM_LBUTTONUP, WM_CHAR}) {
+        noteinputforsplash(msg);
+        EXPECT_EQ(gInputSeen, 0) << msg;
+    }
+    for (UINT msg : {WM_KEYDOWN, WM_RBUTTONDBLCLK, WM_MOUSEWHEEL}) {
+        gInputSeen = 0;
+        noteinputforsplash(msg);
+        EXPECT_EQ(gInputSeen, 1) << msg;
+    }
+}
+
+TEST_F(InputTest, ZoomKeysAndWheelStopAtTheEndsOfTheViewLevels)
+{
+    inputgame::setviewlevel(5);
+    InputEvent x{4, 0, 38};
+    oninputevent(&x);
+    EXPECT_EQ(inputgame::viewlevel(), 5);
+    InputEvent z{4, 0, 40};
+    oninputevent(&z);
+    EXPECT_EQ(inputgame::viewlevel(), 4);
+    InputEvent forward{1, 2, 0};
+    for (int i = 0; i < 6; ++i)
+        oninputevent(&forward);
+    EXPECT_EQ(inputgame::viewlevel(), 0);
+    InputEvent backward{1, 3, 0};
+    oninputevent(&backward);
+    EXPECT_EQ(inputgame::viewlevel(), 1);
+}
