@@ -306,8 +306,9 @@ public:
                     return false;
                 }
                 glUseProgram(p.program.id);
+                std::map<std::string, Program::Info> byname(p.program.info.begin(), p.program.info.end());
                 DWORD unit = 0;
-                for (auto& [name, info] : p.program.info) {
+                for (auto& [name, info] : byname) {
                     if (name.compare(0, 3, "dx_") == 0)
                         continue;
                     parameters[name].name = name;
