@@ -157,6 +157,19 @@ TEST_F(GameTest, SmallQueries) {
     p->sectorcolonies[5] = reinterpret_cast<Colony*>(p);  // any claim will do for the test
     EXPECT_TRUE(game->canbuildselected(3));  // no colony selected
     p->sectorcolonies[5] = nullptr;
+    // With every condition met the button follows the colony's own check.
+    Colony* c = new Colony(p, &gFactions[1], 40);
+    game->selectedcolony = c;
+    game->hoveredsector = 40;
+    int refused = 0;
+    for (int t = 0; t < 30; ++t) {
+        const bool allowed = c->canbuild(t) == BUILDOK;
+        refused += !allowed;
+        EXPECT_EQ(game->canbuildselected(t), allowed) << t;
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_TRUE(game->canbuildselected(30));
+    game->selectedcolony = nullptr;
     // A colony ship with no source colony starts from its target.
     game->colonisetarget = p;
     game->colonisesource = nullptr;
