@@ -55,6 +55,10 @@ TEST_F(PackImages, CellsThatCodeReadsHoldPictures)
         {"GUI/spaceicons_A.BMP", 0.1f, 0.0f, 0.1f, 0.1f},  // open check box
         {"GUI/spaceicons_A.BMP", 0.0f, 0.1f, 0.1f, 0.1f},  // done check box
         {"GUI/spaceicons_A.BMP", 0.6f, 0.2f, 0.1f, 0.1f},  // failed check box
+        {"GUI/spaceicons_A.BMP", 0.4f, 0.0f, 0.1f, 0.1f},  // message icon 20: production done
+        {"GUI/spaceicons_A.BMP", 0.5f, 0.0f, 0.1f, 0.1f},  // message icon 21: colony-ship range
+        {"GUI/spaceicons_A.BMP", 0.0f, 0.4f, 0.1f, 0.1f},  // message icon -16: colony founded
+        {"GUI/spaceicons_A.BMP", 0.1f, 0.3f, 0.1f, 0.1f},  // message icon -7: fleet lost
         {"GUI/researchicons_A.BMP", 0.875f, 0.5f, 0.125f, 0.125f},  // frame backdrop
         {"GUI/researchicons_A.BMP", 0.25f, 0.0f, 0.125f, 0.125f},   // completed mark
         {"GUI/researchicons_A.BMP", 0.0f, 0.9375f, 0.0625f, 0.0625f},  // blocker 0
@@ -69,6 +73,17 @@ TEST_F(PackImages, CellsThatCodeReadsHoldPictures)
         double a = coverage(c.file, c.u, c.v, c.w, c.h);
         EXPECT_GT(a, 0.08) << c.file << " at " << c.u << ", " << c.v;
     }
+}
+
+// The ship health gauge shows a 0.09-wide window of the strip at v 0.8..0.9 that slides right
+// with the health: everything right of u = 0.1 must read as filled, everything left as empty.
+TEST_F(PackImages, HealthStripIsEmptyLeftAndFullRightOfTheMiddle)
+{
+    double empty = coverage("GUI/spaceicons_A.BMP", 0.01f, 0.82f, 0.08f, 0.06f);
+    double full = coverage("GUI/spaceicons_A.BMP", 0.105f, 0.82f, 0.08f, 0.06f);
+    EXPECT_GT(full, 0.9);
+    EXPECT_GT(empty, 0.1);  // the empty part still shows a track
+    EXPECT_LT(empty, full - 0.3);
 }
 
 TEST_F(PackImages, FontMetricsFitTheTexture)

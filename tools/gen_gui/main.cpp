@@ -1,6 +1,7 @@
 // Interface images: window frames and button looks (nine-slice, 16-pixel corners on 64-pixel
 // textures), faction flags, the icon sheet of messages and check boxes, the menu backdrop and
 // title, the maker's logo, the start-up title image and the loading panel.
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -190,11 +191,13 @@ void messageicon(Canvas& c, int n, const Cell& cell)
 }
 
 // 10 x 10 cells of 0.1 texture units. Message icon c sits at column c mod 8, texture row
-// 0.2 - (c div 8) x 0.1; the open check box at (0.1, 0), the shield-disc glow at u 0.3..0.4 of the top row.
+// 0.2 - (c div 8) x 0.1; the open check box at (0.1, 0) in place of icon 17, the shield-disc
+// glow at u 0.3..0.4 of the top row, the ship health strip at u 0..0.2, v 0.8..0.9 in place of
+// icons -48 and -47 (no message uses those).
 void spaceicons()
 {
     Canvas c(640, 640);
-    for (int n = -56; n < 16; ++n) {
+    for (int n = -56; n < 24; ++n) {
         int col = ((n % 8) + 8) % 8;
         int row = n >= 0 ? n / 8 : -((-n + 7) / 8);
         float u = col * 0.1f, v = 0.2f - row * 0.1f;
@@ -202,8 +205,22 @@ void spaceicons()
             continue;
         if (u == 0.3f && v > 0.85f)
             continue;
-        messageicon(c, n, uvcell(c, u, v, 0.1f, 0.1f));
+        if (n == 17 || n == -48 || n == -47)
+            continue;
+        // Shipyard production done shows ships, the colony-ship range notice a planet.
+        int picture = n == 20 ? 13 : n == 21 ? 11 : n;
+        messageicon(c, picture, uvcell(c, u, v, 0.1f, 0.1f));
     }
+    // Health strip: the gauge shows a 0.09-wide window of it, empty below u = 0.1, full above.
+    Cell strip = uvcell(c, 0.0f, 0.8f, 0.2f, 0.1f);
+    for (int y = int(strip.y0); y < int(strip.y1); ++y)
+        for (int x = int(strip.x0); x < int(strip.x1); ++x) {
+            float t = (y - strip.y0) / (strip.y1 - strip.y0);
+            bool rim = t < 0.12f || t > 0.88f;
+            bool full = x >= int(0.1f * c.w);
+            float shade = rim ? 0.55f : full ? 1.0f - 0.25f * std::fabs(t - 0.4f) : 0.3f;
+            c.at(x, y) = {shade, shade, shade, rim ? 0.9f : full ? 1.0f : 0.45f};
+        }
     // open check box
     Cell box = uvcell(c, 0.1f, 0.0f, 0.1f, 0.1f);
     c.fillroundrect(box.x0 + 10, box.y0 + 10, box.x1 - 10, box.y1 - 10, 6, ice);
