@@ -182,6 +182,18 @@ HRESULT appcreatedevice(UINT adapter, bool windowed, int width, int height, LPIS
         appshowerror(hr);
         return hr;
     }
+    // Overrides the machine cannot honour are dropped, so that the first device change
+    // does not put them back.
+    if (state.getoverrideadapter() != -1 && settings.adapterordinal != static_cast<UINT>(state.getoverrideadapter()))
+        state.setoverrideadapter(-1);
+    if (!settings.presentparams.Windowed) {
+        if (state.getoverridewidth() != 0 &&
+            settings.presentparams.BackBufferWidth != static_cast<UINT>(state.getoverridewidth()))
+            state.setoverridewidth(0);
+        if (state.getoverrideheight() != 0 &&
+            settings.presentparams.BackBufferHeight != static_cast<UINT>(state.getoverrideheight()))
+            state.setoverrideheight(0);
+    }
 
     hr = appapplydevicesettings(&settings, nullptr, false, true);
     if (FAILED(hr))
@@ -243,7 +255,6 @@ HRESULT appapplydevicesettings(DeviceSettings* newsettings, IDirect3DDevice9* su
             delete copy;
             return S_FALSE;
         }
-        appfitsettingstoenumeration(copy);
     }
 
     state.setcurrentsettings(copy);
@@ -253,6 +264,7 @@ HRESULT appapplydevicesettings(DeviceSettings* newsettings, IDirect3DDevice9* su
 
     if (!supplied && !old)
         appapplyoverrides(copy);
+    appfitsettingstoenumeration(copy);
 
     // The record may be replaced by a nested change below; read it through this copy.
     const D3DPRESENT_PARAMETERS pp = copy->presentparams;
@@ -604,8 +616,14 @@ void appcleanupenvironment(bool releasesettings)
 {
     AppState& state = getappstate();
     IDirect3DDevice9* device = state.getdevice();
-    if (!device)
+    if (!device) {
+        // A creation that failed leaves settings without a device; they go too.
+        if (releasesettings) {
+            delete state.getcurrentsettings();
+            state.setcurrentsettings(nullptr);
+        }
         return;
+    }
 
     state.setinsidedevicecallback(true);
     if (state.getdeviceobjectsreset()) {
@@ -626,6 +644,7 @@ void appcleanupenvironment(bool releasesettings)
 
     ULONG references = device->Release();
     state.setdevice(nullptr);
+    appdestroydeferredwindow();
     if (references > 0)
         appshowerror(APPERR_NONZEROREFCOUNT);
 
