@@ -1,19 +1,13 @@
 #include "foundation/userfolder.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <vector>
 
 #include "foundation/util.h"
+#include "platform/windows.h"
 
 namespace {
-
-// Seconds from 1601-01-01 to 1970-01-01.
-constexpr int64_t kEpochDifference = 11644473600LL;
 
 std::string slashes(std::string name)
 {
@@ -21,18 +15,6 @@ std::string slashes(std::string name)
         if (c == '\\')
             c = '/';
     return name;
-}
-
-// The user's data folder, following the XDG rules; empty when there is none.
-std::string datahome()
-{
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/')
-        return xdg;
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        return std::string(home) + "/.local/share";
-    return {};
 }
 
 } // namespace
@@ -46,12 +28,16 @@ bool createfolders(const std::string& path)
     int count = splitstring(copy.data(), parts, USERPATH_MAXPARTS + 1, "\\/");
     if (count > USERPATH_MAXPARTS)
         return false;
+    if (count == 0)
+        return true;
+    // The first part is the root of the path (the drive on Windows) and is never created.
     std::string built = !path.empty() && (path[0] == '/' || path[0] == '\\') ? "/" : "";
-    for (int i = 0; i + 1 < count; ++i) {
+    built += parts[0];
+    built += '/';
+    for (int i = 1; i + 1 < count; ++i) {
         built += parts[i];
-        struct stat st;
-        if (stat(built.c_str(), &st) != 0)
-            mkdir(built.c_str(), 0755);
+        if (access(built.c_str(), F_OK) != 0)
+            CreateDirectoryA(built.c_str(), nullptr);
         built += '/';
     }
     return true;
@@ -59,15 +45,12 @@ bool createfolders(const std::string& path)
 
 std::string userpath(const std::string& relativename)
 {
-    std::string home = datahome();
-    if (home.empty())
+    char path[MAX_PATH];
+    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, path)))
         return slashes(relativename);
-    std::string name = slashes(relativename);
-    size_t first = name.find_first_not_of('/');
-    name = first == std::string::npos ? std::string() : name.substr(first);
-    if (home.back() != '/')
-        home += '/';
-    std::string path = home + "Brockwane/Drovanel/" + name;
+    // A path beyond the platform's limit cannot be formed: the name stays relative.
+    if (!PathAppendA(path, "\\Brockwane\\Drovanel\\") || !PathAppendA(path, relativename.c_str()))
+        return slashes(relativename);
     createfolders(path);
     return path;
 }
@@ -82,29 +65,26 @@ FILE* openuserfile(const std::string& relativename, const char* mode)
 
 bool getfiletime(const std::string& path, uint64_t& filetime)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
         return false;
-    struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    close(fd);
-    if (!ok)
-        return false;
-    int64_t seconds = int64_t(st.st_mtim.tv_sec) + kEpochDifference;
-    if (seconds < 0)
-        return false;
-    filetime = uint64_t(seconds) * 10000000u + uint64_t(st.st_mtim.tv_nsec) / 100u;
-    return true;
+    FILETIME written{};
+    bool ok = GetFileTime(h, nullptr, nullptr, &written) != FALSE;
+    CloseHandle(h);
+    if (ok)
+        filetime = uint64_t(written.dwHighDateTime) << 32 | written.dwLowDateTime;
+    return ok;
 }
 
 std::string filetimetext(uint64_t filetime)
 {
-    time_t t = time_t(int64_t(filetime / 10000000u) - kEpochDifference);
-    struct tm local {};
-    if (!localtime_r(&t, &local))
+    FILETIME ft{uint32_t(filetime), uint32_t(filetime >> 32)};
+    SYSTEMTIME utc{}, local{};
+    if (!FileTimeToSystemTime(&ft, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
         return {};
     char text[64];
-    std::snprintf(text, sizeof text, "%02d/%02d/%d  %02d:%02d", local.tm_mday, local.tm_mon + 1,
-                  local.tm_year + 1900, local.tm_hour, local.tm_min);
+    std::snprintf(text, sizeof text, "%02d/%02d/%d  %02d:%02d", local.wDay, local.wMonth, local.wYear,
+                  local.wHour, local.wMinute);
     return text;
 }

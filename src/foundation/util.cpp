@@ -3,9 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-// The framework's key state. Referenced weakly so that this library links before the framework
-// exists; without it no key reads as held.
-bool appiskeydown(unsigned char virtualkey) __attribute__((weak));
+#include "platform/windows.h"
+
 
 namespace {
 
@@ -153,10 +152,7 @@ bool keyheld(int virtualkey)
 {
     if (virtualkey < 0 || virtualkey > 255)
         return false;
-    // Stub until the framework's appiskeydown is linked in: no key is held.
-    if (!appiskeydown)
-        return false;
-    return appiskeydown(static_cast<unsigned char>(virtualkey));
+    return (GetAsyncKeyState(virtualkey) & 0x8000) != 0;
 }
 
 bool Ray::intersectsphere(const float sphere[4], float& t) const

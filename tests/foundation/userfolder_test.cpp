@@ -55,19 +55,24 @@ TEST_F(UserFolder, PathsCreateTheirFoldersButNotTheFile)
     }
 }
 
-TEST_F(UserFolder, WithoutADataHomeTheNameIsRelative)
+TEST_F(UserFolder, WithoutAUsableFolderTheNameIsRelative)
 {
+    // A data home the platform cannot give, or one that leaves no room for the name.
+    for (size_t length : {300u, 240u}) {
+        const std::string home = "/" + std::string(length, 'h');
+        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        EXPECT_EQ(userpath("Save\\Game0.sav"), "Save/Game0.sav") << length;
+    }
+    // No XDG_DATA_HOME: the home's .local/share.
     unsetenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
-    std::string savedhome = home ? home : "";
-    unsetenv("HOME");
-    EXPECT_EQ(userpath("Save\\Game0.sav"), "Save/Game0.sav");
-    if (home)
-        setenv("HOME", savedhome.c_str(), 1);
-    // XDG_DATA_HOME unset: the home's .local/share.
+    const std::string savedhome = home ? home : "";
     setenv("HOME", (dir / "h").c_str(), 1);
     EXPECT_EQ(userpath("a.txt"), (dir / "h").string() + "/.local/share/Brockwane/Drovanel/a.txt");
-    setenv("HOME", savedhome.c_str(), 1);
+    if (home)
+        setenv("HOME", savedhome.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 TEST_F(UserFolder, TooDeepAPathIsRefused)

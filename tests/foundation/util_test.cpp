@@ -177,3 +177,29 @@ TEST(Ray, TriangleTestWithTolerance)
 }
 
 } // namespace
+
+#include "platform/win32_testing.h"
+
+namespace {
+
+TEST(KeyHeld, FollowsTheKeyState)
+{
+    win32resetinput();
+    EXPECT_FALSE(keyheld(16));
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.keysym.scancode = SDL_SCANCODE_LSHIFT;
+    down.key.keysym.sym = SDLK_LSHIFT;
+    win32translateevent(down);
+    EXPECT_TRUE(keyheld(16)); // Shift
+    EXPECT_FALSE(keyheld(17));
+    SDL_Event up = down;
+    up.type = SDL_KEYUP;
+    win32translateevent(up);
+    EXPECT_FALSE(keyheld(16));
+    EXPECT_FALSE(keyheld(-1));
+    EXPECT_FALSE(keyheld(256));
+    win32resetinput();
+}
+
+} // namespace

@@ -1,0 +1,393 @@
+// The text content of the advisor and event messages, as tables. Titles are given by
+// ranges of ids; bodies and hints one entry each. Ids not listed stay empty.
+#include "campaign/gametext_data.h"
+
+namespace gametextdata {
+
+const TitleRange kTitles[] = {
+    {0, 0, "%p Colonisable"},
+    {1, 1, "<#F00>Enemies attacking %p<#>"},
+    {2, 2, "<#F00>Combat Started around %p<#>"},
+    {3, 3, "<#F00>Colonies on %p overrun<#>"},
+    {4, 4, "<#F00>%p recaptured<#>"},
+    {5, 5, "<#FF0>Victory at %p<#>"},
+    {6, 6, "<#F00>Defeat at %p<#>"},
+    {7, 7, "<#FF0>%p Defended<#>"},
+    {8, 8, "<#F00>%p captured<#>"},
+    {9, 9, "New Colony on %p"},
+    {10, 10, "%p Colony matures to Tier 1"},
+    {11, 11, "%p Colony matures to Tier 2"},
+    {12, 12, "%p Colony matures to Tier 3"},
+    {13, 13, "%p Colony matures into City"},
+    {14, 14, "%p City matures into a MegaCity!"},
+    {15, 15, "<#F00>Unrest on %p<#>"},
+    {16, 16, "<#F00>Riots on %p<#>"},
+    {17, 17, "<#F00>%p Colony has Revolted!<#>"},
+    {18, 19, "NEWS FLASH"},
+    {20, 23, "UEO Orders"},
+    {24, 24, "<#FF0>Mission Won!<#>"},
+    {25, 25, "UEO Orders"},
+    {26, 26, "<#F00>Mission Failed!<#>"},
+    {27, 27, "UEO Orders"},
+    {28, 28, "<#FF0>Mission Won!<#>"},
+    {29, 29, "UEO Orders"},
+    {30, 30, "<#F00>Mission Failed!<#>"},
+    {31, 33, "UEO Orders"},
+    {34, 34, "<#FF0>Mission Won!<#>"},
+    {35, 39, "UEO Orders"},
+    {40, 40, "<#FF8>Important Quenna Orders<#>"},
+    {41, 41, "Asian Orders"},
+    {42, 42, "<#FF0>Mission Won!<#>"},
+    {43, 43, "<#F00>Mission Failed!<#>"},
+    {44, 47, "Asian Orders"},
+    {48, 50, "Hostile Communications"},
+    {51, 51, "Asian Orders"},
+    {52, 53, "Faction Communications"},
+    {54, 54, "Researched '%r'"},
+    {56, 56, "Production complete at %p"},
+    {57, 57, "<#F00>Mission Failed!<#>"},
+    {58, 58, "Faction Communications"},
+    {59, 59, "UEO Congratulations!"},
+    {60, 74, "UEO Orders"},
+    {75, 79, "UEO Taxes"},
+    {80, 80, "<#FF0>Mission Won!<#>"},
+    {81, 81, "<#F00>Mission Failed!<#>"},
+    {82, 87, "Faction Communications"},
+    {88, 88, "Asian Orders"},
+    {89, 89, "Hostile Communications"},
+    {90, 90, "Asian Orders"},
+    {91, 91, "<#F00>Mission Failed!<#>"},
+    {92, 92, "Asian Orders"},
+    {93, 94, "Faction Communications"},
+    {95, 95, "Hostile Communications"},
+    {96, 96, "<#F00>Mission Failed!<#>"},
+    {97, 97, "Mission Won!"},
+    {98, 100, "Asian Orders"},
+    {101, 101, "Faction Communications"},
+    {102, 102, "<#0F0>Faction Technology<#>"},
+    {103, 105, "<#0F0>New Technology<#>"},
+    {106, 106, "UEO Communications"},
+    {107, 108, "Quenna Orders"},
+    {109, 109, "<#0F0>Upgrade Available<#>"},
+    {110, 110, "Quenna Orders"},
+    {111, 111, "UEO Communications"},
+    {112, 112, "Quenna Orders"},
+    {113, 113, "Hostile Communications"},
+    {114, 114, "Quenna Orders"},
+    {115, 115, "UEO Orders"},
+    {116, 118, "Quenna Orders"},
+    {119, 119, "Hostile Communications"},
+    {120, 121, "<#0F0>Faction Technology<#>"},
+    {122, 122, "Quenna Orders"},
+    {123, 123, "<#F00>Mission Failed!<#>"},
+    {124, 124, "<#FF0>Mission Won!<#>"},
+    {125, 125, "UEO Orders"},
+    {126, 126, "<#F00>Mission Failed!<#>"},
+    {127, 127, "UEO Orders"},
+    {128, 129, "<#0F0>Upgrade Available<#>"},
+    {130, 130, "UEO Orders"},
+    {131, 131, "<#0F0>Faction Technology<#>"},
+    {132, 132, "Asian Communications"},
+    {133, 134, "Hostile Communications"},
+    {135, 135, "Tiberne Orders"},
+    {136, 136, "Hostile Communications"},
+    {137, 137, "UEO Orders"},
+    {138, 138, "UEO Communications"},
+    {139, 140, "UEO Orders"},
+    {141, 142, "Tiberne Orders"},
+    {143, 143, "Colonists Lost"},
+    {144, 144, "<#F00>Mission Failed!<#>"},
+    {145, 145, "<#0F0>Technology Stolen<#>"},
+    {146, 146, "<#FF8>Important Tiberne Orders<#>"},
+    {147, 147, "Colonists Collected"},
+    {148, 151, "Tiberne Orders"},
+    {152, 152, "<#FF0>Mission Won!<#>"},
+    {153, 153, "Tiberne Orders"},
+    {154, 154, "Hostile Communications"},
+    {155, 156, "<#F00>Mission Failed!<#>"},
+    {157, 157, "%p Colony matures to Tier 1"},
+    {158, 158, "%p Colony matures to Tier 2"},
+    {159, 159, "%p Colony matures to Tier 3"},
+    {160, 165, "<#0F0>Fleet gained level<#>"},
+    {166, 168, "American Orders"},
+    {169, 169, "Hostile Communications"},
+    {170, 170, "<#FF8>Important ENE Communications<#>"},
+    {171, 171, "Hostile Communications"},
+    {172, 177, "American Orders"},
+    {178, 178, "<#FF0>Mission Won!<#>"},
+    {179, 179, "<#F00>Mission Failed!<#>"},
+    {180, 191, "<#0F0>Upgrade Available<#>"},
+    {192, 195, "ENE Orders"},
+    {196, 196, "Hostile Communications"},
+    {197, 198, "ENE Orders"},
+    {199, 199, "<#FF8>Important ENE Communications<#>"},
+    {200, 200, "ENE Orders"},
+    {201, 201, "<#F00>Mission Failed!<#>"},
+    {202, 202, "ENE Orders"},
+    {203, 203, "<#F00>Mission Failed!<#>"},
+    {204, 204, "<#FF8>Important American Communications<#>"},
+    {205, 205, "Hostile Communications"},
+    {206, 206, "<#FF0>Mission Won!<#>"},
+    {207, 207, "ENE Orders"},
+    {208, 212, "Asian Orders"},
+    {213, 213, "UEO Communications"},
+    {215, 215, "<#0F0>Technology Advance<#>"},
+    {216, 222, "Tiberne Orders"},
+    {223, 225, "CEPHRUN NEWS"},
+    {226, 231, "Tiberne Orders"},
+    {232, 232, "<#FF0>Mission Won!<#>"},
+    {233, 233, "Tiberne Orders"},
+    {234, 234, "Hostile Communications"},
+    {235, 235, "Cephrun Orders"},
+    {236, 236, "Fleet Redirected"},
+    {237, 240, "Cephrun Orders"},
+    {241, 241, "<#FF8>Important Cephrun Orders<#>"},
+    {242, 242, "Tiberne Orders"},
+    {243, 243, "<#F00>Virus infected %p<#>"},
+    {244, 244, "<#F00>Virus spread to %p<#>"},
+    {245, 245, "Cephrun Orders"},
+    {246, 246, "<#F00>Mission Failed!<#>"},
+    {247, 247, "Rival Expansion"},
+    {248, 248, "<#FF0>Mission Won!<#>"},
+    {249, 249, "Tiberne Targets"},
+    {250, 250, "<#FF0>Target Reached<#>"},
+    {251, 251, "Cephrun Orders"},
+    {252, 252, "<#FF0>Mission Won!<#>"},
+    {253, 256, "Tiberne Orders"},
+    {257, 258, "<#F00>Mission Failed!<#>"},
+    {259, 276, "Tiberne Orders"},
+    {277, 277, "<#0F0>Upgrade Available<#>"},
+    {278, 282, "Tiberne Orders"},
+    {283, 283, "<#F00>Mission Failed!<#>"},
+    {284, 286, "Tiberne Orders"},
+    {287, 287, "Hostile Communications"},
+    {288, 290, "Tiberne Orders"},
+    {291, 291, "<#0F0>Important Technology Advance<#>"},
+    {292, 295, "Tiberne Orders"},
+    {296, 296, "<#F00>Mission Failed!<#>"},
+    {297, 297, "<#FF0>Mission Won!<#>"},
+    {298, 303, "Tiberne Orders"},
+    {304, 305, "Hostile Communications"},
+    {306, 307, "Tiberne Orders"},
+    {308, 310, "Quenna Orders"},
+    {311, 311, "Quenna Communications"},
+    {312, 312, "Quenna Orders"},
+    {313, 313, "Tiberne Orders"},
+    {314, 314, "<#F00>Mission Failed!<#>"},
+    {315, 315, "Quenna Communications"},
+    {316, 316, "<#F00>Mission Failed!<#>"},
+    {317, 317, "Tiberne Orders"},
+    {318, 318, "<#FF0>Mission Won!<#>"},
+    {319, 321, "Tiberne Orders"},
+    {322, 322, "<#F00>Mission Failed!<#>"},
+    {323, 323, "Hostile Communications"},
+    {324, 325, "<#F00>Mission Failed!<#>"},
+    {326, 328, "Quenna Orders"},
+    {329, 329, "<#FF0>%p Stabilised<#>"},
+    {330, 330, "Tiberne Orders"},
+    {331, 334, "Quenna Orders"},
+    {335, 335, "<#0F0>Important Technology Advance<#>"},
+    {336, 338, "Tiberne Orders"},
+    {339, 339, "<#F00>%p Lost<#>"},
+    {340, 340, "<#FF8>Important Tiberne Orders<#>"},
+    {341, 341, "Tiberne Orders"},
+    {342, 344, "Quenna Orders"},
+    {345, 345, "<#FF0>Cephrun Stabilised<#>"},
+    {346, 346, "<#FF0>Ruveve Stabilised<#>"},
+    {347, 347, "Tiberne Orders"},
+    {348, 348, "Quenna Orders"},
+    {349, 349, "<#FF0>Mission Won!<#>"},
+    {350, 350, "<#FF8>Important Asian Orders<#>"},
+    {351, 351, "Asian Orders"},
+    {352, 352, "<#F00>Mission Failed!<#>"},
+    {353, 353, "Asian Orders"},
+    {354, 354, "<#0F0>Technology Stolen<#>"},
+    {355, 358, "NEWS FLASH"},
+};
+const int kTitleRangeCount = sizeof(kTitles) / sizeof(kTitles[0]);
+
+#define BR "\n\n"
+
+const Body kBodies[] = {
+    {0, "Our colony ship engines now have the range to reach %p."},
+    {1, "A fleet has been detected heading towards %p. We need to prepare for battle."},
+    {2, "Combat has started in orbit around %p."},
+    {3, "Your colonies at %p have been overrun by an attacking fleet!" BR
+        "Send a fleet to recapture the planet before they gain control."},
+    {4, "Your invading forces on %p have been defeated."},
+    {5, "Your fleet has vanquished the enemy at %p." BR
+        "The planet will be under our control in a matter of days!"},
+    {6, "Your fleet has been destroyed at %p." BR
+        "Any surviving ships will retreat to one of your colonies."},
+    {7, "Your defensive forces have vanquished the invading fleet at %p."},
+    {8, "Your defensive forces were driven off and %p has fallen under enemy control." BR
+        "Send a fleet to recapture the planet before they finish their invasion."},
+    {9, "New colony founded on %p, provide food and power supplies to gain access to new "
+        "structures."},
+    {10, "A colony hub on %p has matured into a Tier 1 colony. Tier 1 colonies have access to "
+         "more buildings. You will need to provide a trade link with another colony along with "
+         "more food in order to expand further."},
+    {11, "A colony on %p has matured into a Tier 2 colony and expanded its borders. Tier 2 "
+         "colonies can provide a tax income if they are happy. Increase the colony's happiness "
+         "by constructing Colonial Quarters. To expand this colony further it will require "
+         "access to trade goods and more food."},
+    {12, "A colony on %p has matured into a Tier 3 colony. Tier 3 colonies can provide large "
+         "tax revenue if you can keep them happy enough. Increase the colony's happiness by "
+         "constructing Colonial Quarters. To expand this colony further it needs a breathable "
+         "atmosphere and the planet must be under your control."},
+    {13, "A colony on %p has grown into a mighty city and further expanded its borders. Cities "
+         "provide you with a powerful base of operations that is very hard for an enemy fleet "
+         "to capture. Furthermore you can construct starports above cities to provide extra "
+         "defences and fleet support. However due to the massive populations contained, cities "
+         "tend to dislike colonial rule and will become discontent over time."},
+    {14, "Your city on %p has grown into a MegaCity! Over a billion inhabitants call this city "
+         "home, congratulations on your achievement!"},
+    {15, "Commander, the colony on %p is becoming unrestful. The settlers are grumbling about "
+         "their lot, and grumbling has a way of turning into something louder. Improve their "
+         "happiness quickly: Colonial Quarters, food on the table and fewer smokestacks would "
+         "all be a good start."},
+    {16, "The people are in riot within a colony on %p! They are likely to attempt to revolt "
+         "against you. Send your fleet to the planet to quell the revolt or construct a "
+         "defensive fleet."},
+    {17, "This colony on %p has revolted against your control and has declared war against "
+         "you!"},
+    {53, "We hereby claim this planet as our sovereign territory. Any further expansion on our "
+         "soil will be met with force."},
+    {54, "Research of '%r' has been completed."},
+    {56, "Production has been completed at the shipyards over %p."},
+    {157, "A colony hub on %p has matured into a Tier 1 colony. Tier 1 colonies have access to "
+          "more buildings."},
+    {158, "A colony on %p has matured into a Tier 2 colony and expanded its borders. Tier 2 "
+          "colonies can provide a tax income if they are happy. Increase the colony's happiness "
+          "by constructing Colonial Quarters."},
+    {159, "A colony on %p has matured into a Tier 3 colony. Tier 3 colonies can provide large "
+          "tax revenue if you can keep them happy enough. Increase the colony's happiness by "
+          "constructing Colonial Quarters."},
+    {160, "Your fleet's crew has gained experience providing a boost to their travel speed "
+          "between your colonies."},
+    {161, "Your fleet's crew are now hardened and will repair their ships at double the rate "
+          "for half the cost."},
+    {162, "Your fleet's crew have become veterans and the pilots of it's fighters and corvettes "
+          "can now perform tighter combat manoeuvres."},
+    {163, "Your fleet's crew have raised their close combat skills to dangerous levels "
+          "providing a +10% accuracy bonus to all your short ranged weaponry."},
+    {164, "Your fleet has advanced to deadly status providing your capital ships with a +25% "
+          "bonus to their heavy weapon systems' fire rates."},
+    {165, "Your fleet's crew is the best around, nothing can stand their cobra striking "
+          "accuracy."},
+};
+const int kBodyCount = sizeof(kBodies) / sizeof(kBodies[0]);
+
+#undef BR
+
+const char* const kHints[kHintCount] = {
+    // 0 fuel cap
+    "Building a Fuel Synthery on a minerals deposit increases your fleet's fuel cap by 1 point.",
+    // 1
+    "Colonial Quarters can now be built in Tier 2 colonies. Comfortable settlers are happy "
+    "settlers, and happy settlers pay their taxes.",
+    // 2
+    "Colonial Quarters Tier 2 can now be built in Tier 3 colonies, replacing the older quarters "
+    "with something the colonists will actually want to come home to.",
+    // 3
+    "Colonial Quarters Tier 3 can now be built in cities. Even a million citizens can be kept "
+    "content with enough room to breathe.",
+    // 4
+    "The Atmospheric Converter slowly thickens a planet's air until it can be breathed. It is "
+    "costly and power hungry, but the planet stays changed.",
+    // 5
+    "The Atmospheric Generator gives a single colony breathable air, letting Tier 3 colonies "
+    "grow into cities on worlds without an atmosphere.",
+    // 6
+    "Orbital Receivers mine the bodies orbiting a planet, supplying ore and fuel. Each orbital "
+    "body supports one receiver.",
+    // 7
+    "The Industrial Centre turns the ore your mines produce into trade goods, which growing "
+    "colonies demand.",
+    // 8
+    "Goods Factories produce trade goods without needing ore, at the price of power, upkeep and "
+    "some grumbling from the neighbours.",
+    // 9
+    "The Power Station supplies far more power than a Solar Array and works at any distance "
+    "from the sun.",
+    // 10
+    "Your colonyships may now travel further from your colonies to reach more worlds.",
+    // 11
+    "Improved drives carry your colony ships further still, and your fleets travel faster "
+    "between your colonies.",
+    // 12
+    "Nuclear Reactors provide enormous amounts of power. The colonists are less keen on living "
+    "next to one.",
+    // 13
+    "The Hyperspace Gate Stabiliser lets a colony hold a hyperspace gate steady, opening travel "
+    "to distant star systems.",
+    // 14
+    "Governmental Reform allows Government Buildings in cities, letting them govern themselves "
+    "and ending their discontent with colonial rule.",
+    // 15
+    "Intensive farms can be built on worlds with a breathable atmosphere, feeding far more "
+    "colonists than hydroponics.",
+    // 16
+    "Advanced aeroponics doubles the food a colony's growing bays produce, with no need for "
+    "breathable air.",
+    // 17
+    "Colony defence shields protect a powered colony's structures from bombardment from orbit.",
+    // 18
+    "Sensor arrays let your colonies track fleets approaching their planet.",
+    // 19
+    "The Fighter chassis: small, cheap craft carried by larger ships and stations.",
+    // 20
+    "The Corvette chassis: a fast, light warship for screening your fleets.",
+    // 21
+    "Frigates: sturdy escorts with room for heavier weapons.",
+    // 22
+    "The Cruiser: a true capital ship, able to carry heavy weapon systems into battle.",
+    // 23
+    "Space Stations can be built above your colonies to guard them and support your fleets.",
+    // 24
+    "Missile defence pods shoot down incoming missiles before they strike your ships.",
+    // 25
+    "Rockets: simple, cheap unguided weapons for your ships.",
+    // 26
+    "Heavy rockets carry a bigger warhead for a little more weight.",
+    // 27
+    "Torpedoes: slow but devastating weapons against large ships.",
+    // 28
+    "Lasers: accurate energy weapons that never run out of ammunition.",
+    // 29
+    "Lances: long-ranged energy weapons that pierce a target's armour.",
+    // 30
+    "Energised plating hardens your hulls against incoming fire.",
+    // 31
+    "ECM scrambles enemy targeting, making your ships harder to hit.",
+    // 32
+    "Energy shields absorb damage before it reaches the hull and recharge between blows.",
+    // 33
+    "Advanced missiles track their targets far better than rockets.",
+    // 34
+    "Military missiles: the heaviest guided warheads available to your fleets.",
+    // 35
+    "Nuclear rockets: unguided, but with a warhead that ends arguments.",
+    // 36
+    "Laser blasters fire rapid bursts of energy at close range.",
+    // 37
+    "Laser beams cut through enemy hulls with sustained fire.",
+    // 38
+    "Heavy torpedoes can cripple a capital ship with a single hit.",
+    // 39
+    "Nuclear torpedoes: the most destructive weapon your fleets can carry.",
+    // 40
+    "Heavy lances strike from extreme range with tremendous force.",
+    // 41
+    "Gauss guns fire magnetically driven slugs at high speed.",
+    // 42
+    "Rail guns hurl projectiles with enough force to punch through heavy armour.",
+    // 43
+    "Rail repeaters trade a little punch for a much faster rate of fire.",
+    // 44
+    "Heavy rail guns: the most powerful kinetic weapons available.",
+    // 45 none
+    "",
+};
+
+}  // namespace gametextdata

@@ -1,0 +1,128 @@
+#include "ui/guimanager.h"
+
+#include "shell/shellglobals.h"
+#include "world/clock.h"
+#include "world/game.h"
+#include "world/planet.h"
+#include "world/sounddirector.h"
+
+int32_t gHoveredWidget = -1;
+GuiManager* gGuiManager = nullptr;
+
+GuiManager::GuiManager() {
+    gGuiManager = this;
+    // The real interface builds its themes, panels and dialogs here.
+    setmenu(0, 0);
+    menu = new MenuScreen;
+    menu->mode = 0;
+    menurequested = false;
+}
+
+GuiManager::~GuiManager() {
+    if (gGuiManager == this) gGuiManager = nullptr;
+    delete menu;
+    menu = nullptr;
+}
+
+GuiManager* GuiManager::get() { return gGuiManager; }
+
+void GuiManager::rebuild() {
+    // Destroys and re-creates the windows, keeping the open menu screen and its back mode.
+    for (bool& o : open) o = false;
+    colony = nullptr;
+    refreshmodal();
+}
+
+void GuiManager::update() {
+    Game* g = gGame;
+    if (g && g->incombat()) {
+        g->viewlevel = 2;
+        if (gamespeed() != 0 && gGameSpeed <= 4) setgamespeed(4);
+    }
+}
+
+bool GuiManager::updatemenu() {
+    if (menu && menu->mode != 7 && gGame && gGame->missionresult != 0) {
+        gGame->missionresult = 0;
+        gBlankFrames = 1;
+        setmenu(6, 0);
+    }
+    if (menurequested) {
+        menurequested = false;
+        delete menu;
+        menu = nullptr;
+        if (requestedmode >= 0) {
+            menu = new MenuScreen;
+            menu->mode = requestedmode;
+            menu->backmode = requestedback;
+        }
+    }
+    return menu == nullptr;
+}
+
+void GuiManager::setmenu(int mode, int backmode) {
+    menurequested = true;
+    requestedmode = mode;
+    requestedback = backmode;
+}
+
+bool GuiManager::drawmenu() {
+    shipdisplay = 0;
+    return menu != nullptr;
+}
+
+// The input pass of the real interface dispatches window events and calls Game::pick.
+void GuiManager::handleinput() {}
+
+// The real interface draws the objectives and its open windows here.
+void GuiManager::drawoverlay() {}
+
+bool GuiManager::onkey(int key) {
+    if (key == 7) {
+        setmenu(menu ? menu->backmode : 1, 0);
+        return true;
+    }
+    return nameentry;
+}
+
+float GuiManager::aspect() const { return float(gAspect); }
+
+Widget* GuiManager::panel(int) { return nullptr; }
+
+void GuiManager::showpanel(int index, bool show) {
+    if (index < 0 || index >= GUI_PANEL_COUNT || index == 11) return;
+    open[index] = show;
+    refreshmodal();
+}
+
+void GuiManager::togglepanel(int index) {
+    if (index < 0 || index >= GUI_PANEL_COUNT || index == 11) return;
+    showpanel(index, !open[index]);
+}
+
+bool GuiManager::ispanelopen(int index) const {
+    return index >= 0 && index < GUI_PANEL_COUNT && open[index];
+}
+
+void GuiManager::setcolony(Colony* c) { colony = c; }
+
+void GuiManager::refreshmodal() {
+    modalpanel = (open[4] || open[5] || open[6] || open[9] || open[10]) ? 1 : 0;
+}
+
+void closemessagepanel() {
+    if (gGame && gGame->missionresult != 0) return;
+    if (gGuiManager) gGuiManager->showpanel(PANEL_MESSAGE, false);
+    gSoundCue = 12;
+}
+
+namespace {
+float sAutosaveTimer = 0.0f;
+}
+
+void updateautosave(float ft) {
+    if (gamespeed() == 0) return;
+    sAutosaveTimer += ft;
+    // The save-slot code writes the autosave slot here (writesave) once saving exists.
+    if (sAutosaveTimer > 300.0f) sAutosaveTimer = 0.0f;
+}

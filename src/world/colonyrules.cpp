@@ -1,0 +1,77 @@
+#include "world/colonyrules.h"
+
+#include "world/building.h"
+#include "world/colony.h"
+#include "world/faction.h"
+#include "world/game.h"
+#include "world/ledger.h"
+#include "world/planet.h"
+#include "world/research.h"
+
+namespace colonyrules {
+
+bool techresearched(int topic) { return Research::get()->isresearched(topic); }
+
+bool techavailable(int topic) {
+  return topic >= 0 && topic < TECHNOLOGY_COUNT && (Research::get()->flags[topic] & 1u) != 0;
+}
+
+namespace {
+// Stand-in for Research::addpoints until research lands: no topic takes points.
+int addpoints(int, MessageLog&) { return 0; }
+bool currentismilitary() {
+  const Research* r = Research::get();
+  return r->currenttopic >= 0 && r->currenttopic < TECHNOLOGY_COUNT &&
+         (r->flags[r->currenttopic] & 8u) != 0;
+}
+}  // namespace
+
+void fundresearch(Faction* faction, MessageLog& log) {
+  Research* research = Research::get();
+  int& rate = research->fundingrate;
+  if (faction && faction->cash() >= rate) {
+    if (addpoints(rate, log) > 0) rate += 1;
+    gResearchStatus = 0;
+  } else if (gResearchStatus == 4278) {
+    if (currentismilitary()) {
+      gResearchStatus = 4279;
+      addpoints(100, log);
+    } else {
+      gResearchStatus = 4277;
+      if (rate > 100) rate -= 1;
+    }
+  }
+}
+
+// Faction records carry no happiness modifier yet; it stands at 0 until they do.
+float happinessmodifier(const Faction*) { return 0.0f; }
+
+unsigned missionflags() { return gGame ? gGame->messagelog.missionflags : 0u; }
+
+// Stand-in for the interface's buildonsector until the build panel lands: the checks, the
+// cost difference charged (or half refunded), the structure set and the colony
+// recalculated.
+int buildonsector(Planet* planet, int sector, Colony* colony, int type) {
+  int code = planet->canbuild(sector, type, colony->factionid());
+  if (code != BUILDOK) return code;
+  int old = planet->structures[sector];
+  int cost = gBuildingCosts ? gBuildingCosts[type] : 0;
+  if (old >= 0 && old < kBuildingTypes && gBuildingCosts && gBuildingCosts[old] > 0)
+    cost -= gBuildingCosts[old];
+  planet->structures[sector] = type;
+  if (planet->sectorradius) planet->sectorradius[sector] = planet->size - 0.2;
+  if (colony->faction) {
+    if (cost > 0)
+      colony->faction->post(-cost, LEDGER_MISC);
+    else
+      colony->faction->post(-cost / 2, LEDGER_MISC);
+  }
+  if (type == BUILD_ORBITALRECEIVER) planet->receiversbuilt += 1;
+  colony->recalculate();
+  return BUILDOK;
+}
+
+// Stand-in for the interface's buildfailurepopup (floating text at the cursor).
+void buildfailurepopup(int) {}
+
+}  // namespace colonyrules

@@ -1,0 +1,20 @@
+// What the colony code needs of research, the interface and the campaign, in one place.
+#pragma once
+
+class Colony;
+class Faction;
+class MessageLog;
+class Planet;
+
+namespace colonyrules {
+
+bool techresearched(int topic);
+bool techavailable(int topic);
+// The day's research funding by a player colony with a research facility.
+void fundresearch(Faction* faction, MessageLog& log);
+float happinessmodifier(const Faction* faction);
+unsigned missionflags();
+int buildonsector(Planet* planet, int sector, Colony* colony, int type);
+void buildfailurepopup(int code);
+
+}  // namespace colonyrules

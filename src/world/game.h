@@ -1,0 +1,136 @@
+#pragma once
+// The root of the world model: the calendar and its time accumulators, the view and
+// selection state of the game view, the star systems, the designs, the travelling fleets,
+// the message log and the game texts. One object, reached through gGame.
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include "campaign/messagelog.h"
+#include "foundation/linklist.h"
+
+class Planet;
+class StarSystem;
+class Fleet;
+class Colony;
+class Faction;
+class Message;
+class Design;
+class TextReader;
+
+// Calendar units that make one day, and the most days one frame may pass.
+constexpr int DAY_UNITS = 50;
+constexpr int MAX_DAYS_PER_FRAME = 51;
+// Orbital-time growth per calendar unit.
+constexpr double ORBIT_PER_UNIT = 0.1274985275593591;
+
+class Game {
+public:
+    Game();
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    void reset();
+    void update();
+    void render();
+
+    void advancedate(int days);
+    void updatetimejump();
+    void displaydate(int& d, int& m, int& y) const;
+    // One day's and one month's steps of the frame update.
+    void newday();
+    void newmonth();
+
+    bool incombat() const;
+    void selectbuildtype(int type);
+    bool buildpanelopen() const;
+    int designindex(const Design* d) const;
+    bool canbuildselected(int type) const;
+    void gotomessage(Message* m);
+    bool onkeydown(int key);
+    void inittexts();
+
+    // Game view commands owned by the interface code (stand-ins in src/ui).
+    void pick();
+    void drawscene();
+    void demolishselected();
+    void finishmission();
+    void onguievent(int event, int panel, int widget);
+    void onbuildbuttonfind(int event, int panel, int widget);
+    void showmessage();
+
+    int32_t buildtype = 6;
+    int32_t year = 2062, month = 3, day = 19;
+    uint8_t jumprunning = 0;
+    int32_t jumpday = 0, jumpmonth = 0, jumpyear = 0;
+    int32_t jumpdays = 0;
+    float jumptimer = 0.0f;
+    int32_t missionstage = 0;
+    double dayaccumulator = 0.0;
+    double orbitaltime = 0.0;
+    uint8_t quitrequested = 0;
+    int32_t missionresult = 0;
+    std::string* textbodies = nullptr;
+    std::string* texttitles = nullptr;
+    std::string* texthints = nullptr;
+    std::string* textlabels = nullptr;
+    int32_t viewlevel = 1;
+    double zoom = 1.0;
+    int32_t hoveredsector = -1;
+    Planet* currentplanet = nullptr;
+    StarSystem* currentsystem = nullptr;
+    Fleet* selectedfleet = nullptr;
+    StarSystem* systems = nullptr;
+    Colony* selectedcolony = nullptr;
+    int32_t systemcount = 0;
+    // Pending colonisation, written by the pick pass, read by the colonise dialog.
+    Planet* colonisetarget = nullptr;
+    int32_t colonisesector = -1;
+    int32_t colonisedays = 0;
+    int32_t colonisecost = 0;
+    Colony* colonisesource = nullptr;
+    // Where the pending colony ship starts: the source colony's planet, or the target
+    // itself when no source colony was chosen.
+    Planet* colonisestart() const;
+    MessageLog messagelog;
+    Message* shownmessage = nullptr;
+    Design* designs = nullptr;
+    Design* editeddesign = nullptr;
+    linklist fleets;  // Fleet: the travelling fleets, owned
+    float cameraoffset[3] = {0.0f, 0.0f, 0.0f};
+    float camerafocus[3] = {0.0f, 0.0f, 0.0f};
+    Planet* offsetbase = nullptr;
+
+    // Kept between frames by the update.
+    float smoothedcentre[3] = {0.0f, 0.0f, 0.0f};
+    float smoothedsecond[3] = {0.0f, 0.0f, 0.0f};
+    float smoothedextent = 10.0f;
+    bool battleseen = false;
+    bool autobattlecamera = true;
+    float battlezoom = 6.0f;
+
+    // Frees the star systems with their planets.
+    void freesystems();
+    // Creates `count` empty star systems (the universe set-up fills them).
+    void allocatesystems(int count);
+    void freedesigns();
+};
+
+extern Game* gGame;
+
+// Founds a colony of `faction` on `planet` by order; sector -1 takes the first site.
+bool colonise(Planet* planet, Faction* faction, int sector);
+
+// Measures a named stretch of work; the line it builds goes to the debug log only.
+class ScopedTimer {
+public:
+    explicit ScopedTimer(const char* name);
+    ~ScopedTimer();
+    ScopedTimer(const ScopedTimer&) = delete;
+    ScopedTimer& operator=(const ScopedTimer&) = delete;
+
+    const char* name;
+    uint64_t start;
+};

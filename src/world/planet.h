@@ -1,0 +1,141 @@
+#pragma once
+// One body of a star system: the star, a planet, a moon, an asteroid or a gas giant.
+// Bodies of size 5.0 or less carry a surface of sectors; larger ones have one sector.
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "foundation/linklist.h"
+
+class StarSystem;
+class Fleet;
+class Colony;
+class Game;
+class MessageLog;
+class TextReader;
+
+// Sector owner entries besides a faction index 0..9.
+constexpr int SECTOR_FREE = -1;
+constexpr int SECTOR_WATER = -2;
+// Sector structure entries besides a building type 0..29.
+constexpr int STRUCTURE_NONE = -1;
+constexpr int STRUCTURE_VOLCANO = 31;
+constexpr int STRUCTURE_ROCK = 32;
+constexpr int STRUCTURE_INFECTED = 35;
+// Sector resource flags.
+constexpr uint8_t RESOURCE_MINERALS = 1;
+constexpr uint8_t RESOURCE_OIL = 2;
+
+constexpr int PLANET_VERSION = 110;
+constexpr int COLONY_VERSION = 106;
+
+class Planet {
+public:
+    Planet();
+    ~Planet();
+    Planet(const Planet&) = delete;
+    Planet& operator=(const Planet&) = delete;
+
+    void freesurface();
+    int population() const;
+    int happiness() const;
+    // (planet index, system index); the system index is -1 before the fix-up.
+    void getlocation(int& planetindex, int& systemindex) const;
+    bool isdry() const;
+    void allocsectorcolours();
+    bool sectorusable(int sector) const;
+    int findcolonysite(int faction);
+    bool validsector(int sector) const { return sector >= 0 && sector < sectorcount && owners; }
+
+    void save(std::ostream& out, Game* game) const;
+    // Reads the record over the body the set-up made. False when a value does not fit the
+    // planet's tables; the caller then throws the universe away.
+    bool load(TextReader& in, int planetversion, int colonyversion, Game* game);
+
+    // Surface generation.
+    void makesurface(double size, double period);
+    void generate(double size, double period);
+    void addwater(int percent);
+    void coloursector(int sector);
+
+    // Owned by the building checks, the planet steps and the battle driver; declared here
+    // for the game update, with weak stand-ins in planetsteps.cpp until they land.
+    int canbuild(int sector, int type, int faction);  // 0 or a build-failure code
+    bool dailyupdate(MessageLog* log);
+    void monthlyupdate(MessageLog* log, Game* game);
+    void update(bool current);
+    void bombard(int count);
+    // Mission::spawnraiders for this planet; returns the strength left unspent.
+    int spawnraiders(linklist& ships, int strength, int faction);
+    // The building tables (start-up stage 5) and their release at shutdown.
+    static void initalise();
+    static void shutdown();
+    // The founding preview of the build tool on the Game's current planet.
+    static void addpreviewcolony();
+    static void removepreviewcolony();
+
+    int32_t sectorcount = 0;
+    double* sectorx = nullptr;
+    double* sectory = nullptr;
+    double* sectorz = nullptr;
+    double spin = 0.0;
+    int32_t drawhandle = -1;
+    int32_t reserved = 0;
+    linklist ships;  // Ship: the vicinity ships, owned
+    Fleet* orbitfleet = nullptr;
+    double* longitude = nullptr;
+    double* latitude = nullptr;
+    StarSystem* system = nullptr;
+    int32_t index = 0;
+    int32_t defence = 0;
+    int32_t invasioncounter = 0;
+    int32_t** neighbours = nullptr;  // per sector: count, then the sector indices
+    int32_t raidstrength = 0;
+    int32_t raidreserve = 0;
+    int32_t raidfaction = 0;
+    int32_t raidcountdown = 0;
+    int32_t landsectorcount = 0;
+    double ringinner = 0.0;
+    double ringouter = 0.0;
+    double angularspeed = 1.0;
+    int32_t shield = 0;
+    uint8_t known = 1;
+    uint8_t* resources = nullptr;
+    uint32_t* colours = nullptr;
+    int32_t* owners = nullptr;
+    int32_t* structures = nullptr;
+    Colony** sectorcolonies = nullptr;
+    linklist colonies;  // Colony, in founding order; owned
+    double* sectorradius = nullptr;
+    double orbitrate = 0.0;
+    double tint[3] = {0.5, 0.5, 0.5};
+    float material[3] = {0.2f, 0.525f, 0.025f};
+    int32_t type = 0;
+    int32_t mineralchance = 0;
+    int32_t rockaddend = 0;
+    int32_t oilchance = 0;
+    int32_t orbitalbodies = 0;
+    int32_t receiversbuilt = 0;
+    int32_t volcanochance = 0;
+    int32_t pickrotation = 0;
+    uint8_t surveyed = 0;
+    int32_t orbitx = 0;
+    int32_t orbity = 0;
+    int32_t atmosphere = 1;
+    std::string name;
+    int32_t totalpresence = 1;
+    int32_t owner = 0;
+    int32_t contester = 0;
+    int32_t* presence = nullptr;  // one per faction
+    uint8_t station = 0;
+    int32_t fueltoday = 0;
+    double size = 0.0;
+    double atmosphereheight = 0.0;
+    double colonydistance = 0.0;
+    uint8_t combat = 0;
+    int32_t shipyardcapacity = 0;
+};
+
+// True when the pair's first int is a and its second b.
+bool intpairequals(const int pair[2], int a, int b);

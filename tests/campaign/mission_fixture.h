@@ -1,0 +1,58 @@
+// A headless Game over the built pack with a mission started, for the mission and
+// campaign tests. The menu is closed so that Game::update advances the world.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "campaign/campaign.h"
+#include "campaign/message.h"
+#include "campaign/mission.h"
+#include "campaign/mission_standins.h"
+#include "foundation/packfile.h"
+#include "ui/guimanager.h"
+#include "world/building.h"
+#include "world/game.h"
+
+class MissionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!gBuildingFlags) {
+            initbuildingtables();
+            ownstables = true;
+        }
+        pack = new PackDirectory(DROVANEL_PAK_PATH);
+        game = new Game();
+        standin::clearprofile();
+        gDifficulty = 0;
+    }
+    void TearDown() override {
+        if (swapped >= 0) gMissions[swapped] = original;
+        delete game;
+        delete pack;
+        gMission = nullptr;
+        standin::clearprofile();
+        if (ownstables) freebuildingtables();
+    }
+    // Puts `m` in table entry `index` for this test (the table's own entry comes back).
+    void useentry(int index, Mission* m) {
+        swapped = index;
+        original = gMissions[index];
+        gMissions[index] = m;
+    }
+    void closemenu() {
+        gGuiManager->setmenu(-1, 0);
+        gGuiManager->updatemenu();
+    }
+    // The messages of the log, oldest first, as their text ids.
+    std::vector<int> loggedtexts() const {
+        std::vector<int> ids;
+        for (int i = 0; i < game->messagelog.count; ++i) ids.push_back(game->messagelog.get(i)->textid);
+        return ids;
+    }
+
+    PackDirectory* pack = nullptr;
+    Game* game = nullptr;
+    Mission* original = nullptr;
+    int swapped = -1;
+    bool ownstables = false;
+};

@@ -1,0 +1,461 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "campaign/message.h"
+#include "campaign/mission.h"
+#include "render/camera.h"
+#include "ui/guimanager.h"
+#include "world/clock.h"
+#include "world/colony.h"
+#include "world/design.h"
+#include "world/faction.h"
+#include "world/fleet.h"
+#include "world/game.h"
+#include "world/planet.h"
+#include "world/research.h"
+#include "world/sounddirector.h"
+#include "world/starsystem.h"
+#include "world/surface.h"
+#include "world_textfile.h"
+
+namespace {
+
+// Records the hooks the frame step calls, in order.
+class RecordingMission : public Mission {
+public:
+    RecordingMission() : Mission("Recorder") {}
+    void daily() override { log.push_back("daily"); }
+    void monthly() override { log.push_back("monthly"); }
+    void yearly() override { log.push_back("yearly"); }
+    void checkdebt(Faction* f) override {
+        // The faction's own month has run first: its book is cleared.
+        log.push_back("checkdebt " + std::to_string(f->id) + (f->ledger->get(LEDGER_TRADE) ? " uncleared" : ""));
+    }
+    void aimonthly(Faction* f) override { log.push_back("ai " + std::to_string(f->id)); }
+    void onplanetview() override { ++planetviews; }
+    void onmissionend() override { log.push_back("end"); }
+    int playerfaction() override { return 1; }
+    bool issystemactive(StarSystem*) override { return true; }
+    bool announcerange() override { return false; }
+
+    std::vector<std::string> log;
+    int planetviews = 0;
+};
+
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetclock();
+        gMission = &mission;
+        game = new Game;
+        gGuiManager->setmenu(-1, 0);  // close the main menu: the world runs
+    }
+    void TearDown() override {
+        delete game;
+        gMission = nullptr;
+        Faction::freeall();
+        resetclock();
+    }
+
+    // A system with a star and one small colonised planet of the player, in view.
+    Planet* makeuniverse() {
+        game->allocatesystems(2);
+        StarSystem& s = game->systems[0];
+        s.setindex(0);
+        s.createplanets(2);
+        s.planets[0].makesurface(20.0, 0.0);
+        s.planets[1].type = 1;
+        s.planets[1].makesurface(1.0, 1.0);
+        s.planets[1].addwater(20);
+        s.fixup();
+        game->systems[1].setindex(1);
+        game->systems[1].createplanets(1);
+        game->systems[1].fixup();
+        Planet* p = &s.planets[1];
+        p->owner = 1;
+        p->known = 1;
+        game->currentsystem = &s;
+        game->currentplanet = p;
+        return p;
+    }
+
+    // One frame of `dt` seconds at the current speed.
+    void frame(float dt = 0.1f) {
+        updateclockwith(dt);
+        game->update();
+    }
+
+    RecordingMission mission;
+    Game* game = nullptr;
+};
+
+TEST_F(GameTest, ResetGivesTheNewGameState) {
+    makeuniverse();
+    game->year = 2070;
+    game->viewlevel = 4;
+    game->zoom = 9;
+    game->buildtype = 2;
+    game->missionresult = 2;
+    game->messagelog.missionflags = 0x40;
+    game->fleets.pushback(new Fleet);
+    setgamespeed(3);
+    game->reset();
+    EXPECT_EQ(game->day, 19);
+    EXPECT_EQ(game->month, 3);
+    EXPECT_EQ(game->year, 2062);
+    EXPECT_EQ(gGameSpeed, 1);
+    EXPECT_EQ(game->viewlevel, 1);
+    EXPECT_DOUBLE_EQ(game->zoom, 1.0);
+    EXPECT_EQ(game->buildtype, 6);
+    EXPECT_EQ(game->currentplanet, nullptr);
+    EXPECT_EQ(game->currentsystem, nullptr);
+    EXPECT_EQ(game->systems, nullptr);
+    EXPECT_EQ(game->systemcount, 0);
+    ASSERT_NE(game->designs, nullptr);
+    EXPECT_EQ(game->designindex(&game->designs[9]), 9);
+    EXPECT_EQ(game->messagelog.count, 0);
+    EXPECT_EQ(game->messagelog.missionflags, 0u);
+    EXPECT_EQ(game->missionresult, 0);
+    EXPECT_TRUE(game->fleets.isempty());
+    EXPECT_EQ(game->hoveredsector, -1);
+    EXPECT_EQ(game->dayaccumulator, 0.0);
+    EXPECT_EQ(Research::get()->currenttopic, -1);
+    EXPECT_EQ(getcamera()->scale, 1.0f);
+    ASSERT_NE(gFactions, nullptr);
+    EXPECT_EQ(gFactions[9].id, 9);
+}
+
+TEST_F(GameTest, SmallQueries) {
+    Design other;
+    EXPECT_EQ(game->designindex(&other), -1);
+    EXPECT_EQ(game->designindex(nullptr), -1);
+    game->selectbuildtype(3);  // locked
+    EXPECT_EQ(game->buildtype, 6);
+    EXPECT_FALSE(game->buildpanelopen());
+    // No hovered sector, no colony under it, types 30 and above, no selected colony.
+    EXPECT_TRUE(game->canbuildselected(3));
+    Planet* p = makeuniverse();
+    game->hoveredsector = 5;
+    EXPECT_TRUE(game->canbuildselected(3));
+    EXPECT_TRUE(game->canbuildselected(31));
+    p->sectorcolonies[5] = reinterpret_cast<Colony*>(p);  // any claim will do for the test
+    EXPECT_TRUE(game->canbuildselected(3));  // no colony selected
+    p->sectorcolonies[5] = nullptr;
+    EXPECT_FALSE(game->incombat());
+    p->combat = 1;
+    EXPECT_TRUE(game->incombat());
+}
+
+TEST_F(GameTest, GoToMessage) {
+    Planet* p = makeuniverse();
+    game->currentplanet = nullptr;
+    gGuiManager->showpanel(PANEL_MESSAGE, true);
+    Message none;
+    game->gotomessage(&none);
+    EXPECT_EQ(game->currentplanet, nullptr);
+    EXPECT_FALSE(gGuiManager->ispanelopen(PANEL_MESSAGE));
+
+    Message named;
+    named.planet = p;
+    named.sector = 7;
+    game->gotomessage(&named);
+    EXPECT_EQ(game->currentplanet, p);
+    EXPECT_EQ(game->currentsystem, &game->systems[0]);
+    EXPECT_EQ(game->offsetbase, p);
+    EXPECT_EQ(game->viewlevel, 1);
+    EXPECT_DOUBLE_EQ(game->zoom, p->size);
+    EXPECT_FLOAT_EQ(getcamera()->yaw, float(p->longitude[7] - 90.0));
+    named.sector = -1;
+    game->gotomessage(&named);
+    EXPECT_EQ(game->viewlevel, 2);
+}
+
+TEST_F(GameTest, KeysGoToTheInterfaceFirst) {
+    gGuiManager->nameentry = true;  // a save name is being typed
+    EXPECT_TRUE(game->onkeydown(53));
+    gGuiManager->nameentry = false;
+    EXPECT_FALSE(game->onkeydown(20));
+}
+
+TEST_F(GameTest, DaysPerFrameBySpeed) {
+    struct Case {
+        int speed;
+        int frames;
+        int days;
+    } cases[] = {
+        {0, 20, 0},  {1, 20, 2},  {2, 20, 20}, {3, 4, 20},
+        {4, 20, 0},  {5, 20, 0},  {6, 20, 0},
+    };
+    for (const Case& c : cases) {
+        game->reset();
+        gGuiManager->setmenu(-1, 0);
+        makeuniverse();
+        game->day = 1;
+        setgamespeed(c.speed);
+        for (int i = 0; i < c.frames; ++i) frame();
+        EXPECT_EQ(game->day - 1, c.days) << "speed " << c.speed;
+    }
+}
+
+TEST_F(GameTest, RemainderRulesAndTheDayCap) {
+    struct Case {
+        int speed;
+        double units;
+        int days;
+        double left;
+    } cases[] = {
+        {2, 120, 1, 0},    // a slow frame loses time at speeds other than 3
+        {2, 100, 2, 0},    // exactly 50 left: a second day
+        {3, 120, 2, 20},   // speed 3 passes every whole day
+        {3, 60 * 50, 51, 0},  // at most 51 days a frame; the rest is dropped
+    };
+    for (const Case& c : cases) {
+        game->reset();
+        gGuiManager->setmenu(-1, 0);
+        makeuniverse();
+        game->day = 1;
+        game->month = 1;
+        setgamespeed(c.speed);
+        game->dayaccumulator = c.units;
+        updateclockwith(0.0f);
+        game->update();
+        // A frame that passes the month runs the month once, so count in whole days.
+        const int days = (game->month - 1) * 30 + game->day - 1;
+        EXPECT_EQ(days, c.days) << c.speed << " " << c.units;
+        EXPECT_DOUBLE_EQ(game->dayaccumulator, c.left);
+    }
+}
+
+TEST_F(GameTest, MonthAndYearOncePerFrame) {
+    makeuniverse();
+    game->day = 30;
+    game->month = 12;
+    game->year = 2070;
+    setgamespeed(3);
+    game->dayaccumulator = 51 * 50;
+    updateclockwith(0.0f);
+    game->update();
+    // 51 days: day 81, one month step only (day 51), then the year.
+    EXPECT_EQ(game->day, 51);
+    EXPECT_EQ(game->month, 1);
+    EXPECT_EQ(game->year, 2071);
+    int monthly = 0, yearly = 0, daily = 0;
+    for (const std::string& s : mission.log) {
+        monthly += s == "monthly";
+        yearly += s == "yearly";
+        daily += s == "daily";
+    }
+    EXPECT_EQ(daily, 51);
+    EXPECT_EQ(monthly, 1);
+    EXPECT_EQ(yearly, 1);
+}
+
+TEST_F(GameTest, StepsRunInTheirOrder) {
+    makeuniverse();
+    game->day = 30;
+    game->month = 12;
+    gFactions[1].post(500, LEDGER_TRADE);
+    setgamespeed(2);
+    frame();
+    std::vector<std::string> want = {"daily", "monthly", "ai 0", "checkdebt 1"};
+    for (int i = 2; i < FACTION_COUNT; ++i) want.push_back("ai " + std::to_string(i));
+    want.push_back("yearly");
+    EXPECT_EQ(mission.log, want);
+    EXPECT_EQ(gFactions[1].smoothedincome, 500);
+    EXPECT_EQ(game->day, 1);
+    EXPECT_EQ(game->month, 1);
+    EXPECT_EQ(game->year, 2063);
+    EXPECT_EQ(mission.planetviews, 1);
+    EXPECT_TRUE(gGuiManager->newday);
+}
+
+TEST_F(GameTest, DailyStepsTouchFactionsPlanetsAndResearch) {
+    Planet* p = makeuniverse();
+    new Colony(p, &gFactions[1], 40);
+    p->known = 0;
+    gFactions[4].fueltoday = 9;
+    gResearchStatus = 0;
+    Research::get()->completed = 1;
+    setgamespeed(2);
+    frame();
+    EXPECT_EQ(gFactions[4].fuelyesterday, 9);
+    EXPECT_EQ(gFactions[4].fueltoday, 0);
+    EXPECT_TRUE(p->known);  // the player's planet with a colony becomes known
+    EXPECT_DOUBLE_EQ(game->systems[0].planets[0].colonydistance, 10000.0);
+    EXPECT_EQ(gResearchStatus, 4278);
+    EXPECT_EQ(Research::get()->completed, 1);  // cleared only by the month
+    game->day = 30;
+    frame();
+    EXPECT_EQ(Research::get()->completed, 0);
+}
+
+TEST_F(GameTest, MenuScreenStopsTheWorld) {
+    makeuniverse();
+    setgamespeed(3);
+    gGuiManager->setmenu(1, 0);
+    gGuiManager->wheel = 4;
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(game->day, 19);
+    EXPECT_EQ(gGuiManager->wheel, 0);
+    EXPECT_TRUE(mission.log.empty());
+}
+
+TEST_F(GameTest, NoCurrentPlanetSkipsItsSteps) {
+    setgamespeed(2);
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(game->day, 22);
+    EXPECT_DOUBLE_EQ(game->zoom, 1.0);
+}
+
+TEST_F(GameTest, MissionEndsOnlyOnceTheMessageWindowIsClosed) {
+    makeuniverse();
+    frame();  // the main menu closes (a result that arrives under a menu only clears)
+    game->missionresult = 2;
+    gGuiManager->showpanel(PANEL_MESSAGE, true);
+    frame();
+    EXPECT_TRUE(mission.log.empty());
+    gGuiManager->showpanel(PANEL_MESSAGE, false);
+    frame();
+    ASSERT_FALSE(mission.log.empty());
+    EXPECT_EQ(mission.log.back(), "end");
+    // The level list follows; once it is open the result is cleared, and the mission is
+    // ended only once.
+    frame();
+    frame();
+    EXPECT_EQ(mission.log.back(), "end");
+    EXPECT_EQ(game->missionresult, 0);
+    ASSERT_NE(gGuiManager->menu, nullptr);
+    EXPECT_EQ(gGuiManager->menu->mode, 6);
+}
+
+TEST_F(GameTest, SlowDownRequestAndCombatSpeed) {
+    Planet* p = makeuniverse();
+    setgamespeed(3);
+    game->messagelog.slowdown = 1;
+    frame();
+    EXPECT_EQ(gGameSpeed, 1);
+    EXPECT_EQ(game->messagelog.slowdown, 0);
+    // Combat at the planet in view: the interface moves the game to the combat range and
+    // no calendar time passes.
+    p->combat = 1;
+    setgamespeed(2);
+    EXPECT_EQ(gGameSpeed, 5);
+    frame();
+    EXPECT_EQ(game->viewlevel, 2);
+    const int day = game->day;
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_EQ(game->day, day);
+    setgamespeed(0);
+    EXPECT_EQ(gGameSpeed, 0);
+    ensuregamespeed();
+    EXPECT_EQ(gGameSpeed, 4);
+    p->combat = 0;
+    setgamespeed(0);
+    ensuregamespeed();
+    EXPECT_EQ(gGameSpeed, 1);
+    setgamespeed(2);
+    ensuregamespeed();
+    EXPECT_EQ(gGameSpeed, 2);
+}
+
+TEST_F(GameTest, TimeJump) {
+    makeuniverse();
+    game->advancedate(-1);
+    EXPECT_FALSE(game->jumprunning);
+    game->advancedate(45);
+    EXPECT_EQ(gGameSpeed, 3);
+    EXPECT_EQ(game->day, 4);
+    EXPECT_EQ(game->month, 5);
+    EXPECT_EQ(game->year, 2062);
+    int d, m, y;
+    game->displaydate(d, m, y);
+    EXPECT_EQ(d, 19);
+    EXPECT_EQ(m, 3);
+    game->advancedate(0);
+    game->jumpday = 19;
+    game->jumpmonth = 3;
+    game->jumpdays = 45;
+    game->day = 4;
+    game->month = 5;
+    game->jumptimer = 2.5f;
+    game->displaydate(d, m, y);  // half way: 22 days on
+    EXPECT_EQ(d, 11);
+    EXPECT_EQ(m, 4);
+    // While the jump runs no calendar units are gathered; it ends after 5 seconds.
+    for (int i = 0; i < 26; ++i) frame();
+    EXPECT_EQ(game->day, 4);
+    EXPECT_FALSE(game->jumprunning);
+    EXPECT_EQ(game->viewlevel, 4);
+    EXPECT_EQ(gGameSpeed, 1);
+    game->advancedate(400);  // over a year: 4 May 2062 + 400 days
+    EXPECT_EQ(game->day, 14);
+    EXPECT_EQ(game->month, 6);
+    EXPECT_EQ(game->year, 2063);
+}
+
+TEST_F(GameTest, CameraGlidesToTheNewPlanet) {
+    Planet* p = makeuniverse();
+    p->orbitx = 100;
+    game->offsetbase = p;
+    setgamespeed(0);  // no orbital time passes: the planet stays at angle 0
+    frame();
+    EXPECT_NEAR(game->camerafocus[0], -500.0f, 1.0f);
+    Planet* star = &game->systems[0].planets[0];
+    game->currentplanet = star;
+    const float before = game->camerafocus[0];
+    frame();
+    EXPECT_EQ(game->offsetbase, star);
+    EXPECT_FLOAT_EQ(game->camerafocus[0], before);  // the focus stays, the offset is re-based
+    for (int i = 0; i < 200; ++i) frame();
+    EXPECT_NEAR(game->camerafocus[0], 0.0f, 1.0f);
+    // A giant keeps the zoom at least twice its size away.
+    EXPECT_GE(game->zoom, 40.0);
+}
+
+// The whole life: a game is built and reset, runs days, months and a year in order, and
+// its planets are written and read back.
+TEST_F(GameTest, HeadlessLife) {
+    Planet* p = makeuniverse();
+    new Colony(p, &gFactions[1], 10);
+    setgamespeed(3);
+    const int startmonth = game->year * 12 + game->month - 1;
+    const int startyear = game->year;
+    for (int i = 0; i < 90; ++i) {  // about 450 days
+        frame();
+        // The player reads and closes whatever message opened itself, and speeds up again.
+        if (gGuiManager->ispanelopen(PANEL_MESSAGE)) gGuiManager->showpanel(PANEL_MESSAGE, false);
+        if (gGameSpeed != 3) setgamespeed(3);
+    }
+    int months = 0, years = 0;
+    for (const std::string& s : mission.log) {
+        months += s == "monthly";
+        years += s == "yearly";
+    }
+    EXPECT_GE(months, 13);
+    EXPECT_EQ(months, game->year * 12 + game->month - 1 - startmonth);
+    EXPECT_EQ(years, game->year - startyear);
+    EXPECT_GE(years, 1);
+    EXPECT_GT(game->orbitaltime, 0.0);
+
+    std::ostringstream out;
+    for (int i = 0; i < game->systemcount; ++i) game->systems[i].save(out, game);
+    const std::string saved = out.str();
+    const int owner = p->owner;
+    const uint32_t colonies = p->colonies.count();
+    ASSERT_GE(colonies, 1u);
+    p->owner = owner == 5 ? 6 : 5;
+    p->colonies.deleteall();
+    TextFile f(saved);
+    for (int i = 0; i < game->systemcount; ++i)
+        ASSERT_TRUE(game->systems[i].load(f.in(), 101, PLANET_VERSION, COLONY_VERSION, game));
+    EXPECT_EQ(p->owner, owner);
+    EXPECT_EQ(p->colonies.count(), colonies);
+    std::ostringstream again;
+    for (int i = 0; i < game->systemcount; ++i) game->systems[i].save(again, game);
+    EXPECT_EQ(again.str(), saved);
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// Space images: the sky sphere's star field, star and lamp glow sprites, the halo and the
+// atmosphere rim, the planet and cloud-layer maps, the asteroid sprite, the five backdrop
+// nebulae of the system view and the two particle sprites.
+#include <cstdio>
+#include <string>
+
+#include "common/canvas.h"
+
+using namespace gen;
+using namespace gen::palette;
+
+namespace {
+
+std::string gStage;
+
+void save(const char* name, const Canvas& c, bool alpha)
+{
+    if (!writebmp(gStage + "/" + name, c, alpha))
+        std::fprintf(stderr, "gen_space: cannot write %s\n", name);
+}
+
+void opaque(Canvas& c)
+{
+    for (Colour& p : c.px)
+        p = {clamp01(p.r), clamp01(p.g), clamp01(p.b), 1};
+}
+
+// Star field for the sky sphere, wrapping left to right.
+void stars()
+{
+    Canvas c(1024, 512, rgb(2, 3, 10));
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            float u = x / 64.0f, v = y / 64.0f;
+            float band = std::exp(-std::pow((y - 256.0f) / 90.0f, 2.0f));
+            float n = fbm(u, v, 3, 5, 16);
+            float k = smooth(0.4f, 0.85f, n) * (0.25f + 0.6f * band);
+            Colour neb = mix(rgb(30, 50, 120), rgb(90, 50, 120), fbm(u + 3, v + 5, 8, 3, 16));
+            c.add(x, y, neb, k * 0.6f);
+        }
+    for (int i = 0; i < 2600; ++i) {
+        float x = hashf(i, 1, 77) * c.w, y = hashf(i, 2, 77) * c.h;
+        float b = hashf(i, 3, 77);
+        b = b * b * b * b;
+        Colour col = mix(ice, gold, hashf(i, 4, 77) * 0.6f);
+        c.glow(x, y, 1.0f + b * 3.5f, withalpha(col, 0.35f + b * 0.65f), 2.0f, true);
+    }
+    opaque(c);
+    save("Stars.BMP", c, false);
+}
+
+// A radial sprite on black, drawn additively.
+Canvas sprite(int size, const Colour& core, const Colour& outer, float corepower, float outerpower, bool rays)
+{
+    Canvas c(size, size, rgb(0, 0, 0));
+    float h = size / 2.0f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float dx = (x + 0.5f - h) / h, dy = (y + 0.5f - h) / h;
+            float d = std::sqrt(dx * dx + dy * dy);
+            if (d >= 1)
+                continue;
+            float k1 = std::pow(1 - d, corepower), k2 = std::pow(1 - d, outerpower);
+            float ray = 0;
+            if (rays) {
+                float ax = std::exp(-std::fabs(dy) * 40) + std::exp(-std::fabs(dx) * 40);
+                ray = ax * std::pow(1 - d, 2.0f) * 0.6f;
+            }
+            c.add(x, y, outer, k2);
+            c.add(x, y, core, k1 + ray);
+        }
+    opaque(c);
+    return c;
+}
+
+void sprites()
+{
+    save("Star.BMP", sprite(128, rgb(255, 250, 235), rgb(255, 170, 70), 6.0f, 2.0f, true), false);
+    save("light.BMP", sprite(64, rgb(255, 245, 220), rgb(255, 180, 80), 5.0f, 1.6f, false), false);
+    // halo: a soft blue-white corona with a dark centre the planet covers
+    Canvas halo(256, 256, rgb(0, 0, 0));
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            float d = std::hypot(x + 0.5f - 128, y + 0.5f - 128) / 128;
+            if (d >= 1)
+                continue;
+            float k = std::exp(-std::pow((d - 0.55f) / 0.18f, 2.0f)) * 0.9f + std::pow(1 - d, 3.0f) * 0.2f;
+            halo.add(x, y, rgb(150, 190, 255), k);
+        }
+    opaque(halo);
+    save("Halo.BMP", halo, false);
+    // atmosphere rim: bright thin ring fading inwards
+    Canvas atmos(256, 256, rgb(0, 0, 0));
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            float d = std::hypot(x + 0.5f - 128, y + 0.5f - 128) / 128;
+            if (d >= 1)
+                continue;
+            float k = d < 0.86f ? std::pow(d / 0.86f, 6.0f) : std::pow(1 - (d - 0.86f) / 0.14f, 2.0f);
+            atmos.add(x, y, rgb(110, 170, 255), k);
+        }
+    opaque(atmos);
+    save("Atmos.BMP", atmos, false);
+}
+
+// Planet map: continents and seas, wrapping in longitude.
+void planetmap()
+{
+    Canvas c(512, 256);
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            float u = x / 64.0f, v = y / 64.0f;
+            float n = fbm(u, v, 41, 6, 8);
+            float lat = std::fabs(y + 0.5f - 128) / 128;
+            Colour col;
+            if (n < 0.5f)
+                col = mix(rgb(12, 34, 90), rgb(30, 80, 150), n / 0.5f);
+            else
+                col = mix(rgb(70, 110, 60), rgb(150, 120, 80), clamp01((n - 0.5f) * 3));
+            if (lat > 0.85f)
+                col = mix(col, rgb(235, 240, 250), smooth(0.85f, 0.92f, lat));
+            c.at(x, y) = col;
+        }
+    save("Planet.BMP", c, false);
+}
+
+// Cloud layer: white clouds whose alpha is their density.
+void cloudlayer()
+{
+    Canvas c(1024, 512);
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            float u = x / 128.0f, v = y / 128.0f;
+            float warp = fbm(u * 0.5f, v * 0.5f, 61, 3, 4) * 2;
+            float n = fbm(u + warp, v, 62, 6, 8);
+            float a = smooth(0.48f, 0.75f, n);
+            float shade = 0.8f + 0.2f * fbm(u * 2, v * 2, 63, 3, 16);
+            c.at(x, y) = {shade, shade, std::min(1.0f, shade + 0.03f), a};
+        }
+    save("Clouds.BMP", c, true);
+}
+
+// The asteroid sprite: a lumpy lit rock, its outline in alpha for the alpha test.
+void asteroid()
+{
+    Canvas c(128, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            float dx = (x + 0.5f - 64) / 56, dy = (y + 0.5f - 64) / 56;
+            float ang = std::atan2(dy, dx);
+            float r = 0.8f + 0.18f * valuenoise(std::cos(ang) * 1.5f + 10, std::sin(ang) * 1.5f + 10, 5) + 0.04f * std::sin(ang * 5);
+            float d = std::sqrt(dx * dx + dy * dy) / r;
+            if (d >= 1)
+                continue;
+            float nz = std::sqrt(1 - d * d);
+            float crater = fbm(x / 12.0f, y / 12.0f, 9, 4);
+            float lit = clamp01(-dx * 0.5f - dy * 0.5f + nz * 0.7f);
+            Colour col = scaled(mix(rgb(110, 96, 82), rgb(160, 146, 128), crater), 0.25f + lit * 0.9f);
+            col.a = clamp01((1 - d) * 40);
+            c.at(x, y) = col;
+        }
+    save("asteroid.bmp", c, true);
+}
+
+// System-view backdrop nebulae, one hue each.
+void backdrops()
+{
+    const Colour hues[5][2] = {{rgb(40, 70, 170), rgb(120, 60, 160)}, {rgb(170, 80, 40), rgb(220, 160, 60)},
+                               {rgb(30, 120, 130), rgb(60, 80, 170)}, {rgb(120, 40, 110), rgb(200, 90, 80)},
+                               {rgb(60, 110, 60), rgb(40, 80, 150)}};
+    for (int k = 0; k < 5; ++k) {
+        Canvas c(512, 512, rgb(3, 5, 14));
+        for (int y = 0; y < 512; ++y)
+            for (int x = 0; x < 512; ++x) {
+                float u = x / 96.0f, v = y / 96.0f;
+                float n = fbm(u, v, 100 + uint32_t(k), 6, 5);
+                float m = fbm(u + 4, v + 2, 200 + uint32_t(k), 4, 5);
+                float kk = smooth(0.38f, 0.85f, n);
+                c.add(x, y, mix(hues[k][0], hues[k][1], m), kk * 0.7f);
+            }
+        for (int i = 0; i < 500; ++i) {
+            float x = hashf(i, 1, 300 + uint32_t(k)) * 512, y = hashf(i, 2, 300 + uint32_t(k)) * 512;
+            float b = hashf(i, 3, 300 + uint32_t(k));
+            c.glow(x, y, 1 + b * b * 3, withalpha(ice, 0.3f + b * 0.7f), 2, true);
+        }
+        opaque(c);
+        char name[32];
+        std::snprintf(name, sizeof name, "Clouds/Cloud%d.BMP", k + 1);
+        save(name, c, false);
+    }
+}
+
+void particles()
+{
+    Canvas smoke(64, 64, {0.7f, 0.7f, 0.72f, 0});
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            float d = std::hypot(x + 0.5f - 32, y + 0.5f - 32) / 32;
+            if (d >= 1)
+                continue;
+            float n = fbm(x / 10.0f, y / 10.0f, 17, 4);
+            smoke.at(x, y) = {0.7f, 0.7f, 0.72f, clamp01(std::pow(1 - d, 1.5f) * (0.5f + n))};
+        }
+    save("Particles/Smoke1.BMP", smoke, true);
+    Canvas spark = sprite(32, rgb(255, 250, 220), rgb(255, 150, 50), 4.0f, 2.0f, false);
+    save("Particles/Spark.BMP", spark, false);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: gen_space <stagingdir>\n");
+        return 2;
+    }
+    gStage = argv[1];
+    stars();
+    sprites();
+    planetmap();
+    cloudlayer();
+    asteroid();
+    backdrops();
+    particles();
+    return 0;
+}
