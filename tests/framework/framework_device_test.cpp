@@ -118,6 +118,16 @@ TEST_F(DeviceLifeTest, CallbacksRunInOrderThroughCreateResetRecreateAndShutdown)
     ASSERT_EQ(appchangedevice(&settings, true, false), S_OK);
     EXPECT_EQ(gLog, (std::vector<std::string>{"modify", "lost", "reset 400x300"}));
 
+    // Size 0 keeps the window and takes its client area.
+    gLog.clear();
+    settings = appgetdevicesettings();
+    settings.presentparams.BackBufferWidth = 0;
+    settings.presentparams.BackBufferHeight = 0;
+    ASSERT_EQ(appchangedevice(&settings, true, false), S_OK);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"modify", "lost", "reset 400x300"}));
+    EXPECT_EQ(appgetdevicesettings().presentparams.BackBufferWidth, 400u);
+    EXPECT_EQ(appgetdevicesettings().presentparams.BackBufferHeight, 300u);
+
     // Other vertex processing: the device is re-created, and the game gets both its
     // created and its reset callback again so that it can rebuild everything.
     gLog.clear();
@@ -245,13 +255,27 @@ TEST_F(DeviceLifeTest, WindowProcedureKeepsKeysAndButtonsAndPausesWhileSizing)
     appwndproc(hwnd, WM_RBUTTONUP, 0, 0);
     EXPECT_FALSE(appiskeydown(VK_RBUTTON));
 
+    // The user drags the frame: the device follows when the drag ends.
     appwndproc(hwnd, WM_ENTERSIZEMOVE, 0, 0);
     EXPECT_TRUE(appisrenderingpaused());
     gLog.clear();
-    appwndproc(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(320, 240));
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    SetWindowPos(hwnd, nullptr, 0, 0, window.right - window.left + 100, window.bottom - window.top + 50,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    appwndproc(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(420, 290));
     EXPECT_TRUE(gLog.empty()); // no reset while the frame is dragged
     appwndproc(hwnd, WM_EXITSIZEMOVE, 0, 0);
     EXPECT_FALSE(appisrenderingpaused());
+    EXPECT_EQ(gLog, (std::vector<std::string>{"modify", "lost", "reset 420x290"}));
+
+    // A size message with an empty client rectangle (minimise and restore at once) is ignored.
+    gLog.clear();
+    appwndproc(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
+    EXPECT_TRUE(appisrenderingpaused());
+    appwndproc(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(420, 290));
+    EXPECT_FALSE(appisrenderingpaused());
+    EXPECT_TRUE(gLog.empty());
 }
 
 TEST_F(DeviceLifeTest, ReferenceDeviceAndLeakedReferencesSetTheirExitCodes)

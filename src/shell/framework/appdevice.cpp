@@ -504,9 +504,9 @@ HRESULT appcreateenvironment(IDirect3DDevice9* supplied)
         IDirect3D9* d3d = state.getd3d();
         if (!d3d || !settings)
             return APPERR_CREATINGDEVICE;
-        D3DPRESENT_PARAMETERS pp = settings->presentparams;
+        // The runtime fills in what the record leaves to it (a size of 0 is the window's).
         HRESULT hr = d3d->CreateDevice(settings->adapterordinal, settings->devicetype, state.gethwndfocus(),
-                                       settings->behaviorflags, &pp, &device);
+                                       settings->behaviorflags, &settings->presentparams, &device);
         if (hr == D3DERR_DEVICELOST) {
             state.setdevicelost(true);
             return S_OK;
@@ -579,8 +579,7 @@ HRESULT appresetenvironment()
         appcachedevicelost();
     }
 
-    D3DPRESENT_PARAMETERS pp = settings->presentparams;
-    HRESULT hr = device->Reset(&pp);
+    HRESULT hr = device->Reset(&settings->presentparams);
     if (hr == D3DERR_DEVICELOST)
         return hr;
     if (FAILED(hr))
