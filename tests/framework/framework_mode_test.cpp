@@ -1,5 +1,7 @@
 // Window modes: full screen at the desktop size, Alt+Enter back and forth, and the
 // accessibility keys and Windows-key hook that full screen switches off.
+#include <string>
+
 #include "framework_support.h"
 #include "platform/d3d9_testing.h"
 
@@ -123,4 +125,34 @@ TEST_F(ShortcutKeyTest, TheHookSwallowsOnlyWindowsKeyPressesWhileDisallowed)
     EXPECT_EQ(appkeyboardhook(HC_ACTION, WM_KEYDOWN, w), 1);
     getappstate().setallowshortcutkeys(true);
     EXPECT_EQ(appkeyboardhook(HC_ACTION, WM_KEYDOWN, w), 0);
+}
+
+TEST_F(ModeTest, SwitchOverridesReachTheFirstDevice)
+{
+    struct Case {
+        int vsync;
+        bool swvp;
+        UINT interval;
+        DWORD behavior;
+    };
+    const Case cases[] = {
+        {0, false, D3DPRESENT_INTERVAL_IMMEDIATE, D3DCREATE_HARDWARE_VERTEXPROCESSING},
+        {1, false, D3DPRESENT_INTERVAL_DEFAULT, D3DCREATE_HARDWARE_VERTEXPROCESSING},
+        {2, true, D3DPRESENT_INTERVAL_DEFAULT, D3DCREATE_SOFTWARE_VERTEXPROCESSING},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vsync);
+        resetframework();
+        ASSERT_EQ(appinit(false, false, false, true), S_OK);
+        std::wstring vsync = L"/forcevsync:" + std::to_wstring(c.vsync);
+        std::wstring a0 = L"drovanel", a1 = L"/windowed", a2 = c.swvp ? L"/forceswvp" : L"/nostats";
+        wchar_t* argv[] = {a0.data(), vsync.data(), a1.data(), a2.data()};
+        appparsearguments(4, argv);
+        appforcefullscreen(); // the windowed switch still wins
+        ASSERT_EQ(appcreatedevice(0, true, 640, 480, nullptr, nullptr, nullptr), S_OK);
+        DeviceSettings s = appgetdevicesettings();
+        EXPECT_TRUE(s.presentparams.Windowed);
+        EXPECT_EQ(s.presentparams.PresentationInterval, c.interval);
+        EXPECT_EQ(s.behaviorflags, c.behavior);
+    }
 }
