@@ -37,6 +37,14 @@ TEST_F(ModeTest, ForcedFullScreenTakesTheDesktopSizeUnlessASizeIsGiven)
     EXPECT_EQ(appgetdevicesettings().presentparams.BackBufferWidth, 1280u);
     EXPECT_EQ(appgetdevicesettings().presentparams.BackBufferHeight, 1024u);
 
+    // The program shows and clips the cursor in full screen.
+    appsetcursorsettings(true, true);
+    RECT clip{}, window{};
+    GetClipCursor(&clip);
+    GetWindowRect(appgethwnd(), &window);
+    EXPECT_EQ(clip.right - clip.left, window.right - window.left);
+    EXPECT_EQ(clip.bottom - clip.top, window.bottom - window.top);
+
     resetframework();
     ASSERT_EQ(appinit(false, false, false, true), S_OK);
     appforcefullscreen();
