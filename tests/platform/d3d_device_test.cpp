@@ -514,3 +514,40 @@ TEST_F(D3DTest, ObjectsOutlivingTheDeviceAreSafeToRelease)
     EXPECT_EQ(tex->Release(), 0u);
     EXPECT_EQ(vb->Release(), 0u);
 }
+
+TEST_F(D3DTest, RecordedStateBlockHoldsOnlyWhatWasSet)
+{
+    IDirect3DTexture9* tex = maketexture(dev, 1, 1, {0xFFFFFFFF});
+    ASSERT_EQ(dev->BeginStateBlock(), D3D_OK);
+    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    dev->SetTexture(1, tex);
+    IDirect3DStateBlock9* sb = nullptr;
+    ASSERT_EQ(dev->EndStateBlock(&sb), D3D_OK);
+    DWORD v;
+    dev->GetRenderState(D3DRS_CULLMODE, &v);
+    EXPECT_EQ(v, static_cast<DWORD>(D3DCULL_CCW)) << "recording does not change the device";
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    sb->Apply();
+    dev->GetRenderState(D3DRS_CULLMODE, &v);
+    EXPECT_EQ(v, static_cast<DWORD>(D3DCULL_CW));
+    dev->GetRenderState(D3DRS_ALPHABLENDENABLE, &v);
+    EXPECT_EQ(v, static_cast<DWORD>(TRUE)) << "a state the block does not hold is left alone";
+    IDirect3DBaseTexture9* bound = nullptr;
+    dev->GetTexture(1, &bound);
+    EXPECT_EQ(bound, tex);
+    bound->Release();
+    // Capture takes the device's values of the held states only.
+    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    sb->Capture();
+    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    sb->Apply();
+    dev->GetRenderState(D3DRS_CULLMODE, &v);
+    EXPECT_EQ(v, static_cast<DWORD>(D3DCULL_NONE));
+    dev->GetRenderState(D3DRS_ALPHABLENDENABLE, &v);
+    EXPECT_EQ(v, 0u);
+    EXPECT_EQ(dev->EndStateBlock(&sb), D3DERR_INVALIDCALL) << "not recording";
+    dev->SetTexture(1, nullptr);
+    EXPECT_EQ(sb->Release(), 0u);
+    EXPECT_EQ(tex->Release(), 0u);
+}
