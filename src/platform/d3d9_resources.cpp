@@ -42,15 +42,15 @@ UINT miplevelcount(UINT w, UINT h)
 static void setupcolourtexture(GLuint tex, UINT w, UINT h, UINT levels, D3DFORMAT fmt)
 {
     glBindTexture(GL_TEXTURE_2D, tex);
+    // X8R8G8B8 keeps no alpha: it reads as opaque, also as a blending destination.
+    GLint internal = fmt == D3DFMT_X8R8G8B8 ? GL_RGB8 : GL_RGBA8;
     for (UINT l = 0; l < levels; ++l)
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), GL_RGBA8, static_cast<GLsizei>(std::max<UINT>(1, w >> l)),
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), internal, static_cast<GLsizei>(std::max<UINT>(1, w >> l)),
             static_cast<GLsizei>(std::max<UINT>(1, h >> l)), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    // X8R8G8B8 reads as opaque whatever its fourth byte holds.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, fmt == D3DFMT_X8R8G8B8 ? GL_ONE : GL_ALPHA);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
