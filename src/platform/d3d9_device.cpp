@@ -195,6 +195,11 @@ Device::Device(Direct3D* d, UINT a, D3DDEVTYPE t, HWND f, DWORD flags) : d3d(d),
 
 Device::~Device()
 {
+    if (recordstart) {
+        releasestate(*recordstart);
+        delete recordstart;
+        recordstart = nullptr;
+    }
     if (context) {
         makecurrent();
         releasestate(state);
@@ -460,33 +465,57 @@ void Device::setdefaultstate()
     effectprogram = nullptr;
 }
 
-void Device::applystate(const DeviceState& s)
+void Device::applystate(const DeviceState& s, const StateMask* m)
 {
+    auto want = [&](bool b) { return !m || b; };
     for (DWORD i = 0; i < D3DRS_COUNT; ++i)
-        state.rs[i] = s.rs[i];
-    std::memcpy(state.tss, s.tss, sizeof state.tss);
-    std::memcpy(state.samp, s.samp, sizeof state.samp);
-    for (DWORD i = 0; i < D3D_MAX_SAMPLERS; ++i)
-        SetTexture(i, s.textures[i]);
-    state.world = s.world;
-    state.view = s.view;
-    state.projection = s.projection;
-    std::memcpy(state.texturematrix, s.texturematrix, sizeof state.texturematrix);
-    state.viewport = s.viewport;
-    state.material = s.material;
-    state.lights = s.lights;
-    std::memcpy(state.clipplanes, s.clipplanes, sizeof state.clipplanes);
-    state.scissor = s.scissor;
-    if (s.decl)
-        SetVertexDeclaration(s.decl);
-    else
-        SetFVF(s.fvf);
-    state.fvf = s.fvf;
-    SetVertexShader(s.vs);
-    SetPixelShader(s.ps);
-    for (UINT i = 0; i < D3D_MAX_STREAMS; ++i)
-        SetStreamSource(i, s.streams[i].buffer, s.streams[i].offset, s.streams[i].stride);
-    SetIndices(s.indices);
+        if (want(m && m->rs[i]))
+            state.rs[i] = s.rs[i];
+    for (DWORD st = 0; st < D3D_MAX_TEXTURE_STAGES; ++st)
+        for (DWORD t = 0; t < D3DTSS_COUNT; ++t)
+            if (want(m && m->tss[st][t]))
+                state.tss[st][t] = s.tss[st][t];
+    for (DWORD i = 0; i < D3D_MAX_SAMPLERS; ++i) {
+        for (DWORD t = 0; t < D3DSAMP_COUNT; ++t)
+            if (want(m && m->samp[i][t]))
+                state.samp[i][t] = s.samp[i][t];
+        if (want(m && m->textures[i]))
+            SetTexture(i, s.textures[i]);
+    }
+    if (want(m && m->world))
+        state.world = s.world;
+    if (want(m && m->view))
+        state.view = s.view;
+    if (want(m && m->projection))
+        state.projection = s.projection;
+    if (want(m && m->texturematrix))
+        std::memcpy(state.texturematrix, s.texturematrix, sizeof state.texturematrix);
+    if (want(m && m->viewport))
+        state.viewport = s.viewport;
+    if (want(m && m->material))
+        state.material = s.material;
+    if (want(m && m->lights))
+        state.lights = s.lights;
+    if (want(m && m->clipplanes))
+        std::memcpy(state.clipplanes, s.clipplanes, sizeof state.clipplanes);
+    if (want(m && m->scissor))
+        state.scissor = s.scissor;
+    if (want(m && m->vertexformat)) {
+        if (s.decl)
+            SetVertexDeclaration(s.decl);
+        else
+            SetFVF(s.fvf);
+        state.fvf = s.fvf;
+    }
+    if (want(m && m->shaders)) {
+        SetVertexShader(s.vs);
+        SetPixelShader(s.ps);
+    }
+    if (want(m && m->streams))
+        for (UINT i = 0; i < D3D_MAX_STREAMS; ++i)
+            SetStreamSource(i, s.streams[i].buffer, s.streams[i].offset, s.streams[i].stride);
+    if (want(m && m->indices))
+        SetIndices(s.indices);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1113,21 +1142,28 @@ HRESULT Device::CreateStateBlock(D3DSTATEBLOCKTYPE, IDirect3DStateBlock9** sb)
     return D3D_OK;
 }
 
-// Recording is taken as a capture at the end: the block restores the whole state.
+// While recording, Set calls change the device as usual; at the end the block takes what
+// differs from the state at the start, and the device goes back to that state, so the
+// recorded changes reach the device only when the block is applied.
 HRESULT Device::BeginStateBlock()
 {
-    if (recording)
+    if (recordstart)
         return D3DERR_INVALIDCALL;
-    recording = true;
+    recordstart = new DeviceState(state);
+    addrefstate(*recordstart);
     return D3D_OK;
 }
 
 HRESULT Device::EndStateBlock(IDirect3DStateBlock9** sb)
 {
-    if (!sb || !recording)
+    if (!sb || !recordstart)
         return D3DERR_INVALIDCALL;
-    recording = false;
-    *sb = new StateBlock(this);
+    auto mask = std::make_unique<StateMask>(statediff(state, *recordstart));
+    *sb = new StateBlock(this, std::move(mask));
+    applystate(*recordstart);
+    releasestate(*recordstart);
+    delete recordstart;
+    recordstart = nullptr;
     return D3D_OK;
 }
 
