@@ -177,6 +177,21 @@ TEST_F(DeviceLifeTest, FailingCallbacksGiveTheirErrorAndExitCode)
     }
 }
 
+TEST_F(DeviceLifeTest, AResetThatFailsLaterIsFatalWithItsExitCode)
+{
+    ASSERT_EQ(start(320, 240), S_OK);
+    gLog.clear();
+    gResetResult = E_FAIL;
+    DeviceSettings settings = appgetdevicesettings();
+    settings.presentparams.BackBufferWidth = 400;
+    EXPECT_EQ(appchangedevice(&settings, true, false), APPERR_RESETTINGDEVICEOBJECTS);
+    EXPECT_EQ(appgetexitcode(), 9);
+    EXPECT_EQ(appgetdevice(), nullptr);
+    EXPECT_EQ(appgethwnd(), nullptr);
+    EXPECT_FALSE(appisrenderingpaused());
+    EXPECT_EQ(gLog, (std::vector<std::string>{"modify", "lost", "reset 400x240", "lost", "close", "destroyed"}));
+}
+
 TEST_F(DeviceLifeTest, ARefusedFirstDeviceReportsNoCompatibleDevices)
 {
     ASSERT_EQ(appinit(false, false, false, true), S_OK);

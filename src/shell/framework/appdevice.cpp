@@ -322,12 +322,17 @@ HRESULT appapplydevicesettings(DeviceSettings* newsettings, IDirect3DDevice9* su
             delete old;
             appshowerror(hr);
             appshutdown(state.getexitcode());
+            state.setignoresizechange(false);
+            apppause(false, false);
             return hr;
         } else if (FAILED(hr)) {
             // Try again from scratch with the settings that were in use.
             state.setcurrentsettings(old);
             hr = appapplydevicesettings(copy, supplied, true, clipwindow);
-            delete copy;
+            delete copy; // the nested change made its own copy and freed old
+            // This change's pause ends here too, or rendering would stay paused.
+            state.setignoresizechange(false);
+            apppause(false, false);
             if (FAILED(hr)) {
                 appshutdown(state.getexitcode());
                 return APPERR_CREATINGDEVICE;
