@@ -192,6 +192,19 @@ TEST_F(DeviceLifeTest, AResetThatFailsLaterIsFatalWithItsExitCode)
     EXPECT_EQ(gLog, (std::vector<std::string>{"modify", "lost", "reset 400x240", "lost", "close", "destroyed"}));
 }
 
+TEST_F(DeviceLifeTest, AResetTheRuntimeRefusesFallsBackToRecreation)
+{
+    ASSERT_EQ(start(320, 240), S_OK);
+    gLog.clear();
+    DeviceSettings settings = appgetdevicesettings();
+    settings.presentparams.BackBufferFormat = D3DFMT_D16; // no colour format: Reset fails
+    EXPECT_EQ(appchangedevice(&settings, true, false), APPERR_CREATINGDEVICE);
+    EXPECT_EQ(appgetexitcode(), 6);
+    EXPECT_EQ(appgetdevice(), nullptr);
+    EXPECT_FALSE(appisrenderingpaused());
+    EXPECT_EQ(gLog, (std::vector<std::string>{"modify", "lost", "modify", "destroyed", "close"}));
+}
+
 TEST_F(DeviceLifeTest, ARefusedFirstDeviceReportsNoCompatibleDevices)
 {
     ASSERT_EQ(appinit(false, false, false, true), S_OK);
