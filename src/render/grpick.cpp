@@ -2,6 +2,7 @@
 // ray and recorded with the names on the name stack. Also the projection to and from the screen.
 #include <cmath>
 
+#include "foundation/util.h"
 #include "render/gr.h"
 #include "shell/shellglobals.h"
 
@@ -33,56 +34,15 @@ uint32_t depthcode(float d)
     return uint32_t(v);
 }
 
-float dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-// Ray against a sphere: false when the centre projects behind the origin or the ray passes by.
-bool raysphere(const float* o, const float* d, const float* c, float r, float& t)
-{
-    float l[3] = {c[0] - o[0], c[1] - o[1], c[2] - o[2]};
-    float tca = dot(l, d);
-    if (tca < 0)
-        return false;
-    float d2 = dot(l, l) - tca * tca;
-    if (d2 > r * r)
-        return false;
-    t = tca - std::sqrt(r * r - d2);
-    return true;
-}
-
-// Two-sided Moller-Trumbore with tolerance 0: writes the hit point.
-bool raytriangle(const float* o, const float* d, const float* a, const float* b, const float* c, float* hit)
-{
-    float e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    float e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-    float p[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2], d[0] * e2[1] - d[1] * e2[0]};
-    float det = dot(e1, p);
-    if (std::fabs(det) < 1e-9f)
-        return false;
-    float inv = 1.0f / det;
-    float s[3] = {o[0] - a[0], o[1] - a[1], o[2] - a[2]};
-    float u = dot(s, p) * inv;
-    if (u < 0.0f || u > 1.0f)
-        return false;
-    float q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2], s[0] * e1[1] - s[1] * e1[0]};
-    float v = dot(d, q) * inv;
-    if (v < 0.0f || u + v > 1.0f)
-        return false;
-    float t = dot(e2, q) * inv;
-    if (t < 0.0f)
-        return false;
-    for (int i = 0; i < 3; ++i)
-        hit[i] = a[i] + u * e1[i] + v * e2[i];
-    return true;
-}
-
 bool testtriangle(const float* ray, uint32_t ia, uint32_t ib, uint32_t ic)
 {
     const GrVertex& a = gVertices[ia];
     const GrVertex& b = gVertices[ib];
     const GrVertex& c = gVertices[ic];
     float pa[3] = {a.x, a.y, a.z}, pb[3] = {b.x, b.y, b.z}, pc[3] = {c.x, c.y, c.z};
+    Ray r = {{ray[0], ray[1], ray[2]}, {ray[3], ray[4], ray[5]}};
     float hit[3];
-    if (!raytriangle(ray, ray + 3, pa, pb, pc, hit))
+    if (!r.intersecttriangle(pa, pb, pc, hit, 0.0f))
         return false;
     float dx = hit[0] - ray[0], dy = hit[1] - ray[1], dz = hit[2] - ray[2];
     grhit(std::sqrt(dx * dx + dy * dy + dz * dz));
@@ -188,9 +148,10 @@ void grpicksphere(float radius)
 {
     float ray[6];
     localpickray(ray);
-    const float centre[3] = {0, 0, 0};
+    Ray r = {{ray[0], ray[1], ray[2]}, {ray[3], ray[4], ray[5]}};
+    const float sphere[4] = {0, 0, 0, radius};
     float t = 0;
-    if (!raysphere(ray, ray + 3, centre, radius, t))
+    if (!r.intersectsphere(sphere, t))
         return;
     grhit(t < 0 ? 0.0f : t);
 }

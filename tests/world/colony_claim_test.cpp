@@ -220,3 +220,42 @@ TEST_F(ColonyClaim, FoundingPreviewMarksTheFutureClaimAndIsRemoved) {
 }
 
 }  // namespace
+
+namespace {
+// Colonies on two bodies of one system, each trading with a colony on the other body.
+void settlesisterbodies(Planet& a, Planet& b, Faction* f, int home) {
+  Colony* ca = new Colony(&a, f, home);
+  Colony* cb = new Colony(&b, f, home);
+  ca->tradepartner = cb;
+  cb->tradepartner = ca;
+  ca->foodexports = cb->foodexports = 3;
+  ca->foodimports = cb->foodimports = 3;
+}
+}  // namespace
+
+// Removing a colony walks every body of its system, so the teardown (run under the
+// sanitizers) must remove colonies while all bodies are still alive.
+TEST_F(ColonyClaim, TearingDownASystemWithLinkedColoniesOnSeveralBodies) {
+  StarSystem& sys = game->systems[0];
+  settlesisterbodies(planet(), otherplanet(), faction(1), centre());
+  sys.createplanets(3);  // rebuilding the bodies tears the old ones down
+  sys.fixup();
+  for (int i = 0; i < sys.planetcount; ++i) EXPECT_TRUE(sys.planets[i].colonies.isempty());
+
+  makegrid(planet(), W, H);
+  makegrid(otherplanet(), W, H);
+  settlesisterbodies(planet(), otherplanet(), faction(1), centre());
+  // The Game's destructor (TearDown) destroys the system with both colonies in place.
+}
+
+// The per-frame planet update turns a partner read from a save into a link.
+TEST_F(ColonyClaim, PlanetUpdateLinksAPartnerReadFromASave) {
+  Colony* partner = new Colony(&otherplanet(), faction(1), centre());
+  auto in = readerof("1 2 2 40 0 0 1 0 1 1 40 0 0 50 0 600 3 0 0 1 0 0 1 0 40 -1 0 ");
+  Colony* back = Colony::load(&planet(), *in, Colony::kSaveVersion);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->tradepartner, nullptr);
+  planet().update(false);
+  EXPECT_EQ(back->tradepartner, partner);
+  EXPECT_EQ(back->pendingpartnersector, -1);
+}

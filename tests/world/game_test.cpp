@@ -10,6 +10,7 @@
 #include "campaign/mission.h"
 #include "render/camera.h"
 #include "ui/guimanager.h"
+#include "world/building.h"
 #include "world/clock.h"
 #include "world/colony.h"
 #include "world/design.h"
@@ -50,7 +51,8 @@ public:
     void onmissionend() override { log.push_back("end"); }
     int playerfaction() override { return 1; }
     bool issystemactive(StarSystem*) override { return true; }
-    bool announcerange() override { return false; }
+    bool announcerange() override { return announce; }
+    bool announce = false;
 
     std::vector<std::string> log;
     int planetviews = 0;
@@ -155,6 +157,19 @@ TEST_F(GameTest, SmallQueries) {
     p->sectorcolonies[5] = reinterpret_cast<Colony*>(p);  // any claim will do for the test
     EXPECT_TRUE(game->canbuildselected(3));  // no colony selected
     p->sectorcolonies[5] = nullptr;
+    // With every condition met the button follows the colony's own check.
+    Colony* c = new Colony(p, &gFactions[1], 40);
+    game->selectedcolony = c;
+    game->hoveredsector = 40;
+    int refused = 0;
+    for (int t = 0; t < 30; ++t) {
+        const bool allowed = c->canbuild(t) == BUILDOK;
+        refused += !allowed;
+        EXPECT_EQ(game->canbuildselected(t), allowed) << t;
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_TRUE(game->canbuildselected(30));
+    game->selectedcolony = nullptr;
     // A colony ship with no source colony starts from its target.
     game->colonisetarget = p;
     game->colonisesource = nullptr;
@@ -307,6 +322,80 @@ TEST_F(GameTest, DailyStepsTouchFactionsPlanetsAndResearch) {
     game->day = 30;
     frame();
     EXPECT_EQ(Research::get()->completed, 0);
+}
+
+// The daily colony-ship range: 12 per unit of the player's fuel made today, 120 more for
+// each of technologies 10 and 11, measured from a player colony with a working shipyard
+// to the unknown small bodies of its system.
+TEST_F(GameTest, ColonyShipRangeAnnouncesNearbyBodies) {
+    struct Case {
+        bool tech10, tech11;
+        int x, y;
+        double size;
+        bool known;
+        bool announced;
+        double distance;  // the body's distance to the nearest colony afterwards
+    } cases[] = {
+        {false, false, 12, 0, 1.0, false, true, 12.0},     // 12 from one unit of fuel
+        {false, false, 13, 0, 1.0, false, false, 13.0},
+        {true, false, 0, 132, 1.0, false, true, 132.0},
+        {true, false, 100, 90, 1.0, false, false, 134.0},  // 134.5 truncated
+        {true, true, 252, 0, 1.0, false, true, 252.0},
+        {true, true, 10, 0, 10.0, false, false, 10000.0},  // a giant is never measured
+        {true, true, 10, 0, 1.0, true, false, 10000.0},    // nor a known body
+    };
+    for (const Case& c : cases) {
+        game->reset();
+        gGuiManager->setmenu(-1, 0);
+        mission.announce = true;
+        game->allocatesystems(1);
+        StarSystem& sys = game->systems[0];
+        sys.setindex(0);
+        sys.createplanets(3);
+        sys.planets[0].makesurface(20.0, 0.0);
+        for (int i = 1; i < 3; ++i) {
+            sys.planets[i].type = 1;
+            sys.planets[i].makesurface(1.0, 1.0);
+        }
+        sys.fixup();
+        Planet& home = sys.planets[1];
+        Planet& body = sys.planets[2];
+        home.owner = 1;
+        home.presence[1] = 1;
+        Colony* col = new Colony(&home, &gFactions[1], 40);
+        ASSERT_GE(col->claimedcount, 3);
+        home.structures[col->claimed[0]] = BUILD_SHIPYARD;
+        home.structures[col->claimed[1]] = BUILD_NUCLEAR;
+        home.structures[col->claimed[2]] = BUILD_FUELSYNTH;
+        body.orbitx = c.x;
+        body.orbity = c.y;
+        body.size = c.size;
+        body.known = c.known;
+        game->currentsystem = &sys;
+        game->currentplanet = &home;
+        Research::get()->reset();
+        if (c.tech10) Research::get()->flags[10] |= 2u;
+        if (c.tech11) Research::get()->flags[11] |= 2u;
+        game->day = 1;
+        setgamespeed(3);
+        game->dayaccumulator = 50;
+        updateclockwith(0.0f);
+        game->update();
+        const char* what = c.announced ? "announced" : "silent";
+        int found = 0;
+        for (int i = 0; i < game->messagelog.count; ++i) {
+            const Message* m = game->messagelog.get(i);
+            if (m->planet != &body) continue;
+            ++found;
+            EXPECT_EQ(m->icon, 21);
+            EXPECT_EQ(m->textid, 0);
+            EXPECT_EQ(m->sector, -1);
+        }
+        EXPECT_EQ(found, c.announced ? 1 : 0) << c.x << "," << c.y << " " << what;
+        EXPECT_EQ(body.known != 0, c.known || c.announced) << c.x << "," << c.y;
+        EXPECT_DOUBLE_EQ(body.colonydistance, c.distance) << c.x << "," << c.y;
+    }
+    Research::get()->reset();
 }
 
 TEST_F(GameTest, EmptyFleetsGatherAtThePlayersShipyard) {

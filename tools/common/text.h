@@ -15,6 +15,14 @@
 
 namespace gen {
 
+// The bold face beside the regular one ("DejaVuSans.ttf" -> "DejaVuSans-Bold.ttf").
+inline std::string boldfontfile()
+{
+    std::string f = DROVANEL_FONT_FILE;
+    size_t dot = f.rfind(".ttf");
+    return dot == std::string::npos ? f : f.substr(0, dot) + "-Bold.ttf";
+}
+
 class TextRenderer {
 public:
     explicit TextRenderer(const char* file = DROVANEL_FONT_FILE)

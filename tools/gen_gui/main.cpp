@@ -306,7 +306,7 @@ void titlesplash()
 
 void logotype(Canvas& c, const std::string& text, float cx, float baseline, int px, const Colour& col)
 {
-    TextRenderer t("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    TextRenderer t(boldfontfile().c_str());
     TextRenderer fallback;
     const TextRenderer& r = t.ok() ? t : fallback;
     const_cast<TextRenderer&>(r).setsize(px);
@@ -377,7 +377,7 @@ void logo()
     c.fillcircle(316, 170, 22, gold);
     c.glow(316, 170, 50, withalpha(white, 0.7f), 2.0f, true);
     c.ring(256, 200, 110, 3, withalpha(steel, 0.9f));
-    TextRenderer t("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    TextRenderer t(boldfontfile().c_str());
     if (!t.ok())
         return;
     t.setsize(54);

@@ -1,0 +1,108 @@
+// The generated images and font in the built pack: the cells other code reads hold a picture,
+// and the font metrics file has the size and ranges the font loader expects.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "foundation/bitmap.h"
+#include "foundation/packfile.h"
+
+namespace {
+
+class PackImages : public ::testing::Test {
+protected:
+    PackDirectory* previous = nullptr;
+    PackDirectory* pack = nullptr;
+    void SetUp() override
+    {
+        previous = gPackDirectory;
+        pack = new PackDirectory(DROVANEL_PAK_PATH);
+    }
+    void TearDown() override
+    {
+        delete pack;
+        gPackDirectory = previous;
+    }
+};
+
+// Mean of the alpha image over a texture-space cell (u, v from the bottom-left).
+double coverage(const char* alphafile, float u, float v, float w, float h)
+{
+    Bitmap a(alphafile);
+    if (!a.pixels)
+        return -1;
+    int x0 = int(u * a.width), x1 = int((u + w) * a.width);
+    int y0 = int(v * a.height), y1 = int((v + h) * a.height);  // file rows run bottom first
+    double sum = 0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++n)
+            sum += a.pixels[size_t(y) * a.stride + size_t(x) * 3] / 255.0;
+    return n ? sum / n : -1;
+}
+
+TEST_F(PackImages, CellsThatCodeReadsHoldPictures)
+{
+    struct Case {
+        const char* file;
+        float u, v, w, h;
+    };
+    std::vector<Case> cases = {
+        {"GUI/flags_A.BMP", 0.0f, 0.75f, 0.25f, 0.25f},   // faction 0
+        {"GUI/flags_A.BMP", 0.25f, 0.25f, 0.25f, 0.25f},  // faction 9
+        {"GUI/flags_A.BMP", 0.5f, 0.0f, 0.25f, 0.25f},    // colony ship marker
+        {"GUI/spaceicons_A.BMP", 0.1f, 0.0f, 0.1f, 0.1f},  // open check box
+        {"GUI/spaceicons_A.BMP", 0.0f, 0.1f, 0.1f, 0.1f},  // done check box
+        {"GUI/spaceicons_A.BMP", 0.6f, 0.2f, 0.1f, 0.1f},  // failed check box
+        {"GUI/researchicons_A.BMP", 0.875f, 0.5f, 0.125f, 0.125f},  // frame backdrop
+        {"GUI/researchicons_A.BMP", 0.25f, 0.0f, 0.125f, 0.125f},   // completed mark
+        {"GUI/researchicons_A.BMP", 0.0f, 0.9375f, 0.0625f, 0.0625f},  // blocker 0
+        {"GUI/designicons_A.BMP", 5 * 17 / 256.0f, 1 - 7 * 17 / 256.0f, 17 / 256.0f, 17 / 256.0f},  // station
+        {"GUI/designicons_A.BMP", 4 * 17 / 256.0f, 1 - 15 * 17 / 256.0f, 17 / 256.0f, 17 / 256.0f},  // slot kind
+    };
+    for (int t = 0; t < 30; ++t)  // building types
+        cases.push_back({"GUI/buildingimages_A.BMP", (t % 8) * 0.125f + 0.002f, 1 - (t / 8 + 1) * 0.125f + 0.002f, 0.121f, 0.121f});
+    for (int k = 3; k <= 20; ++k)  // technologies 0..17
+        cases.push_back({"GUI/researchicons_A.BMP", (k % 8) * 0.125f, (k / 8) * 0.125f, 0.125f, 0.125f});
+    for (const Case& c : cases) {
+        double a = coverage(c.file, c.u, c.v, c.w, c.h);
+        EXPECT_GT(a, 0.08) << c.file << " at " << c.u << ", " << c.v;
+    }
+}
+
+TEST_F(PackImages, FontMetricsFitTheTexture)
+{
+    FILE* f = packfopen("Fonts/Normal.Fnt", "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<unsigned char> bytes(72548 + 16);
+    size_t n = packfread(bytes.data(), 1, bytes.size(), f);
+    packfclose(f);
+    ASSERT_EQ(n, 72548u);
+    uint32_t magic;
+    std::memcpy(&magic, bytes.data(), 4);
+    EXPECT_EQ(magic, 72548u);
+    auto glyph = [&](int c, int k) {
+        float v;
+        std::memcpy(&v, bytes.data() + 4 + 560 * c + 4 * k, 4);
+        return v;
+    };
+    for (int c = 32; c < 127; ++c) {
+        EXPECT_GT(glyph(c, 8), 0.1f) << "advance of " << char(c);
+        for (int k = 4; k < 8; ++k) {
+            EXPECT_GE(glyph(c, k), 0.0f) << char(c);
+            EXPECT_LE(glyph(c, k), 1.0f) << char(c);
+        }
+        EXPECT_GT(glyph(c, 5), glyph(c, 7)) << "v at the top lies above v at the bottom for " << char(c);
+    }
+    EXPECT_GT(glyph('W', 8), glyph('i', 8));
+    for (int i = 0; i < 24; ++i) {
+        float icon[9];
+        std::memcpy(icon, bytes.data() + 71684 + 36 * i, 36);
+        EXPECT_GT(icon[2], icon[0]) << "icon " << i;
+        EXPECT_GT(icon[3], icon[1]) << "icon " << i;
+        EXPECT_GT(icon[6], icon[4]) << "icon " << i;
+    }
+}
+
+}  // namespace
