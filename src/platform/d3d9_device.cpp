@@ -1658,7 +1658,7 @@ void Device::applyrasterstate()
     }
 }
 
-void Device::bindtextures(const Program*)
+void Device::bindtextures()
 {
     for (GLuint unit = 0; unit < D3D_MAX_SAMPLERS; ++unit) {
         Texture* t = texturefrom(state.textures[unit]);
@@ -1690,8 +1690,9 @@ void Device::bindtextures(const Program*)
     glActiveTexture(GL_TEXTURE0);
 }
 
-HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* updata, UINT upbytes, UINT upstride, GLuint, UINT,
-    const void* indexdata, UINT indexbytes, GLuint ibo, UINT indexoffset, GLenum indextype, INT basevertex, UINT firstvertex)
+HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* updata, UINT upbytes, UINT upstride,
+    const void* indexdata, UINT indexbytes, GLuint ibo, UINT indexoffset, GLenum indextype, INT basevertex, UINT firstvertex,
+    uint64_t verticesneeded)
 {
     GLenum mode = primitivemode(type);
     UINT n = vertexcount(type, count);
@@ -1729,6 +1730,10 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* updata, U
             const StreamSource& s = state.streams[e.Stream];
             if (!s.buffer)
                 continue;
+            // Never let the driver read past a buffer: a draw that would is refused.
+            uint64_t end = static_cast<uint64_t>(s.offset) + e.Offset + f.bytes + (verticesneeded ? (verticesneeded - 1) * s.stride : 0);
+            if (end > s.buffer->buffer.data.size())
+                return D3DERR_INVALIDCALL;
             GLuint b = s.buffer->buffer.globject();
             if (!b)
                 continue;
@@ -1748,7 +1753,7 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* updata, U
     glUseProgram(prog->id);
     setuniforms(*prog, prog != effectprogram, rhw);
     applyrasterstate();
-    bindtextures(prog);
+    bindtextures();
     if (indexdata || ibo) {
         if (indexdata) {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamibo);
@@ -1766,7 +1771,7 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* updata, U
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT count)
 {
-    return draw(type, count, nullptr, 0, 0, 0, 0, nullptr, 0, 0, 0, GL_NONE, 0, start);
+    return draw(type, count, nullptr, 0, 0, nullptr, 0, 0, 0, GL_NONE, 0, start, static_cast<uint64_t>(start) + vertexcount(type, count));
 }
 
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT basevertex, UINT, UINT, UINT startindex, UINT count)
@@ -1778,9 +1783,21 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT basevertex, UINT
     UINT n = vertexcount(type, count);
     if (static_cast<uint64_t>(startindex + n) * isize > ib->buffer.data.size())
         return D3DERR_INVALIDCALL;
+    // The largest vertex the indices reach decides how much of the streams is read.
+    int64_t top = -1;
+    const uint8_t* at = ib->buffer.data.data() + static_cast<size_t>(startindex) * isize;
+    for (UINT i = 0; i < n; ++i) {
+        uint32_t index = isize == 4 ? (static_cast<uint32_t>(at[4 * i]) | (static_cast<uint32_t>(at[4 * i + 1]) << 8) |
+                                         (static_cast<uint32_t>(at[4 * i + 2]) << 16) | (static_cast<uint32_t>(at[4 * i + 3]) << 24))
+                                    : static_cast<uint32_t>(at[2 * i] | (at[2 * i + 1] << 8));
+        top = std::max<int64_t>(top, static_cast<int64_t>(index) + basevertex);
+    }
+    if (top < -1 || (n && top < 0))
+        return D3DERR_INVALIDCALL;
     makecurrent();
     GLuint gl = ib->buffer.globject();
-    return draw(type, count, nullptr, 0, 0, 0, 0, nullptr, 0, gl, startindex * isize, isize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, basevertex, 0);
+    return draw(type, count, nullptr, 0, 0, nullptr, 0, gl, startindex * isize, isize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, basevertex, 0,
+        static_cast<uint64_t>(top + 1));
 }
 
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* data, UINT stride)
@@ -1788,7 +1805,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* d
     if (!data || stride == 0)
         return D3DERR_INVALIDCALL;
     UINT n = vertexcount(type, count);
-    HRESULT hr = draw(type, count, static_cast<const uint8_t*>(data), n * stride, stride, 0, 0, nullptr, 0, 0, 0, GL_NONE, 0, 0);
+    HRESULT hr = draw(type, count, static_cast<const uint8_t*>(data), n * stride, stride, nullptr, 0, 0, 0, GL_NONE, 0, 0, n);
     // As on Direct3D, stream 0 is unset after a user-memory draw.
     SetStreamSource(0, nullptr, 0, 0);
     return hr;
@@ -1801,8 +1818,13 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minindex, UIN
         return D3DERR_INVALIDCALL;
     UINT isize = indexformat == D3DFMT_INDEX32 ? 4 : 2;
     UINT n = vertexcount(type, count);
-    HRESULT hr = draw(type, count, static_cast<const uint8_t*>(data), (minindex + numvertices) * stride, stride, 0, 0, indexdata, n * isize,
-        0, 0, isize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, 0, 0);
+    for (UINT i = 0; i < n; ++i) {
+        uint32_t index = isize == 4 ? static_cast<const uint32_t*>(indexdata)[i] : static_cast<const uint16_t*>(indexdata)[i];
+        if (index >= static_cast<uint64_t>(minindex) + numvertices)
+            return D3DERR_INVALIDCALL;
+    }
+    HRESULT hr = draw(type, count, static_cast<const uint8_t*>(data), (minindex + numvertices) * stride, stride, indexdata, n * isize,
+        0, 0, isize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, 0, 0, static_cast<uint64_t>(minindex) + numvertices);
     SetStreamSource(0, nullptr, 0, 0);
     SetIndices(nullptr);
     return hr;

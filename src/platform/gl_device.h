@@ -428,13 +428,15 @@ private:
     void destroyswapchain();
     void setdefaultstate();
     void bindtargets();
+    // One draw: vertices from user memory (vertexdata) or the stream sources, indices from
+    // user memory (indexdata), an index buffer (ibo) or none.
     HRESULT draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* vertexdata, UINT vertexbytes, UINT stride,
-        GLuint vbo, UINT vboffset, const void* indexdata, UINT indexbytes, GLuint ibo, UINT indexoffset,
-        GLenum indextype, INT basevertex, UINT firstvertex);
+        const void* indexdata, UINT indexbytes, GLuint ibo, UINT indexoffset, GLenum indextype, INT basevertex,
+        UINT firstvertex, uint64_t verticesneeded);
     const Program* selectprogram(bool rhw, const std::vector<D3DVERTEXELEMENT9>& elements);
     void setuniforms(const Program& p, bool ffp, bool rhw);
     void applyrasterstate();
-    void bindtextures(const Program* ffp);
+    void bindtextures();
     void writecapture();
 
 public:

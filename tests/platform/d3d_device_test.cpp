@@ -274,6 +274,13 @@ TEST_F(D3DDraw, IndexedDrawFromBuffers)
     EXPECT_EQ(pixel(5, 5), 0x00FFFFu);
     EXPECT_EQ(pixel(60, 60), 0x00FFFFu);
     EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 4, 2), D3DERR_INVALIDCALL) << "indices past the buffer";
+    // Draws that would read past the vertex buffer are refused, not handed to the driver.
+    EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 2, 0, 4, 0, 2), D3DERR_INVALIDCALL) << "index 3 + 2 is vertex 5";
+    EXPECT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLELIST, 3, 1), D3DERR_INVALIDCALL);
+    EXPECT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLELIST, 2, 1), D3D_OK);
+    const WORD far[3] = {0, 1, 7};
+    ColourVertex up[4] = {};
+    EXPECT_EQ(dev->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 1, far, D3DFMT_INDEX16, up, sizeof(ColourVertex)), D3DERR_INVALIDCALL);
     dev->SetStreamSource(0, nullptr, 0, 0);
     dev->SetIndices(nullptr);
     dev->SetVertexDeclaration(nullptr);
