@@ -160,6 +160,112 @@ TEST_F(GrDraw, TexturedQuadShowsTexelsAndTheColourKey)
     fs::remove_all(root);
 }
 
+// The layer's state calls as the device applies them: each case sets a state, draws a red
+// full-screen quad over a blue one and reads the middle pixel.
+TEST_F(GrDraw, StateCallsChangeWhatReachesTheScreen)
+{
+    struct Case {
+        const char* what;
+        void (*setup)(IDirect3DDevice9*);
+        uint32_t colour;  // of the second quad
+        D3DCOLOR expected;
+    };
+    const Case cases[] = {
+        {"counter-clockwise front faces keep the overlay quad", [](IDirect3DDevice9*) { grfrontface(GR_CCW); },
+         0xFFFF0000u, 0xFF0000u},
+        {"clockwise front faces cull it", [](IDirect3DDevice9*) { grfrontface(GR_CW); }, 0xFFFF0000u, 0x0000FFu},
+        {"disabling culling shows it again",
+         [](IDirect3DDevice9*) {
+             grfrontface(GR_CW);
+             grdisable(GR_CULLFACE);
+         },
+         0xFFFF0000u, 0xFF0000u},
+        {"equal depth passes less-or-equal",
+         [](IDirect3DDevice9*) {
+             grenable(GR_DEPTHTEST);
+             grdepthfunc(GR_LEQUAL);
+         },
+         0xFFFF0000u, 0xFF0000u},
+        {"equal depth fails less",
+         [](IDirect3DDevice9*) {
+             grenable(GR_DEPTHTEST);
+             grdepthfunc(GR_LESS);
+         },
+         0xFFFF0000u, 0x0000FFu},
+        {"alpha below the reference is dropped",
+         [](IDirect3DDevice9* d) {
+             d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+             gralphafunc(55, 0.5f);
+             grenable(GR_ALPHATEST);
+         },
+         0x40FF0000u, 0x0000FFu},
+        {"alpha above the reference is kept",
+         [](IDirect3DDevice9* d) {
+             d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+             gralphafunc(55, 0.5f);
+             grenable(GR_ALPHATEST);
+         },
+         0xC0FF0000u, 0xFF0000u},
+        {"additive blending adds to the blue",
+         [](IDirect3DDevice9*) {
+             grenable(GR_BLEND);
+             grblendfunc(GR_SRCALPHA, GR_ONE);
+         },
+         0xFFFF0000u, 0xFF00FFu},
+        {"lighting asked for is switched off for immediate primitives",
+         [](IDirect3DDevice9*) {
+             grenable(GR_LIGHTING);
+             grenable(GR_LIGHT0);
+         },
+         0xFFFF0000u, 0xFF0000u},
+    };
+    for (const Case& c : cases) {
+        overlay();
+        grdisable(GR_BLEND);
+        grdisable(GR_ALPHATEST);
+        grclear(GR_COLOURBIT | GR_DEPTHBIT);
+        grcolourargb(0xFF0000FFu);
+        quad2(-1, -1, 1, 1);  // blue, depth 0.999, drawn without culling or depth test
+        c.setup(dev);
+        grcolourargb(c.colour);
+        quad2(-1, -1, 1, 1);
+        auto px = readback();
+        EXPECT_EQ(at(px, W / 2, H / 2), c.expected) << c.what;
+    }
+}
+
+// Texture row 0 is the picture's bottom row and v = 0 is that row, so a texture drawn with
+// (0, 0) at the bottom-left corner stands upright.
+TEST_F(GrDraw, BitmapsDrawUpright)
+{
+    fs::path root = fs::temp_directory_path() / ("drovanel_upright_" + std::to_string(getpid()));
+    fs::create_directories(root / "files");
+    // 1 x 2, given top row first: green at the top, red at the bottom
+    uint8_t texels[2 * 4] = {0, 255, 0, 255, 0, 0, 255, 255};
+    ASSERT_TRUE(writebmp((root / "files" / "updown.bmp").c_str(), texels, 4, 1, 2, false));
+    std::vector<PackSourceFile> files;
+    std::string error;
+    ASSERT_TRUE(collectpackfiles({(root / "files").string()}, files, error)) << error;
+    ASSERT_TRUE(writepack((root / "t.pak").string(), files, error)) << error;
+    PackDirectory* previous = gPackDirectory;
+    {
+        PackDirectory pack((root / "t.pak").string());
+        Texturehandler table;
+        int32_t id = table.loadtexture("updown.bmp");
+        ASSERT_NE(table.gettexture(id), nullptr);
+        overlay();
+        grbindtexture(GR_TEXTURE2D, id);
+        grcolourargb(0xFFFFFFFF);
+        quad2(-1, -1, 1, 1);
+        grdisable(GR_TEXTURE2D);
+        auto px = readback();
+        EXPECT_EQ(at(px, W / 2, H - 4), 0xFF0000u) << "bottom of the screen shows the bottom row";
+        EXPECT_EQ(at(px, W / 2, 3), 0x00FF00u) << "top of the screen shows the top row";
+    }
+    gPackDirectory = previous;
+    fs::remove_all(root);
+}
+
 // Writes the frame of a few standard textures for a look by eye when asked to.
 TEST_F(GrDraw, StandardTexturesDrawFromThePack)
 {
