@@ -259,6 +259,35 @@ TEST_F(GrLayer, MatricesAreSentOnlyWhenTheyChange)
     EXPECT_EQ(device.transforms.count(D3DTS_PROJECTION), 1u);
 }
 
+// A new device holds none of the old one's transforms: after grinit the same matrices must
+// reach it, though they equal what was sent to the old device.
+TEST_F(GrLayer, NewDeviceGetsEveryMatrixAgain)
+{
+    grmatrixmode(GR_PROJECTION);
+    grloadidentity();
+    grfrustum(-4.0 / 3, 4.0 / 3, -1, 1, 0.5, 1050);
+    grmatrixmode(GR_MODELVIEW);
+    grtranslate(0, 0, 1);
+    gruploadmatrices();
+    ASSERT_EQ(device.transforms.count(D3DTS_PROJECTION), 1u);
+
+    RecordingDevice next;
+    gDevice = &next;
+    grinit();
+    grmatrixmode(GR_PROJECTION);
+    grloadidentity();
+    grfrustum(-4.0 / 3, 4.0 / 3, -1, 1, 0.5, 1050);
+    grmatrixmode(GR_MODELVIEW);
+    grtranslate(0, 0, 1);
+    gruploadmatrices();
+    EXPECT_EQ(next.transforms.count(D3DTS_WORLD), 1u);
+    EXPECT_EQ(next.transforms.count(D3DTS_VIEW), 1u);
+    EXPECT_EQ(next.transforms.count(D3DTS_PROJECTION), 1u);
+    EXPECT_EQ(next.transforms[D3DTS_PROJECTION].m[0][0], 1.5f);
+    EXPECT_EQ(next.states.count(D3DRS_CLIPPLANEENABLE), 1u) << "the clip-plane state is decided afresh";
+    gDevice = &device;
+}
+
 TEST_F(GrLayer, NarrowViewportFitsProjectionAndSetsClipPlanes)
 {
     grmatrixmode(GR_PROJECTION);
