@@ -200,22 +200,57 @@ TEST(ProgramMessages, InputBeforeTheGameRunsOnlyCutsTheWaits)
 
 // ---------------------------------------------------------------------------------------
 
-class ProgramDeviceLife : public D3DTest {
+// One hidden window for the whole run: closing the last one would unload OpenGL, and the
+// leak checker could no longer tell the driver's own allocations from ours.
+D3DWindow* sharedwindow()
+{
+    static D3DWindow* window = new D3DWindow(64, 64);
+    return window;
+}
+
+class ProgramDeviceLife : public ::testing::Test {
 protected:
     PackDirectory pack{DROVANEL_PAK_PATH};
+    IDirect3D9* d3d = nullptr;
+    IDirect3DDevice9* dev = nullptr;
+    D3DPRESENT_PARAMETERS pp{};
+
+    void SetUp() override
+    {
+        ASSERT_NE(sharedwindow()->hwnd.sdl, nullptr) << SDL_GetError();
+        d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(d3d, nullptr);
+        pp.BackBufferWidth = 64;
+        pp.BackBufferHeight = 64;
+        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        pp.BackBufferCount = 1;
+        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        pp.hDeviceWindow = &sharedwindow()->hwnd;
+        pp.Windowed = TRUE;
+        pp.EnableAutoDepthStencil = TRUE;
+        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+        pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        dev = newdevice();
+        ASSERT_NE(dev, nullptr);
+    }
 
     void TearDown() override
     {
         ondevicedestroyed(nullptr);
         gLoadStage = 0;
         gInputHandler = nullptr;
-        D3DTest::TearDown();
+        if (dev) {
+            EXPECT_EQ(dev->Release(), 0u);  // the program's callbacks left nothing on the device
+        }
+        if (d3d)
+            d3d->Release();
     }
 
     IDirect3DDevice9* newdevice()
     {
         IDirect3DDevice9* d = nullptr;
-        EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, &window.hwnd, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &d),
+        EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, &sharedwindow()->hwnd, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                    &pp, &d),
                   D3D_OK);
         return d;
     }
@@ -251,7 +286,7 @@ TEST_F(ProgramDeviceLife, DeviceMadeAgainAfterStartupGetsRendererAndTexturesBack
     ondevicedestroyed(nullptr);
     EXPECT_EQ(gRenderer, nullptr);
     EXPECT_EQ(gTexturehandler, nullptr);
-    dev->Release();
+    EXPECT_EQ(dev->Release(), 0u);
     dev = newdevice();
     ASSERT_NE(dev, nullptr);
     ASSERT_EQ(ondevicecreated(dev, nullptr, nullptr), S_OK);
