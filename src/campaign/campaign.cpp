@@ -92,8 +92,8 @@ std::string repeat(const std::string& s, int n) {
 void buildmissiontable() {
     if (gMissions) return;
     gMissions = new Mission*[kCampaignSize];
-    // Entries 0, 1, 2 and 10 are the scripted missions; until their classes exist they
-    // run as plain missions.
+    // Entries 0, 1, 2 and 10 are the scripted missions; LunaMission, MarsMission,
+    // VenusMission and LuytenMission replace these plain entries once they exist.
     for (int i = 0; i < kCampaignSize; ++i) gMissions[i] = new Mission(kCampaignNames[i]);
     gMissionCount = kCampaignSize;
 }

@@ -275,6 +275,139 @@ const Body kBodies[] = {
           "bonus to their heavy weapon systems' fire rates."},
     {165, "Your fleet's crew is the best around, nothing can stand their cobra striking "
           "accuracy."},
+
+    // The campaign's own advisor and story messages.
+    // Luna.
+    {20, "Welcome to Luna, Commander. The colony hub is down, the settlers are unpacking, and "
+         "they have already asked twice where dinner is coming from." BR
+         "Build <#FF0>2 Hydroponics<#> bays to feed them and a <#FF0>Solar Array<#> to keep the "
+         "lights on. A fed, powered colony grows on its own; the rest is patience."},
+    {21, "The Luna colony has grown into a Tier 1 colony. Well done." BR
+         "The UEO has cleared us to build a Log-G Research Facility. Build one and give it the "
+         "power it needs: knowledge is cheaper than rescue missions."},
+    {22, "The research facility is running and the lights are staying on." BR
+         "Luna will not feed an empire by itself. Found a second colony within reach of a "
+         "minerals deposit, and build a Landing area in each colony so they can trade."},
+    {23, "Our colonies are trading with each other. The settlers call it commerce; the UEO "
+         "calls it a promising start." BR
+         "Research the fuel synthesiser at your research facility, then build Fuelsynth "
+         "Stations until the fleet has 5 points of fuel."},
+    {24, "The Luna colony is self-sufficient and fuelling our ships. The United Earth Order is "
+         "delighted, which happens less often than you would think." BR
+         "Mission accomplished, Commander."},
+    {25, "Commander, the UEO is watching the calendar. The Luna colony must be fuelling our "
+         "ships soon, or the project will be handed to someone more punctual."},
+    {26, "Time has run out. The UEO has withdrawn its support for the Luna colony and recalled "
+         "you to Earth." BR "Mission failed."},
+    // Mars.
+    {27, "Mars is waiting, Commander. A colony ship stands ready on Luna." BR
+         "Choose a clear site on Mars, wait for the ship to land, then raise the colony to Tier 1 "
+         "with hydroponics and solar arrays."},
+    {28, "Mars has a thriving population and an industry that pays its own way. The sceptics on "
+         "Earth have gone rather quiet." BR "Mission accomplished, Commander."},
+    {29, "The UEO reminds us that the Martian project has a deadline. Our investors would like "
+         "to see profits, and so, frankly, would I."},
+    {30, "The deadline has passed and the UEO has lost patience with the colony programme. "
+         "Your command is relieved." BR "Mission failed."},
+    {31, "Our Martian colony has reached Tier 1." BR
+         "Landing areas and starports are now open to you. Build a starport to form a primary "
+         "colony, and have your other colonies send it at least 10 units of food."},
+    {32, "A Martian colony has reached Tier 2. Tier 2 colonies pay taxes when they are happy." BR
+         "Research colonial quarters at a Log-G Research Facility, and keep building until the "
+         "colonists are entirely content."},
+    {35, "The research facility has found mineral deposits worth digging." BR
+         "Build a Mine on a minerals deposit. Ore alone sells poorly, so keep reading."},
+    {36, "Ore is coming out of the ground. Research colonial industry to turn it into goods, and "
+         "sell those goods through your starport for at least $1000 a month."},
+    // Venus.
+    {33, "Commander, several corporations want the right to settle Venus, and the ENE is the "
+         "loudest of them." BR
+         "Launch a colony ship to Venus, establish a colony with a starport and trade at least "
+         "10 food to it. Let us show the UEO who gets things done."},
+    {34, "The pirate bases are gone and the asteroid belt is safe for honest miners again. The "
+         "UEO has taken note of who did it." BR "Mission accomplished, Commander."},
+    {59, "The UEO congratulates us on beating the ENE to a thriving goods trade. A grant of "
+         "$100,000 has been paid into our accounts. Try not to spend it all on one starport."},
+    {60, "Venus is ours in all but name. The next step is the asteroid belt." BR
+         "Build a Shipyard so that we can construct colony ships of our own."},
+    {61, "Our new shipyard is ready." BR
+         "Our colony ships cannot yet reach the asteroid belt. Research long range thrust "
+         "drives; Ceres is waiting, and Fuelsynth Stations are now available to fuel the trip."},
+    {62, "Our primary colony is well supplied. Now the race begins in earnest." BR
+         "Grow Venus to 10 million people and build a goods trade before the ENE manages either."},
+    {63, "Pirates are attacking our colony on %p! Those miners did not come all this way to be "
+         "robbed." BR
+         "Research the corvette chassis; we are going to need warships to take it back."},
+    {64, "Ceres is back in our hands. The pirates have retreated to bases on Pullas, Vesta and "
+         "Hygiea." BR "Destroy every one of their colonies."},
+    {65, "A warship design worth building. Fuel it and build a fleet of 5 corvettes, then go and "
+         "reclaim our colony."},
+    {66, "The UEO's patience is wearing thin, Commander. Clear the asteroid belt of pirates "
+         "before the board decides to find someone who will."},
+    {67, "The corvette chassis is ready. Design a ship with weapon systems; a missile pack would "
+         "make the pirates think twice."},
+    // The ENE.
+    {52, "This is the ENE. Venus has room for only one serious colonial power, and we intend it "
+         "to be us. We suggest you find another planet."},
+    {57, "The ENE colonies on Venus have passed 10 million people. The UEO has awarded them the "
+         "mining rights, and our shareholders are not pleased." BR "Mission failed."},
+    {58, "The ENE is already selling $1000 of goods a month from Venus. They were kind enough to "
+         "send us their quarterly figures. Unkind, really."},
+    // Debt, for every campaign.
+    {37, "Commander, our accounts are in the red. The UEO has advanced us $100,000 to keep the "
+         "colonies running." BR "This is a loan, not a gift. Balance the books."},
+    {38, "Our debts are growing and our credit is shrinking. The UEO has made a final advance of "
+         "$250,000." BR "There will not be another."},
+    {39, "Our creditors have lost all faith in us. The UEO has taken control of the colonies to "
+         "settle our debts." BR "Mission failed."},
+    // Luyten.
+    {42, "Luyten is ours! Every planet in the system flies our colours." BR
+         "The ENE and the Americans will not forgive this. Build a hyperspace capable fleet and "
+         "carry the fight to Wolf or Benard before they regroup."},
+    {43, "We have lost our last foothold in the Luyten system. The remnants of the fleet are "
+         "scattering." BR "Mission failed."},
+    {44, "Our colony ship has landed. This is home now, Commander." BR
+         "Grow the colony to tier 3, then build a shipyard and give it 5 fuel. We will need "
+         "ships sooner than we would like."},
+    {45, "Our fleet is fuelled and ready. Defence alone will not save us: capture an enemy "
+         "planet and show them we still have teeth."},
+    {46, "Our treasury is empty. The board of Asian Industries has released $100,000 from its "
+         "reserves. Spend it wisely; there is little more where that came from."},
+    {47, "Our creditors have agreed, reluctantly, to a last advance of $250,000. After this we "
+         "are on our own."},
+    {48, "Another colony ship of ours has landed in this system. You would be wise to leave "
+         "while you still have a fleet to leave with."},
+    {49, "Asian Industries, you were warned. The ENE now considers itself at war with you. Every "
+         "colony you hold in Luyten is a target."},
+    {50, "Attention Asian fleet: you have entered American space. Stand down or be destroyed."},
+    {51, "We have taken %p! Only our own colony remains on the surface. Hold it, Commander."},
+    {210, "The system is ours. Our fleets should make the jump at once, before the enemy can "
+          "reinforce their last stronghold."},
+    {211, "The last of our enemies has fallen. Asian Industries has survived, and more than "
+          "survived." BR "Mission accomplished, Commander."},
+    {212, "The UEO has noticed our war. Their cruisers are gathering at the edge of the system, "
+          "and they are not here to congratulate us."},
+    {213, "This is the United Earth Order. All hostilities are to cease immediately. Any faction "
+          "that continues to fight will answer to the UEO fleet."},
+    {350, "Commander, the board expects Luyten to be ours within five years. Every month we wait "
+          "the enemy grows stronger."},
+    {351, "One year remains to take the Luyten system. After that our backers will cut their "
+          "losses, and us with them."},
+    {352, "The deadline has passed and the system is still contested. The board has withdrawn "
+          "its support." BR "Mission failed."},
+    {353, "The Luyten system is explored, and our neighbours are no friends. Conquer the system "
+          "before the deadline; there is nowhere else left to run."},
+    // News.
+    {354, "Colonial goods from Venus are turning up in markets across Earth. Analysts say the "
+          "company behind them has ambitions that reach far beyond the clouds."},
+    {355, "Venus trade booms as colonists pour in. The ENE's spokesman declined to comment, "
+          "which observers describe as a comment in itself."},
+    {356, "Martian colonies have begun trading food with each other. Earth's commentators are "
+          "calling it the first economy beyond the Moon."},
+    {357, "A survey of Martian settlers finds most of them happy with their new lives, with the "
+          "notable exception of the weather."},
+    {358, "Goods made on Mars go on sale on Earth for the first time. Prices are high, and "
+          "demand is higher."},
 };
 const int kBodyCount = sizeof(kBodies) / sizeof(kBodies[0]);
 

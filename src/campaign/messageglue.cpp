@@ -3,6 +3,8 @@
 #include "campaign/message.h"
 #include "campaign/messagelog.h"
 #include "campaign/mission.h"
+#include "render/gr.h"
+#include "render/texturehandler.h"
 #include "ui/guimanager.h"
 #include "world/clock.h"
 #include "world/game.h"
@@ -101,22 +103,37 @@ void mouse(double& x, double& y) {
   y = gMouseY;
 }
 
-// Stand-ins for the drawing layer (grenable, grcolourargb, grbegin/grvertex2, drawtextright,
-// drawmarkuptext, hovertag) until it lands: the bar keeps its colour so the layer's
-// callers see the same state, but nothing is drawn.
-namespace {
-uint32_t gColour = 0xFFFFFFFFu;
+// The bar's icons go through the drawing layer. Text drawing (drawtextright,
+// drawmarkuptext) stands in as nothing until the font code lands.
+void enableblend() {
+  grenable(GR_BLEND);
+  grblendfunc(GR_SRCALPHA, GR_ONEMINUSSRCALPHA);
 }
-void enableblend() {}
-void setcolour(uint32_t argb) { gColour = argb; }
-uint32_t currentcolour() { return gColour; }
-void halvealpha() { gColour = ((gColour >> 25) << 24) | (gColour & 0xFFFFFFu); }
-void quad(float, float, float, float, float, float, float, float) {}
+void setcolour(uint32_t argb) { grcolourargb(argb); }
+uint32_t currentcolour() { return gCurrentColour; }
+void halvealpha() { gCurrentColour = ((gCurrentColour >> 25) << 24) | (gCurrentColour & 0xFFFFFFu); }
+void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
+  grbegin(GR_QUADS);
+  grtexcoord2(u0, v0);
+  grvertex2(x0, y0);
+  grtexcoord2(u1, v0);
+  grvertex2(x1, y0);
+  grtexcoord2(u1, v1);
+  grvertex2(x1, y1);
+  grtexcoord2(u0, v1);
+  grvertex2(x0, y1);
+  grend();
+}
 void drawtextright(const std::string&, float, float, float) {}
 void drawtextcentred(const std::string&, float, float, float) {}
 void drawtext(const std::string&, float, float, float) {}
-void beginbar() {}
-void endbar() {}
+void beginbar() {
+  if (gTexturehandler) grbindtexture(GR_TEXTURE2D, gTexturehandler->gettextureid(TEX_SPACEICONS));
+  grenable(GR_TEXTURE2D);
+  enableblend();
+}
+void endbar() { grdisable(GR_TEXTURE2D); }
+// Stand-in for the interface's hovertag until the help regions land.
 std::string hovertag(int helpid) { return "<?" + std::to_string(helpid) + ">"; }
 
 }  // namespace messageglue

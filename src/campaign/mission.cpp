@@ -1,6 +1,7 @@
 #include "campaign/mission.h"
 
 #include <cmath>
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -59,7 +60,7 @@ void Mission::planetai(Planet* planet) {
     if (planet->contester != player) return;
     if (planet->raidstrength + planet->raidreserve != 0) return;
     Faction& f = gFactions[owner];
-    const int x = (f.average() + f.strengthpool) / 2;
+    const int x = int((int64_t(f.average()) + f.strengthpool) / 2);
     planet->raidstrength = x;
     f.strengthpool -= x;
     planet->raidreserve = f.raidreserve;
@@ -157,9 +158,7 @@ void Mission::onfleetarrival(int, Planet*) {}
 void Mission::onfleetday() {}
 
 void Mission::fleetexperience(Fleet* fleet) {
-    // The fleet code's experience and experience cap feed applyexperiencelevel here; the
-    // stand-in Fleet carries neither yet, so no level can be reached.
-    (void)fleet;
+    if (fleet) applyexperiencelevel(fleet->experience, fleet->experiencecap);
 }
 
 void Mission::oncolonyfounded(Planet*) {}
@@ -179,8 +178,10 @@ void Mission::onhyperspacetravel(Fleet* fleet, StarSystem* from, StarSystem*) {
     if (gFactions && pf >= 0 && pf < FACTION_COUNT) {
         Faction& f = gFactions[pf];
         const int cash = f.cash();
-        if (cash < 0) f.post(-cash, 1);
-        if (f.creditrating < 0.0f) f.creditrating = 0.0f;
+        if (cash < 0) {
+            f.post(cash == INT32_MIN ? INT32_MAX : -cash, 1);
+            if (f.creditrating < 0.0f) f.creditrating = 0.0f;
+        }
     }
     if (from)
         for (int i = 0; i < from->planetcount; ++i) from->planets[i].raidcountdown = 0;

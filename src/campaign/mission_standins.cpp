@@ -27,6 +27,8 @@ void clearobjectives() {
     sDone = sTotal = sMissionDone = sMissionTotal = 0;
 }
 
+void updateobjectives() {}
+
 bool hasobjective(int id) { return findobjective(id) != nullptr; }
 
 void addobjective(int id, Planet* target) {

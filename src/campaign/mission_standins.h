@@ -17,6 +17,8 @@ struct Objective {
     std::string progress;
 };
 void clearobjectives();  // a new tracker, as every new-game reset makes
+// ObjectiveList::update, the tracker's per-frame step; the stand-in keeps no timers.
+void updateobjectives();
 bool hasobjective(int id);
 // Adds a goal with the mission's text; ignored when the id is already held.
 void addobjective(int id, Planet* target);

@@ -65,11 +65,11 @@ unsigned char* BlockPool::findstate(const void* block) const
     auto b = reinterpret_cast<uintptr_t>(block);
     for (void* c = mChunkHead; c; c = nextof(c)) {
         auto first = reinterpret_cast<uintptr_t>(c) + sizeof(void*);
-        auto end = first + uintptr_t(mBlocksPerChunk) * mBlockSize;
+        auto end = first + uintptr_t(mBlocksPerChunk) * mStride;
         if (b >= first && b < end) {
-            if ((b - first) % mBlockSize != 0)
+            if ((b - first) % mStride != 0)
                 return nullptr;
-            return blockstate(c) + (b - first) / mBlockSize;
+            return blockstate(c) + (b - first) / mStride;
         }
     }
     return nullptr;
@@ -80,9 +80,9 @@ bool BlockPool::owns(const void* block) const
     auto b = reinterpret_cast<uintptr_t>(block);
     for (void* c = mChunkHead; c; c = nextof(c)) {
         auto first = reinterpret_cast<uintptr_t>(c) + sizeof(void*);
-        auto end = first + uintptr_t(mBlocksPerChunk) * mBlockSize;
+        auto end = first + uintptr_t(mBlocksPerChunk) * mStride;
         if (b >= first && b < end)
-            return (b - first) % mBlockSize == 0;
+            return (b - first) % mStride == 0;
     }
     return false;
 }
@@ -117,9 +117,9 @@ void* BlockPool::takechunk()
     // Blocks 2..N go on the free list in ascending address order; block 1 is handed out.
     auto* first = static_cast<unsigned char*>(chunk) + sizeof(void*);
     for (uint32_t i = 1; i < mBlocksPerChunk; ++i)
-        nextof(first + size_t(i) * mBlockSize) =
-            i + 1 < mBlocksPerChunk ? first + size_t(i + 1) * mBlockSize : nullptr;
-    mFreeHead = mBlocksPerChunk > 1 ? first + mBlockSize : nullptr;
+        nextof(first + size_t(i) * mStride) =
+            i + 1 < mBlocksPerChunk ? first + size_t(i + 1) * mStride : nullptr;
+    mFreeHead = mBlocksPerChunk > 1 ? first + mStride : nullptr;
     if (kCheckFrees) {
         unsigned char* state = blockstate(chunk);
         state[0] = 1;

@@ -16,7 +16,7 @@
 class BlockPool {
 public:
     constexpr BlockPool(uint32_t blocksize, uint32_t blocksperchunk)
-        : mBlockSize(roundblock(blocksize)), mBlocksPerChunk(blocksperchunk)
+        : mBlockSize(blocksize), mStride(roundblock(blocksize)), mBlocksPerChunk(blocksperchunk)
     {
     }
     BlockPool(const BlockPool&) = delete;
@@ -33,7 +33,9 @@ public:
 
     uint32_t blocksize() const { return mBlockSize; }
     uint32_t blocksperchunk() const { return mBlocksPerChunk; }
-    size_t chunkbytes() const { return sizeof(void*) + size_t(mBlocksPerChunk) * mBlockSize; }
+    // Blocks lie this many bytes apart: the block size rounded up to pointer alignment.
+    uint32_t stride() const { return mStride; }
+    size_t chunkbytes() const { return sizeof(void*) + size_t(mBlocksPerChunk) * mStride; }
     // Number of chunks taken from the heap and not yet released.
     uint32_t chunkcount() const;
 
@@ -56,6 +58,7 @@ private:
     void* mFreeHead = nullptr;  // first free block, or null
     void* mChunkHead = nullptr; // chunk most recently taken, or null
     uint32_t mBlockSize;
+    uint32_t mStride;
     uint32_t mBlocksPerChunk;
     bool mRegistered = false;
 };

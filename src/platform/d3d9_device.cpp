@@ -1,4 +1,7 @@
 // The Direct3D 9 device on an OpenGL 3.3 core context of the window's SDL window.
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -166,9 +169,23 @@ bool attribformat(BYTE t, AttribFormat& f)
     }
 }
 
+int pinlibrary(struct dl_phdr_info* info, size_t, void*)
+{
+    const char* name = info->dlpi_name;
+    if (name && *name && (std::strstr(name, "/dri/") || std::strstr(name, "libgallium") || std::strstr(name, "_mesa") || std::strstr(name, "libLLVM") || std::strstr(name, "libEGL") || std::strstr(name, "libGL")))
+        if (void* h = dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
+            dlclose(h);
+    return 0;
+}
+
 const D3DLIGHT9 kDefaultLight = {D3DLIGHT_DIRECTIONAL, {1, 1, 1, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0}, {0, 0, 1}, 0, 0, 0, 0, 0, 0, 0};
 
 }  // namespace
+
+void pinopengl()
+{
+    dl_iterate_phdr(pinlibrary, nullptr);
+}
 
 // ---------------------------------------------------------------------------------------
 Device::Device(Direct3D* d, UINT a, D3DDEVTYPE t, HWND f, DWORD flags) : d3d(d), adapter(a), devtype(t), focus(f), behaviour(flags)
@@ -256,6 +273,7 @@ HRESULT Device::init(D3DPRESENT_PARAMETERS* params)
         return D3DERR_NOTAVAILABLE;
     }
     makecurrent();
+    pinopengl();
     clipcontrol = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
     if (clipcontrol)
         glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
@@ -1447,10 +1465,18 @@ void Device::setuniforms(const Program& p, bool ffp, bool rhw)
         glUniform1i(p.alphafunc, state.rs[D3DRS_ALPHATESTENABLE] ? static_cast<GLint>(state.rs[D3DRS_ALPHAFUNC]) : static_cast<GLint>(D3DCMP_ALWAYS));
     if (p.alpharef >= 0)
         glUniform1f(p.alpharef, static_cast<float>(state.rs[D3DRS_ALPHAREF] & 0xFF));
+    // Disabled planes become (0, 0, 0, 1), which keeps every point with w > 0: some
+    // drivers clip by every distance a program writes, enabled or not.
+    float planes[6][4];
+    for (int i = 0; i < 6; ++i) {
+        bool on = (state.rs[D3DRS_CLIPPLANEENABLE] >> i) & 1;
+        for (int k = 0; k < 4; ++k)
+            planes[i][k] = on ? state.clipplanes[i][k] : (k == 3 ? 1.0f : 0.0f);
+    }
     if (!ffp) {
         // Shader clip planes are in clip space.
         if (p.clipplanes >= 0)
-            glUniform4fv(p.clipplanes, 6, &state.clipplanes[0][0]);
+            glUniform4fv(p.clipplanes, 6, &planes[0][0]);
         return;
     }
     auto mat = [&](const char* name, const D3DMATRIX& m) {
@@ -1482,7 +1508,7 @@ void Device::setuniforms(const Program& p, bool ffp, bool rhw)
     mat("uWorld", state.world);
     mat("uView", state.view);
     mat("uProj", state.projection);
-    vec4("uClipWorld", &state.clipplanes[0][0], 6);
+    vec4("uClipWorld", &planes[0][0], 6);
     if (!state.rs[D3DRS_LIGHTING])
         return;
     D3DXMATRIX wv, inv;

@@ -191,10 +191,12 @@ namespace d3dgl {
 Direct3D::Direct3D()
 {
     sdlstarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    pinopengl();
 }
 
 Direct3D::~Direct3D()
 {
+    pinopengl();
     if (sdlstarted)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -28,17 +28,19 @@
 // sets "uniform mat4 g_mWVP;" in every pass that has it, SetVector a vec4 (or vec3/vec2,
 // from the first components), SetFloat a float, SetTexture a sampler2D. Matrices are
 // uploaded as stored (row-major, row vectors), so in GLSL `g_mWVP * vec4(p, 1.0)` is
-// Direct3D's mul(p, g_mWVP). Texture parameters take texture units in the order the pass
-// program lists them; Begin/BeginPass set them as device textures.
+// Direct3D's mul(p, g_mWVP). Texture parameters take texture units 0, 1, ... in the order
+// of their names; BeginPass and CommitChanges set them as device textures, End puts the
+// previous ones back.
 //
 // The prelude gives attribute locations, matching the vertex declaration usages:
 //   DX_POSITION 0, DX_NORMAL 1, DX_COLOR0 2, DX_COLOR1 3, DX_TEXCOORD0 4, DX_TEXCOORD1 5,
 //   DX_TANGENT 6, DX_BINORMAL 7, DX_TEXCOORD2 8, DX_TEXCOORD3 9, DX_PSIZE 10
-// (D3DDECLTYPE_D3DCOLOR arrives as a vec4 in r, g, b, a order), and, in vertex shaders,
-//   void dx_output(vec4 clip)
-// which a vertex shader must call instead of writing gl_Position: it takes Direct3D clip
-// coordinates (0 <= z <= w) and applies the device's conventions (viewport half-pixel
-// offset, row 0 at the top, depth 0..1, user clip planes).
+// (D3DDECLTYPE_D3DCOLOR arrives as a vec4 in r, g, b, a order; a colour the layout lacks
+// reads as opaque white). A vertex shader writes gl_Position in Direct3D's clip
+// coordinates (0 <= z <= w, y up); after its main the device's conventions are applied
+// (half-pixel offset, row 0 at the top, depth 0..1, user clip planes in clip space).
+// A pixel shader writes `dx_FragColor` (declared by the prelude); the device's alpha test
+// is applied to it after its main. Neither declares a #version line.
 //
 // Example:
 //   shader TintVS
@@ -46,14 +48,13 @@
 //   layout(location = DX_POSITION) in vec3 inPos;
 //   layout(location = DX_TEXCOORD0) in vec2 inUV;
 //   out vec2 uv;
-//   void main() { uv = inUV; dx_output(g_mWVP * vec4(inPos, 1.0)); }
+//   void main() { uv = inUV; gl_Position = g_mWVP * vec4(inPos, 1.0); }
 //   endshader
 //   shader TintPS
 //   uniform sampler2D g_txScene;
 //   uniform vec4 g_vTint;
 //   in vec2 uv;
-//   out vec4 colour;
-//   void main() { colour = texture(g_txScene, uv) * g_vTint; }
+//   void main() { dx_FragColor = texture(g_txScene, uv) * g_vTint; }
 //   endshader
 //   technique Tint
 //   pass P0

@@ -215,6 +215,11 @@ struct Program {
     GLuint id = 0;
     GLint pixel = -1, clipplanes = -1, zfix = -1, alphafunc = -1, alpharef = -1;
     std::unordered_map<std::string, GLint> uniforms;  // every active uniform (base name)
+    struct Info {
+        GLenum type;
+        GLint size;
+    };
+    std::unordered_map<std::string, Info> info;  // type and array size by base name
     GLint uniform(const char* name) const
     {
         auto it = uniforms.find(name);
@@ -472,6 +477,11 @@ inline Texture* texturefrom(IDirect3DBaseTexture9* t)
 {
     return t ? static_cast<Texture*>(t) : nullptr;
 }
+
+// Keeps the OpenGL driver's libraries (already loaded ones only) in memory for the life of
+// the process: reopening them with every device costs time, and leak checkers can only
+// name code that is still loaded at exit.
+void pinopengl();
 
 // Writes 32-bit pixels (memory order B, G, R, A; rows top first) as a 24-bit BMP.
 bool writebmp24(const char* path, const uint8_t* pixels, UINT width, UINT height, UINT pitch);

@@ -136,6 +136,7 @@ Program buildprogram(const std::string& vertexsource, const std::string& fragmen
         if (n.size() > 3 && n.compare(n.size() - 3, 3, "[0]") == 0)
             n.resize(n.size() - 3);
         p.uniforms[n] = glGetUniformLocation(id, name);
+        p.info[n] = {type, size};
     }
     p.pixel = p.uniform("dx_pixel");
     p.clipplanes = p.uniform("dx_clipplanes");

@@ -245,7 +245,12 @@ bool platformvideoinit()
         return true;
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return false;
+    // Keep the GL library loaded for the whole run: SDL would otherwise unload it with the
+    // last window, and reload it (slowly) for the next.
+    SDL_GL_LoadLibrary(nullptr);
+    return true;
 }
 
 int win32displaycount()

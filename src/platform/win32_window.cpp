@@ -299,6 +299,10 @@ HWND CreateWindowExW(DWORD exstyle, LPCWSTR classname, LPCWSTR title, DWORD styl
         flags |= SDL_WINDOW_BORDERLESS;
     std::string utf8 = win32narrow(title ? title : L"");
     SDL_Window* sdl = SDL_CreateWindow(utf8.c_str(), cx, cy, cw, ch, flags);
+    // A video driver without OpenGL still gets its window and messages; only a device on
+    // it will fail.
+    if (!sdl)
+        sdl = SDL_CreateWindow(utf8.c_str(), cx, cy, cw, ch, flags & ~static_cast<Uint32>(SDL_WINDOW_OPENGL));
     if (!sdl) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -945,8 +949,15 @@ bool nextmessage(LPMSG msg, HWND hwnd, UINT lo, UINT hi, bool remove)
             gquit = false;
         return true;
     }
-    if (takefrom(ginput, msg, hwnd, lo, hi, remove))
+    if (takefrom(ginput, msg, hwnd, lo, hi, remove)) {
+        // As Windows does when it hands out a mouse message: the window may set the cursor
+        // (its default handling puts the class cursor back).
+        bool mouse = msg->message >= WM_MOUSEMOVE && msg->message <= WM_XBUTTONDBLCLK && msg->message != WM_MOUSEWHEEL;
+        if (remove && mouse && win32iswindow(msg->hwnd) && !win32capturewindow())
+            SendMessageW(msg->hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(msg->hwnd),
+                         MAKELPARAM(HTCLIENT, msg->message));
         return true;
+    }
     if (matches(MSG{nullptr, WM_PAINT, 0, 0, 0, {}}, nullptr, lo, hi)) {
         for (HWND h : glive) {
             if (h->invalid && h->visible && (!hwnd || hwnd == h)) {

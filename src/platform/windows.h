@@ -13,7 +13,8 @@
 struct HBITMAP__;
 using HBITMAP = HBITMAP__*;
 using HLOCAL = HANDLE;
-using FARPROC = intptr_t (*)();
+// void (*)() so that casting a looked-up entry point to its real type draws no warning.
+using FARPROC = void (*)();
 using PROC = FARPROC;
 using EXECUTION_STATE = DWORD;
 using MMRESULT = UINT;

@@ -565,10 +565,12 @@ void grbindtexture(int32_t, int32_t id)
 
 void grviewport(int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    gViewport[0] = x;
-    gViewport[1] = y;
-    gViewport[2] = x + width;
-    gViewport[3] = y + height;
+    int32_t r[4] = {x, y, x + width, y + height};
+    if (std::memcmp(r, gViewport, sizeof r) == 0)
+        return;
+    std::memcpy(gViewport, r, sizeof r);
+    // The device's projection was fitted to the old rectangle: send it again at the next upload.
+    std::memset(&gUploaded[2], 0, sizeof gUploaded[2]);
 }
 
 int32_t* grgetviewport(int32_t selector, int32_t* out)
@@ -606,6 +608,10 @@ void grclear(int32_t mask)
 
 void grinit()
 {
+    // A new device holds none of what the layer sent the last one.
+    for (D3DXMATRIX& m : gUploaded)
+        std::memset(&m, 0, sizeof m);
+    gClipMask = -1;
     for (D3DLIGHT9& l : gLights) {
         std::memset(&l, 0, sizeof l);
         l.Type = D3DLIGHT_DIRECTIONAL;

@@ -1,6 +1,6 @@
 #pragma once
-// Where a battle at a planet stands, measured from the ships in its vicinity so that the
-// camera and the battle do not depend on the planet being drawn.
+// Where a battle at a planet stands, measured from the ships in its vicinity. Stand-in for
+// what Planet::drawvicinity of the renderer leaves for the next frame step.
 
 class Planet;
 

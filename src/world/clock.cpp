@@ -2,13 +2,10 @@
 
 #include <cmath>
 
+#include "shell/framework/app.h"
 #include "world/game.h"
 #include "world/planet.h"
 #include "ui/guimanager.h"
-
-// The framework's elapsed time of the last frame; referenced weakly so that the world
-// links on its own (tests, tools) before the framework is in the program.
-extern float appgetelapsedtime() __attribute__((weak));
 
 int32_t gGameSpeed = 0;
 
@@ -40,7 +37,7 @@ float clockanimationrate(int s) { return kRateA[rateindex(s)]; }
 float clockcombatrate(int s) { return kRateB[rateindex(s)]; }
 float clockcalendarrate(int s) { return kRateC[rateindex(s)]; }
 
-void updateclock() { updateclockwith(appgetelapsedtime ? appgetelapsedtime() : 0.0f); }
+void updateclock() { updateclockwith(appgetelapsedtime()); }
 
 void updateclockwith(float elapsed) {
     float ft = elapsed;

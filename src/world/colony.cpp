@@ -43,13 +43,14 @@ void forsystemplanets(Planet& p, F f) {
     f(p);
   }
 }
-
-int gPreviewPlaceholder;
 }  // namespace
 
 Colony* gPreviewColony = nullptr;
 
-Colony* previewplaceholder() { return reinterpret_cast<Colony*>(&gPreviewPlaceholder); }
+Colony* previewplaceholder() {
+  static Colony marker;
+  return &marker;
+}
 
 void expandclaim(int*& claimed, int& claimedcount, int*& frontier, int& frontiercount,
                  Colony* marker, Planet& planet, int faction, bool& minerals) {
@@ -206,7 +207,8 @@ void Colony::resolvetradepartner() {
   }
   if (target && target->validsector(pendingpartnersector) && target->sectorcolonies)
     tradepartner = target->sectorcolonies[pendingpartnersector];
-  if (tradepartner == previewplaceholder()) tradepartner = nullptr;
+  // A saved sector that names no other colony links nothing.
+  if (tradepartner == previewplaceholder() || tradepartner == this) tradepartner = nullptr;
   pendingpartnersector = -1;
   pendingpartnerplanet = -1;
 }

@@ -106,8 +106,10 @@ class Colony : public linkable {
   int32_t populationchange = 0;
 
  private:
-  Colony() = default;  // for the loader
+  Colony() = default;  // for the loader and the preview marker
+  friend Colony* previewplaceholder();
 };
 
-// The unique address that marks preview sectors.
+// The marker of preview sectors: an empty colony of no faction on no planet, so code that
+// reads a sector's colony through it finds nothing to act on.
 Colony* previewplaceholder();

@@ -29,4 +29,6 @@ public:
     linklist ships;  // Ship
     int32_t fuelneed = 0;
     bool orbit = false;
+    float experience = 0.0f;
+    float experiencecap = 5.0f;
 };

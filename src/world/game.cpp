@@ -1,6 +1,5 @@
 #include "world/game.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -9,6 +8,7 @@
 #include "campaign/message.h"
 #include "campaign/mission.h"
 #include "campaign/mission_standins.h"
+#include "platform/windows.h"
 #include "render/camera.h"
 #include "render/renderer.h"
 #include "ui/guimanager.h"
@@ -29,15 +29,20 @@ Game* gGame = nullptr;
 extern float gFadeIn __attribute__((weak));
 
 static uint64_t countnow() {
-    return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return uint64_t(now.QuadPart);
 }
 
 ScopedTimer::ScopedTimer(const char* n) : name(n), start(countnow()) {}
 
 ScopedTimer::~ScopedTimer() {
     if (!name) return;
-    using period = std::chrono::steady_clock::period;
-    double ms = double(countnow() - start) * 1000.0 * double(period::num) / double(period::den);
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    const double ms = frequency.QuadPart > 0
+                          ? double(countnow() - start) * 1000.0 / double(frequency.QuadPart)
+                          : 0.0;
     char line[256];
     std::snprintf(line, sizeof line, "%s took: %.0fms\n", name, ms);
     // Kept for a debug log; nothing is written in a normal run.

@@ -5,6 +5,7 @@
 
 #include "campaign/message.h"
 #include "campaign/mission.h"
+#include "campaign/mission_standins.h"
 #include "foundation/util.h"
 #include "render/camera.h"
 #include "ui/guimanager.h"
@@ -120,6 +121,7 @@ void Game::update() {
     // 11: camera follow.
     const bool fighting = incombat();
     {
+        // Planet::drawvicinity of the renderer leaves these; measurebattle stands in.
         const BattleFrame bf = measurebattle(currentplanet);
         const float k3 = easek(3, dt), k2 = easek(2, dt), k1 = easek(1, dt);
         for (int i = 0; i < 3; ++i) {
@@ -155,7 +157,8 @@ void Game::update() {
         for (int i = 0; i < 3; ++i) cameraoffset[i] += (target[i] - cameraoffset[i]) * k50;
     }
 
-    // 12: the objectives tracker's per-frame update runs here once it exists.
+    // 12
+    standin::updateobjectives();
 
     // 13-14: calendar time.
     const double remembered = dayaccumulator;

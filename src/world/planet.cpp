@@ -13,9 +13,10 @@
 Planet::Planet() : presence(new int32_t[FACTION_COUNT]()) {}
 
 Planet::~Planet() {
+    // The surface goes first: removing a colony still reads the planet's tables.
+    freesurface();
     delete[] presence;
     presence = nullptr;
-    freesurface();
     // The colony and ship lists delete their members as they are destroyed.
 }
 

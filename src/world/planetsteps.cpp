@@ -50,10 +50,12 @@ void bombardeffects(Planet&, int) {}
 
 void Planet::initalise() {
   initbuildingtables();
-  // The building models (Buildings/<name>) are loaded by the drawing code; the slots stay
-  // empty until it lands.
+  // Stand-in: loadbuildingmodels of the drawing code fills gBuildingModels from the
+  // "Buildings/" meshes; until it lands the slots stay empty.
 }
 
+// Stand-in: once loadbuildingmodels lands, every model in gBuildingModels is deleted here
+// before the tables go (the slots are all empty until then).
 void Planet::shutdown() { freebuildingtables(); }
 
 int Planet::canbuild(int s, int t, int f) {
@@ -154,9 +156,10 @@ bool Planet::dailyupdate(MessageLog* log) {
           now = i;
           best = presence[i];
         }
+      // A contester that wins the vote on a weakly held planet stops contesting it.
+      if (now == contester) contester = -1;
     }
   }
-  if (now == contester) contester = -1;
   if (now != old) {
     if (fell && gMission) gMission->oncontrolchange(this, now, old);
     if (now == playerfaction() && gMission) gMission->removehostilecolonies(this);
@@ -233,7 +236,9 @@ void Planet::monthlyupdate(MessageLog* log, Game* game) {
         }
       } else if (contester != raidfaction) {
         if (!hasships(orbitfleet)) {
-          // A raid station stands in for the planet's own defence.
+          // The raid station. Stand-in: the ship code's Ship with a new Design of chassis
+          // 13, hull and shown hull 250 and the planet owner's faction replaces the bare
+          // Ship pushed here.
           if (!orbitfleet) {
             orbitfleet = new Fleet();
             orbitfleet->location = this;

@@ -16,7 +16,19 @@ int fixedsystemcount() { return 35; }
 
 StarSystem::StarSystem() = default;
 
-StarSystem::~StarSystem() { delete[] planets; }
+namespace {
+// Removing a colony walks every body of its system (trade partners may stand on a
+// sister body), so every surface goes while all the bodies still exist; only then is
+// the array itself destroyed.
+void destroyplanets(Planet*& planets, int32_t& count) {
+    for (int i = 0; i < count; ++i) planets[i].freesurface();
+    delete[] planets;
+    planets = nullptr;
+    count = 0;
+}
+}  // namespace
+
+StarSystem::~StarSystem() { destroyplanets(planets, planetcount); }
 
 void StarSystem::setindex(int i) {
     index = i;
@@ -33,9 +45,7 @@ void StarSystem::setindex(int i) {
 }
 
 void StarSystem::createplanets(int count) {
-    delete[] planets;
-    planets = nullptr;
-    planetcount = 0;
+    destroyplanets(planets, planetcount);
     if (count <= 0) return;
     planets = new Planet[count];
     planetcount = count;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "campaign/gametext.h"
 
@@ -111,6 +112,26 @@ TEST(GameTextTables, HintsCoverEveryTechnologyButTheLast) {
             "Your colonyships may now travel further from your colonies to reach more worlds.");
   for (int i = 0; i < 45; ++i) EXPECT_FALSE(t.hints[i].empty()) << i;
   EXPECT_TRUE(t.hints[45].empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameTextTables, EveryTextTheCampaignPostsHasABody) {
+  Tables t;
+  std::vector<int> ids;
+  for (int id = 20; id <= 39; ++id) ids.push_back(id);
+  for (int id = 42; id <= 52; ++id) ids.push_back(id);
+  for (int id = 57; id <= 67; ++id) ids.push_back(id);
+  for (int id = 210; id <= 213; ++id) ids.push_back(id);
+  for (int id = 350; id <= 358; ++id) ids.push_back(id);
+  for (int id : ids) EXPECT_FALSE(t.bodies[id].empty()) << id;
+  EXPECT_NE(t.bodies[20].find("<#FF0>"), std::string::npos);
+  for (int id = 0; id < kGameTextCount; ++id)
+    if (id != 20) {
+      EXPECT_EQ(t.bodies[id].find("<#"), std::string::npos) << id;
+    }
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST_F(Messages, DiagnosticTexts) {
       {359, true, "TEXT HAS NOT BEEN ADDED TO GAMETEXT.CPP", "TITLE HAS NOT BEEN ADDED TO GAMETEXT.CPP"},
       {-7, true, "TEXT HAS NOT BEEN ADDED TO GAMETEXT.CPP", "TITLE HAS NOT BEEN ADDED TO GAMETEXT.CPP"},
       {5, false, "GAME TEXT HAS NOT BEEN INITILISED", "GAME TEXT HAS NOT BEEN INITILISED"},
-      {358, true, "", "NEWS FLASH"},
+      {358, true, nullptr, "NEWS FLASH"},  // the last valid id: its own body
   };
   for (const auto& k : cases) {
     std::string* bodies = game->textbodies;
@@ -93,7 +93,7 @@ TEST_F(Messages, DiagnosticTexts) {
     Message* m = make(k.textid);
     m->buildtext(*game);
     game->textbodies = bodies;
-    EXPECT_EQ(m->body, k.body) << k.textid;
+    EXPECT_EQ(m->body, k.body ? std::string(k.body) : game->textbodies[k.textid]) << k.textid;
     EXPECT_EQ(m->title, k.title) << k.textid;
     delete m;
   }
@@ -192,6 +192,30 @@ TEST_F(Messages, SlideInThenRestInTheSlot) {
   messageglue::setmouse(x0, 0.4);
   EXPECT_FALSE(m->hittest(11));
   delete m;
+}
+
+TEST_F(Messages, IconColourBlinksFadesAndDimsWhenRead) {
+  struct Case {
+    float timer;
+    bool read;
+    int link;
+    uint32_t colour;  // the layer's colour once the icon and its title are drawn
+  } cases[] = {
+      {4.7f, false, -1, 0xFF888888u},   // blinking: grey in the first quarter of each half second
+      {4.9f, false, -1, 0xFFFFFFFFu},
+      {0.0f, true, -1, 0x7FFFFFFFu},    // a read message's title at half alpha
+      {-52.5f, false, -1, 0x80FFFFFFu}, // a dismissed transient starts its fade at alpha 0.5
+      {0.0f, false, 0x1003, 0xFFFFFF00u},  // the yellow marker of an open objective
+  };
+  for (const auto& k : cases) {
+    Message m;
+    m.slide = 0.0f;
+    m.timer = k.timer;
+    m.read = k.read;
+    m.link = k.link;
+    m.draw(3);
+    EXPECT_EQ(messageglue::currentcolour(), k.colour) << k.timer << " " << k.read;
+  }
 }
 
 TEST_F(Messages, DeletionRule) {

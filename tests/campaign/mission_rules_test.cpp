@@ -347,6 +347,17 @@ TEST_F(MissionRulesTest, ExperienceLevelsAtTheCap) {
     EXPECT_EQ(game->messagelog.get(before)->icon, -24);
     // The base mission's maximum of 5 keeps a fleet's experience below the next level.
     EXPECT_FALSE(applyexperiencelevel(5.0f, cap));
+
+    // The hook reads the fleet's own experience and raises its cap.
+    Fleet fleet;
+    fleet.experience = 4.9f;
+    gMission->fleetexperience(&fleet);
+    EXPECT_FLOAT_EQ(fleet.experiencecap, 5.0f);
+    fleet.experience = 5.0f;
+    gMission->fleetexperience(&fleet);
+    EXPECT_FLOAT_EQ(fleet.experiencecap, 10.0f);
+    ASSERT_EQ(game->messagelog.count, before + 2);
+    EXPECT_EQ(game->messagelog.get(before + 1)->textid, 160);
 }
 
 TEST_F(MissionRulesTest, DefenceAndPlayerColonies) {
@@ -408,8 +419,10 @@ TEST_F(MissionRulesTest, HyperdriveJumpLeavesOtherFleetsBehind) {
     // A jump already running is not started again.
     gMission->ongatetravel(nullptr, home, home);
     EXPECT_EQ(game->selectedfleet, nullptr);
+    f.creditrating = -7.0f;
     gMission->onhyperspacetravel(going, home, &game->systems[1]);
     EXPECT_EQ(game->day, day + 1);
+    EXPECT_EQ(f.creditrating, -7.0f);  // no debt to clear: the rating is left as it is
 }
 
 TEST_F(MissionRulesTest, ProgressCountsAddedAndDoneObjectives) {

@@ -82,6 +82,28 @@ TEST(Pool, SizeOtherThanTheBlockSizeGoesToTheHeap)
     pool.release();
 }
 
+// A pool for one object type, whose size need not be a multiple of the pointer size.
+struct Odd {
+    char bytes[20];
+};
+constinit BlockPool gOddPool(sizeof(Odd), 16);
+
+TEST(Pool, ATypesOwnPoolServesExactlyItsSize)
+{
+    void* a = gOddPool.alloc(sizeof(Odd));
+    void* b = gOddPool.alloc(sizeof(Odd));
+    EXPECT_TRUE(gOddPool.owns(a));
+    EXPECT_TRUE(gOddPool.owns(b));
+    EXPECT_EQ(static_cast<char*>(b) - static_cast<char*>(a), 24); // pointer-aligned blocks
+    std::memset(a, 1, sizeof(Odd));
+    std::memset(b, 2, sizeof(Odd));
+    gOddPool.free(a, sizeof(Odd));
+    EXPECT_EQ(gOddPool.alloc(sizeof(Odd)), a);
+    gOddPool.free(a, sizeof(Odd));
+    gOddPool.free(b, sizeof(Odd));
+    // Left with its chunk: the exit-time release frees it (the leak checker would tell).
+}
+
 TEST(Pool, LargeRequestsComeFromAndReturnToTheHeap)
 {
     auto* p = static_cast<unsigned char*>(poolalloc(5000));

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/d3dx9.h"
@@ -115,3 +118,54 @@ struct ImmVertex {  // the 36-byte immediate vertex: D3DFVF_XYZ | D3DFVF_NORMAL 
     float u, v;
 };
 constexpr DWORD kImmFVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+struct ColourVertex {  // D3DFVF_XYZ | D3DFVF_DIFFUSE
+    float x, y, z;
+    D3DCOLOR colour;
+};
+constexpr DWORD kColourFVF = D3DFVF_XYZ | D3DFVF_DIFFUSE;
+
+// A screen-space rectangle in pixel edges (Direct3D 9 addresses pixel centres, so the
+// rectangle of pixels x0..x1-1 runs from x0 - 0.5 to x1 - 0.5).
+inline void drawrect(IDirect3DDevice9* dev, float x0, float y0, float x1, float y1, D3DCOLOR colour, float z = 0.5f,
+    float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1)
+{
+    TLVertex v[4] = {
+        {x0 - 0.5f, y0 - 0.5f, z, 1, colour, u0, v0},
+        {x1 - 0.5f, y0 - 0.5f, z, 1, colour, u1, v0},
+        {x0 - 0.5f, y1 - 0.5f, z, 1, colour, u0, v1},
+        {x1 - 0.5f, y1 - 0.5f, z, 1, colour, u1, v1},
+    };
+    dev->SetFVF(kTLFVF);
+    dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TLVertex));
+}
+
+// A quad in clip coordinates with identity transforms: x, y in -1..1 (y up), depth z.
+inline void drawclipquad(IDirect3DDevice9* dev, float x0, float y0, float x1, float y1, float z, D3DCOLOR colour)
+{
+    ColourVertex v[4] = {{x0, y1, z, colour}, {x1, y1, z, colour}, {x0, y0, z, colour}, {x1, y0, z, colour}};
+    dev->SetFVF(kColourFVF);
+    dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ColourVertex));
+}
+
+inline int channeldiff(D3DCOLOR a, D3DCOLOR b)
+{
+    int m = 0;
+    for (int s = 0; s < 24; s += 8)
+        m = std::max(m, std::abs(static_cast<int>((a >> s) & 0xFF) - static_cast<int>((b >> s) & 0xFF)));
+    return m;
+}
+
+// A texture of packed ARGB texels, row 0 first.
+inline IDirect3DTexture9* maketexture(IDirect3DDevice9* dev, UINT w, UINT h, const std::vector<D3DCOLOR>& texels)
+{
+    IDirect3DTexture9* t = nullptr;
+    if (dev->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr) != D3D_OK)
+        return nullptr;
+    D3DLOCKED_RECT lr;
+    t->LockRect(0, &lr, nullptr, 0);
+    for (UINT y = 0; y < h; ++y)
+        std::memcpy(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch, &texels[y * w], w * 4);
+    t->UnlockRect(0);
+    return t;
+}

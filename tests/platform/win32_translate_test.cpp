@@ -312,6 +312,14 @@ TEST_F(Translate, WindowEvents)
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].message, static_cast<UINT>(WM_CLOSE));
     EXPECT_EQ(out[0].hwnd, dbl);
+
+    // A request to quit from outside (a signal) closes the first window.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    out = win32translateevent(quit);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].message, static_cast<UINT>(WM_CLOSE));
+    EXPECT_EQ(out[0].hwnd, dbl);
 }
 
 // The hook as the framework writes it: swallow the Windows keys.

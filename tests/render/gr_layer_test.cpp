@@ -265,7 +265,8 @@ TEST_F(GrLayer, NarrowViewportFitsProjectionAndSetsClipPlanes)
     grloadidentity();
     grfrustum(-1, 1, -1, 1, 0.5, 1050);
     grmatrixmode(GR_MODELVIEW);
-    grviewport(0, 0, 400, 600);  // left half
+    gruploadmatrices();
+    grviewport(0, 0, 400, 600);  // left half: the projection is fitted again at the next upload
     gruploadmatrices();
     const D3DMATRIX& fitted = device.transforms.at(D3DTS_PROJECTION);
     EXPECT_FLOAT_EQ(fitted.m[0][0], 1.0f);   // 2 x 400 / 800

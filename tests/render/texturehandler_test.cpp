@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/packfile.h"
+#include "foundation/userfolder.h"
 #include "foundation/packwriter.h"
 #include "render/fakedevice.h"
 #include "render/gr.h"
@@ -177,7 +178,7 @@ TEST_F(TextureTable, TwoChannelNormalMapsMapTheSquareOntoTheDisc)
     EXPECT_EQ(texel(id, 0, 0), (Bytes{127, 217, 217, 77}));
 }
 
-TEST_F(TextureTable, SkyBallSwapsRedAndBlueAndIsNotWrittenHere)
+TEST_F(TextureTable, SkyBallSwapsRedAndBlueAndIsWrittenToTheUserFolder)
 {
     makepack({solid("Sky_C.BMP", 8, 4, 10, 20, 30), solid("Odd_C.BMP", 6, 4, 10, 20, 30)});
     fs::path cwd = fs::current_path();
@@ -186,6 +187,7 @@ TEST_F(TextureTable, SkyBallSwapsRedAndBlueAndIsNotWrittenHere)
     int32_t odd = table->loadtexture("Odd_C.BMP");
     EXPECT_FALSE(fs::exists(root / "auto" / "SkyBall.BMP"));
     fs::current_path(cwd);
+    EXPECT_TRUE(fs::exists(userpath("auto/SkyBall.BMP"))) << "written under the user folder";
     ASSERT_NE(memory(id), nullptr);
     EXPECT_EQ(texel(id, 5, 2), (Bytes{30, 20, 10, 255}));
     EXPECT_EQ(table->gettexture(odd), nullptr) << "a strip that is not square faces is refused";

@@ -158,6 +158,17 @@ TEST_F(BuildChecks, AllowedBuildsAndUpgrades) {
   EXPECT_EQ(planet().canbuild(east() - W, BUILD_ORBITALRECEIVER, 1), BUILDOK);
 }
 
+TEST_F(BuildChecks, ColonyOrderTakesTheFirstSectorThatAllowsIt) {
+  const int before = faction(1)->cash();
+  EXPECT_TRUE(colony->build(BUILD_SOLAR));
+  EXPECT_EQ(planet().structures[colony->claimed[1]], BUILD_SOLAR);  // the hub refused first
+  EXPECT_EQ(faction(1)->cash(), before - gBuildingCosts[BUILD_SOLAR]);
+  EXPECT_EQ(colony->powermade, 1 + 4);  // recalculated
+  // Nowhere to put a farm without air: refused, nothing charged.
+  EXPECT_FALSE(colony->build(BUILD_FARM));
+  EXPECT_EQ(faction(1)->cash(), before - gBuildingCosts[BUILD_SOLAR]);
+}
+
 TEST(BuildingTables, NamesCostsAndFlags) {
   initbuildingtables();
   EXPECT_EQ(gBuildingNames[0], "Colony HQ");

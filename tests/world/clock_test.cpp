@@ -67,11 +67,14 @@ TEST_F(ClockTest, ClockAngleAdvances25PerSecondAtSpeedOne) {
     updateclockwith(0.0001f);
     EXPECT_EQ(clockangle(), before);
     EXPECT_FALSE(clockticked());
-    // 14.4 seconds of game time is 720 steps: the angle wraps at 360.
-    gGameSpeed = 3;
-    for (int i = 0; i < 72; ++i) updateclockwith(0.1f);
-    EXPECT_GE(clockangle(), 0);
-    EXPECT_LT(clockangle(), 360);
+    // 7.2 seconds of game clock (14.4 real seconds at speed 1) are 360 steps: the angle
+    // comes round to the start instead of counting on.
+    resetclock();
+    gGameSpeed = 1;
+    for (int i = 0; i < 140; ++i) updateclockwith(0.1f);
+    EXPECT_NEAR(clockangle(), 350, 1);
+    for (int i = 0; i < 8; ++i) updateclockwith(0.1f);
+    EXPECT_NEAR(clockangle(), 10, 1);
 }
 
 TEST_F(ClockTest, RealAndGameClocksWrapAt18000) {

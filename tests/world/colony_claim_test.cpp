@@ -220,3 +220,30 @@ TEST_F(ColonyClaim, FoundingPreviewMarksTheFutureClaimAndIsRemoved) {
 }
 
 }  // namespace
+
+namespace {
+// Colonies on two bodies of one system, each trading with a colony on the other body.
+void settlesisterbodies(Planet& a, Planet& b, Faction* f, int home) {
+  Colony* ca = new Colony(&a, f, home);
+  Colony* cb = new Colony(&b, f, home);
+  ca->tradepartner = cb;
+  cb->tradepartner = ca;
+  ca->foodexports = cb->foodexports = 3;
+  ca->foodimports = cb->foodimports = 3;
+}
+}  // namespace
+
+// Removing a colony walks every body of its system, so the teardown (run under the
+// sanitizers) must remove colonies while all bodies are still alive.
+TEST_F(ColonyClaim, TearingDownASystemWithLinkedColoniesOnSeveralBodies) {
+  StarSystem& sys = game->systems[0];
+  settlesisterbodies(planet(), otherplanet(), faction(1), centre());
+  sys.createplanets(3);  // rebuilding the bodies tears the old ones down
+  sys.fixup();
+  for (int i = 0; i < sys.planetcount; ++i) EXPECT_TRUE(sys.planets[i].colonies.isempty());
+
+  makegrid(planet(), W, H);
+  makegrid(otherplanet(), W, H);
+  settlesisterbodies(planet(), otherplanet(), faction(1), centre());
+  // The Game's destructor (TearDown) destroys the system with both colonies in place.
+}

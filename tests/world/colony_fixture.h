@@ -113,12 +113,16 @@ class WorldFixture : public ::testing::Test {
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "foundation/textreader.h"
 
-// A disk reader over `text`, as saves are read.
+// A disk reader over `text`, as saves are read. The process id keeps test programs that
+// run side by side from overwriting each other's files.
 inline std::unique_ptr<TextReader> readerof(const std::string& text) {
   static int serial = 0;
-  std::string path = ::testing::TempDir() + "colonytest" + std::to_string(++serial) + ".txt";
+  std::string path = ::testing::TempDir() + "colonytest" + std::to_string(getpid()) + "_" +
+                     std::to_string(++serial) + ".txt";
   {
     std::ofstream out(path);
     out << text;

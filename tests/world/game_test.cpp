@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "campaign/mission.h"
 #include "render/camera.h"
 #include "ui/guimanager.h"
+#include "world/building.h"
 #include "world/clock.h"
 #include "world/colony.h"
 #include "world/design.h"
@@ -16,6 +19,7 @@
 #include "world/game.h"
 #include "world/planet.h"
 #include "world/research.h"
+#include "world/ship.h"
 #include "world/sounddirector.h"
 #include "world/starsystem.h"
 #include "world/surface.h"
@@ -27,8 +31,16 @@ namespace {
 class RecordingMission : public Mission {
 public:
     RecordingMission() : Mission("Recorder") {}
-    void daily() override { log.push_back("daily"); }
-    void monthly() override { log.push_back("monthly"); }
+    void daily() override {
+        log.push_back("daily");
+        // Runs before the factions' day: yesterday's fuel has not moved yet.
+        if (gFactions && gFactions[4].fueltoday != 0) log.back() += " before factions";
+    }
+    void monthly() override {
+        log.push_back("monthly");
+        // Runs before the factions' month: their books are not cleared yet.
+        if (gFactions && gFactions[1].ledger->get(LEDGER_TRADE) != 0) log.back() += " before factions";
+    }
     void yearly() override { log.push_back("yearly"); }
     void checkdebt(Faction* f) override {
         // The faction's own month has run first: its book is cleared.
@@ -39,7 +51,8 @@ public:
     void onmissionend() override { log.push_back("end"); }
     int playerfaction() override { return 1; }
     bool issystemactive(StarSystem*) override { return true; }
-    bool announcerange() override { return false; }
+    bool announcerange() override { return announce; }
+    bool announce = false;
 
     std::vector<std::string> log;
     int planetviews = 0;
@@ -144,6 +157,23 @@ TEST_F(GameTest, SmallQueries) {
     p->sectorcolonies[5] = reinterpret_cast<Colony*>(p);  // any claim will do for the test
     EXPECT_TRUE(game->canbuildselected(3));  // no colony selected
     p->sectorcolonies[5] = nullptr;
+    // With every condition met the button follows the colony's own check.
+    Colony* c = new Colony(p, &gFactions[1], 40);
+    game->selectedcolony = c;
+    game->hoveredsector = 40;
+    int refused = 0;
+    for (int t = 0; t < 30; ++t) {
+        const bool allowed = c->canbuild(t) == BUILDOK;
+        refused += !allowed;
+        EXPECT_EQ(game->canbuildselected(t), allowed) << t;
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_TRUE(game->canbuildselected(30));
+    game->selectedcolony = nullptr;
+    // A colony ship with no source colony starts from its target.
+    game->colonisetarget = p;
+    game->colonisesource = nullptr;
+    EXPECT_EQ(game->colonisestart(), p);
     EXPECT_FALSE(game->incombat());
     p->combat = 1;
     EXPECT_TRUE(game->incombat());
@@ -258,9 +288,11 @@ TEST_F(GameTest, StepsRunInTheirOrder) {
     game->day = 30;
     game->month = 12;
     gFactions[1].post(500, LEDGER_TRADE);
+    gFactions[4].fueltoday = 3;
     setgamespeed(2);
     frame();
-    std::vector<std::string> want = {"daily", "monthly", "ai 0", "checkdebt 1"};
+    std::vector<std::string> want = {"daily before factions", "monthly before factions", "ai 0",
+                                     "checkdebt 1"};
     for (int i = 2; i < FACTION_COUNT; ++i) want.push_back("ai " + std::to_string(i));
     want.push_back("yearly");
     EXPECT_EQ(mission.log, want);
@@ -290,6 +322,100 @@ TEST_F(GameTest, DailyStepsTouchFactionsPlanetsAndResearch) {
     game->day = 30;
     frame();
     EXPECT_EQ(Research::get()->completed, 0);
+}
+
+// The daily colony-ship range: 12 per unit of the player's fuel made today, 120 more for
+// each of technologies 10 and 11, measured from a player colony with a working shipyard
+// to the unknown small bodies of its system.
+TEST_F(GameTest, ColonyShipRangeAnnouncesNearbyBodies) {
+    struct Case {
+        bool tech10, tech11;
+        int x, y;
+        double size;
+        bool known;
+        bool announced;
+        double distance;  // the body's distance to the nearest colony afterwards
+    } cases[] = {
+        {false, false, 12, 0, 1.0, false, true, 12.0},     // 12 from one unit of fuel
+        {false, false, 13, 0, 1.0, false, false, 13.0},
+        {true, false, 0, 132, 1.0, false, true, 132.0},
+        {true, false, 100, 90, 1.0, false, false, 134.0},  // 134.5 truncated
+        {true, true, 252, 0, 1.0, false, true, 252.0},
+        {true, true, 10, 0, 10.0, false, false, 10000.0},  // a giant is never measured
+        {true, true, 10, 0, 1.0, true, false, 10000.0},    // nor a known body
+    };
+    for (const Case& c : cases) {
+        game->reset();
+        gGuiManager->setmenu(-1, 0);
+        mission.announce = true;
+        game->allocatesystems(1);
+        StarSystem& sys = game->systems[0];
+        sys.setindex(0);
+        sys.createplanets(3);
+        sys.planets[0].makesurface(20.0, 0.0);
+        for (int i = 1; i < 3; ++i) {
+            sys.planets[i].type = 1;
+            sys.planets[i].makesurface(1.0, 1.0);
+        }
+        sys.fixup();
+        Planet& home = sys.planets[1];
+        Planet& body = sys.planets[2];
+        home.owner = 1;
+        home.presence[1] = 1;
+        Colony* col = new Colony(&home, &gFactions[1], 40);
+        ASSERT_GE(col->claimedcount, 3);
+        home.structures[col->claimed[0]] = BUILD_SHIPYARD;
+        home.structures[col->claimed[1]] = BUILD_NUCLEAR;
+        home.structures[col->claimed[2]] = BUILD_FUELSYNTH;
+        body.orbitx = c.x;
+        body.orbity = c.y;
+        body.size = c.size;
+        body.known = c.known;
+        game->currentsystem = &sys;
+        game->currentplanet = &home;
+        Research::get()->reset();
+        if (c.tech10) Research::get()->flags[10] |= 2u;
+        if (c.tech11) Research::get()->flags[11] |= 2u;
+        game->day = 1;
+        setgamespeed(3);
+        game->dayaccumulator = 50;
+        updateclockwith(0.0f);
+        game->update();
+        const char* what = c.announced ? "announced" : "silent";
+        int found = 0;
+        for (int i = 0; i < game->messagelog.count; ++i) {
+            const Message* m = game->messagelog.get(i);
+            if (m->planet != &body) continue;
+            ++found;
+            EXPECT_EQ(m->icon, 21);
+            EXPECT_EQ(m->textid, 0);
+            EXPECT_EQ(m->sector, -1);
+        }
+        EXPECT_EQ(found, c.announced ? 1 : 0) << c.x << "," << c.y << " " << what;
+        EXPECT_EQ(body.known != 0, c.known || c.announced) << c.x << "," << c.y;
+        EXPECT_DOUBLE_EQ(body.colonydistance, c.distance) << c.x << "," << c.y;
+    }
+    Research::get()->reset();
+}
+
+TEST_F(GameTest, EmptyFleetsGatherAtThePlayersShipyard) {
+    Planet* p = makeuniverse();
+    Fleet* empty = new Fleet;
+    Fleet* manned = new Fleet;
+    manned->ships.pushback(new Ship);
+    Planet* elsewhere = &game->systems[1].planets[0];
+    empty->location = manned->location = elsewhere;
+    empty->destination = elsewhere;
+    game->fleets.pushback(empty);
+    game->fleets.pushback(manned);
+    setgamespeed(0);
+    frame();
+    EXPECT_EQ(empty->location, elsewhere);  // no shipyard yet
+    p->shipyardcapacity = 1;
+    frame();
+    EXPECT_EQ(empty->location, p);
+    EXPECT_EQ(empty->destination, nullptr);
+    EXPECT_EQ(manned->location, elsewhere);
 }
 
 TEST_F(GameTest, MenuScreenStopsTheWorld) {
@@ -325,7 +451,7 @@ TEST_F(GameTest, MissionEndsOnlyOnceTheMessageWindowIsClosed) {
     // ended only once.
     frame();
     frame();
-    EXPECT_EQ(mission.log.back(), "end");
+    EXPECT_EQ(std::count(mission.log.begin(), mission.log.end(), "end"), 1);
     EXPECT_EQ(game->missionresult, 0);
     ASSERT_NE(gGuiManager->menu, nullptr);
     EXPECT_EQ(gGuiManager->menu->mode, 6);
@@ -359,6 +485,50 @@ TEST_F(GameTest, SlowDownRequestAndCombatSpeed) {
     setgamespeed(2);
     ensuregamespeed();
     EXPECT_EQ(gGameSpeed, 2);
+}
+
+TEST_F(GameTest, ZoomEasesToTheViewLevelsDistance) {
+    struct Case {
+        int level;
+        double size;
+        double ring;
+        double target;
+    } cases[] = {
+        {0, 1.0, 0, 0.5},     {1, 1.0, 0, 1.0},     {1, 4.0, 0, 3.0},  {2, 1.0, 0, 7.0},
+        {3, 1.0, 0, 750.0},   {4, 1.0, 0, 3000.0},  {5, 1.0, 0, 75000.0},
+        {1, 20.0, 0, 40.0},   {1, 20.0, 30.0, 60.0},  // a giant keeps twice its size, or its rings
+    };
+    for (const Case& c : cases) {
+        Planet* p = makeuniverse();
+        p->size = c.size;
+        p->ringouter = c.ring;
+        game->viewlevel = c.level;
+        setgamespeed(0);
+        for (int i = 0; i < 400; ++i) frame();
+        EXPECT_NEAR(game->zoom, c.target, c.target * 1e-3) << c.level << " " << c.size;
+        // The view scale follows the distance: 0.7 close in, 1.6 at the galaxy.
+        const double q = std::pow(c.target / 75000.0, 0.25);
+        EXPECT_NEAR(getcamera()->scale, 0.7 * (1 - q) + 1.6 * q, 1e-3);
+    }
+}
+
+TEST_F(GameTest, BattleCameraTurnsOnlyWhileTheGameRuns) {
+    Planet* p = makeuniverse();
+    p->combat = 1;
+    game->battlezoom = 2.0f;
+    setgamespeed(0);
+    getcamera()->setangles(10.0f, 10.0f, true);
+    frame();
+    EXPECT_EQ(game->battlezoom, 6.0f);  // a new battle resets the zoom factor
+    EXPECT_TRUE(game->autobattlecamera);
+    EXPECT_EQ(getcamera()->pitch, 10.0f);  // paused: the camera is left alone
+    setgamespeed(1);
+    frame();
+    // The smoothed extent starts at 10: pitch 90 - 60, held at 42 at least.
+    EXPECT_FLOAT_EQ(getcamera()->pitch, 42.0f);
+    p->combat = 0;
+    frame();
+    EXPECT_FALSE(game->battleseen);
 }
 
 TEST_F(GameTest, TimeJump) {
@@ -413,6 +583,57 @@ TEST_F(GameTest, CameraGlidesToTheNewPlanet) {
     EXPECT_NEAR(game->camerafocus[0], 0.0f, 1.0f);
     // A giant keeps the zoom at least twice its size away.
     EXPECT_GE(game->zoom, 40.0);
+}
+
+TEST_F(GameTest, ColoniseByShipFromTheNearestOwnColony) {
+    game->allocatesystems(1);
+    StarSystem& sys = game->systems[0];
+    sys.setindex(0);
+    sys.createplanets(4);
+    sys.planets[0].makesurface(20.0, 0.0);
+    const int xs[4] = {0, 0, 300, 100};
+    for (int i = 1; i < 4; ++i) {
+        sys.planets[i].type = 1;
+        sys.planets[i].makesurface(1.0, 1.0);
+        sys.planets[i].orbitx = xs[i];
+    }
+    sys.fixup();
+    Planet& target = sys.planets[1];
+    for (int i = 2; i < 4; ++i) {
+        sys.planets[i].presence[1] = 1;
+        new Colony(&sys.planets[i], &gFactions[1], 40);
+        sys.planets[i].owner = 1;
+    }
+    const int site = target.findcolonysite(1);
+    ASSERT_GE(site, 0);
+
+    ASSERT_TRUE(colonise(&target, &gFactions[1], site));
+    Colony* c = static_cast<Colony*>(target.colonies.tail);
+    EXPECT_EQ(c->shipsource, &sys.planets[3]);  // 100 away beats 300
+    EXPECT_EQ(c->shipdaysleft, 100);
+    EXPECT_EQ(c->shipdaystotal, 100);
+    // Technology 11 halves the trip.
+    Research::get()->flags[11] |= 2u;
+    const int next = target.findcolonysite(1);
+    if (next >= 0) {
+        ASSERT_TRUE(colonise(&target, &gFactions[1], next));
+        EXPECT_EQ(static_cast<Colony*>(target.colonies.tail)->shipdaysleft, 50);
+    }
+    Research::get()->reset();
+
+    // A faction without any colony in the system starts from the target itself.
+    const int site2 = target.findcolonysite(2);
+    if (site2 >= 0) {
+        ASSERT_TRUE(colonise(&target, &gFactions[2], site2));
+        Colony* d = static_cast<Colony*>(target.colonies.tail);
+        EXPECT_EQ(d->shipsource, &target);
+        EXPECT_EQ(d->shipdaysleft, 0);
+    }
+
+    // A body with no site refuses.
+    Planet bare;
+    EXPECT_FALSE(colonise(&bare, &gFactions[1], -1));
+    EXPECT_TRUE(bare.colonies.isempty());
 }
 
 // The whole life: a game is built and reset, runs days, months and a year in order, and

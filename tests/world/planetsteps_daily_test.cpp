@@ -51,6 +51,27 @@ TEST_F(PlanetSteps, ControlVote) {
   }
 }
 
+TEST_F(PlanetSteps, OnlyAWeakHoldWonByTheContesterEndsTheContest) {
+  struct Case {
+    const char* what;
+    std::initializer_list<std::pair<int, int>> presence;
+    int contester, owner, contesterafter;
+  } cases[] = {
+      {"weak hold won by the contester", {{2, 3}, {4, 9}}, 4, 4, -1},
+      {"weak hold won by another faction", {{2, 9}, {4, 3}}, 4, 2, 4},
+      {"strong hold won by the contester", {{2, 10}, {4, 40}}, 4, 4, 4},
+  };
+  for (const auto& k : cases) {
+    presence(k.presence);
+    planet().owner = 2;
+    planet().contester = k.contester;
+    planet().combat = 1;  // no colony falls; only the vote acts
+    planet().dailyupdate(&game->messagelog);
+    EXPECT_EQ(planet().owner, k.owner) << k.what;
+    EXPECT_EQ(planet().contester, k.contesterafter) << k.what;
+  }
+}
+
 TEST_F(PlanetSteps, ContesterTakesTheOwnersFirstColony) {
   Colony* held = new Colony(&planet(), faction(2), centre());
   held->shipdaysleft = 0;

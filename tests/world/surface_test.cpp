@@ -133,6 +133,53 @@ TEST(Surface, WaterExtremes) {
     EXPECT_EQ(wet.landsectorcount, wet.sectorcount - water);
 }
 
+TEST(Surface, RollsDrawTheGeneratorInTheirFixedOrder) {
+    Planet p;
+    p.mineralchance = 60;
+    p.oilchance = 90;
+    p.volcanochance = 70;
+    p.rockaddend = 100;
+    gPlanetSeed = 77;
+    p.makesurface(0.5, 0.0);
+    const uint32_t after = gamerandstate();
+    // Replay: seed, then per sector minerals, oil (only without minerals), then volcano and
+    // rock (only without a resource).
+    gamesrand(77);
+    for (int s = 0; s < p.sectorcount; ++s) {
+        int res = 0, st = STRUCTURE_NONE;
+        if ((gamerand() & 255) < 60)
+            res = RESOURCE_MINERALS;
+        else if ((gamerand() & 255) < 90)
+            res = RESOURCE_OIL;
+        if (res == 0) {
+            if ((gamerand() & 255) < 70) st = STRUCTURE_VOLCANO;
+            if ((gamerand() & 511) < 100 + 60) st = STRUCTURE_ROCK;
+        }
+        ASSERT_EQ(p.resources[s], res) << s;
+        ASSERT_EQ(p.structures[s], st) << s;
+    }
+    EXPECT_EQ(gamerandstate(), after);  // the generation draws nothing beyond the rolls
+}
+
+TEST(Surface, FullWaterFloodsExactlyTheSectorsThePassesTouched) {
+    Planet p;
+    p.type = 4;
+    gPlanetSeed = 21;
+    p.makesurface(1.0, 0.0);
+    const uint32_t state = gamerandstate();
+    p.addwater(100);
+    // Replay the lowering passes: each picks a sector and lowers it and its neighbours.
+    gamesrand(state);
+    std::vector<bool> touched(size_t(p.sectorcount), false);
+    for (int i = 0; i < p.sectorcount; ++i) {
+        const int s = gamerand() % p.sectorcount;
+        touched[size_t(s)] = true;
+        for (int k = 1; k <= p.neighbours[s][0]; ++k) touched[size_t(p.neighbours[s][k])] = true;
+    }
+    for (int s = 0; s < p.sectorcount; ++s)
+        EXPECT_EQ(p.owners[s] == SECTOR_WATER, bool(touched[size_t(s)])) << s;
+}
+
 TEST(Surface, NeighbourListsAreMutualAndGoAroundTheSector) {
     Planet p;
     buildsurface(p, 2, 2.0, 30);

@@ -103,7 +103,8 @@ void sprites()
     save("Atmos.BMP", atmos, false);
 }
 
-// Planet map: continents and seas, wrapping in longitude.
+// Planet detail map: a light, nearly neutral surface texture that the bodies' own vertex
+// colours tint (craters, ridges and soft bands), wrapping in longitude.
 void planetmap()
 {
     Canvas c(512, 256);
@@ -111,15 +112,10 @@ void planetmap()
         for (int x = 0; x < c.w; ++x) {
             float u = x / 64.0f, v = y / 64.0f;
             float n = fbm(u, v, 41, 6, 8);
-            float lat = std::fabs(y + 0.5f - 128) / 128;
-            Colour col;
-            if (n < 0.5f)
-                col = mix(rgb(12, 34, 90), rgb(30, 80, 150), n / 0.5f);
-            else
-                col = mix(rgb(70, 110, 60), rgb(150, 120, 80), clamp01((n - 0.5f) * 3));
-            if (lat > 0.85f)
-                col = mix(col, rgb(235, 240, 250), smooth(0.85f, 0.92f, lat));
-            c.at(x, y) = col;
+            float ridge = 1 - std::fabs(fbm(u * 2, v * 2, 43, 4, 16) * 2 - 1);
+            float band = 0.5f + 0.5f * std::sin((y / 256.0f) * 18.0f + n * 4.0f);
+            float k = 0.72f + 0.16f * n + 0.08f * ridge + 0.04f * band;
+            c.at(x, y) = {k, k, std::min(1.0f, k * 1.03f), 1};
         }
     save("Planet.BMP", c, false);
 }

@@ -1,0 +1,211 @@
+// Effects in our effect file format: techniques, passes, parameters, state restoration.
+#include <string>
+
+#include "d3d_fixture.h"
+
+namespace {
+
+const char* kEffect = R"(
+// Two passes: the first writes g_vColour, the second adds g_fBlue to blue.
+shader QuadVS
+uniform mat4 g_mWVP;
+layout(location = DX_POSITION) in vec3 inPos;
+layout(location = DX_COLOR0) in vec4 inColour;
+out vec4 colour;
+void main() { colour = inColour; gl_Position = g_mWVP * vec4(inPos, 1.0); }
+endshader
+
+shader FirstPS
+uniform vec4 g_vColour;
+in vec4 colour;
+void main() { dx_FragColor = g_vColour * colour; }
+endshader
+
+shader SecondPS
+uniform float g_fBlue;
+void main() { dx_FragColor = vec4(0.0, 0.0, g_fBlue, 1.0); }
+endshader
+
+shader TexturedPS
+uniform sampler2D g_txScene;
+void main() { dx_FragColor = texture(g_txScene, vec2(0.5, 0.5)); }
+endshader
+
+technique Two
+pass Base
+vertexshader QuadVS
+pixelshader FirstPS
+renderstate CULLMODE NONE
+endpass
+pass Add
+vertexshader QuadVS
+pixelshader SecondPS
+renderstate ALPHABLENDENABLE TRUE
+renderstate SRCBLEND ONE
+renderstate DESTBLEND ONE
+endpass
+endtechnique
+
+technique Textured
+pass P0
+vertexshader QuadVS
+pixelshader TexturedPS
+sampler g_txScene MAGFILTER LINEAR
+endpass
+endtechnique
+)";
+
+class D3DEffect : public D3DTest {
+protected:
+    ID3DXEffect* fx = nullptr;
+    void SetUp() override
+    {
+        D3DTest::SetUp();
+        ASSERT_NE(dev, nullptr);
+        ID3DXBuffer* errors = nullptr;
+        HRESULT hr = D3DXCreateEffect(dev, kEffect, static_cast<UINT>(std::strlen(kEffect)), nullptr, nullptr, D3DXFX_NOT_CLONEABLE, nullptr, &fx, &errors);
+        std::string msg = errors ? static_cast<const char*>(errors->GetBufferPointer()) : "";
+        if (errors)
+            errors->Release();
+        ASSERT_EQ(hr, D3D_OK) << msg;
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        dev->BeginScene();
+    }
+    void TearDown() override
+    {
+        if (fx) {
+            EXPECT_EQ(fx->Release(), 0u);
+        }
+        if (dev)
+            dev->EndScene();
+        D3DTest::TearDown();
+    }
+    void runpasses(UINT expected)
+    {
+        UINT passes = 0;
+        ASSERT_EQ(fx->Begin(&passes, 0), D3D_OK);
+        ASSERT_EQ(passes, expected);
+        for (UINT p = 0; p < passes; ++p) {
+            ASSERT_EQ(fx->BeginPass(p), D3D_OK);
+            drawclipquad(dev, -1, -1, 1, 1, 0.5f, 0xFFFFFFFF);
+            fx->EndPass();
+        }
+        ASSERT_EQ(fx->End(), D3D_OK);
+    }
+};
+
+}  // namespace
+
+TEST_F(D3DEffect, TwoPassesWithParametersAndRestoredStates)
+{
+    D3DXMATRIX wvp;
+    D3DXMatrixTranslation(&wvp, 1.0f, 0, 0);  // the quad moves right by half the screen
+    ASSERT_EQ(fx->SetTechnique("Two"), D3D_OK);
+    ASSERT_EQ(fx->SetMatrix("g_mWVP", &wvp), D3D_OK);
+    D3DXVECTOR4 red(1.0f, 0.0f, 0.0f, 1.0f);
+    ASSERT_EQ(fx->SetVector("g_vColour", &red), D3D_OK);
+    ASSERT_EQ(fx->SetFloat("g_fBlue", 0.5f), D3D_OK);
+    runpasses(2);
+    EXPECT_LE(channeldiff(pixel(48, 32), 0xFF0080), 1) << std::hex << pixel(48, 32);
+    EXPECT_EQ(pixel(16, 32), 0u) << "the matrix parameter moved the quad";
+    DWORD v;
+    dev->GetRenderState(D3DRS_ALPHABLENDENABLE, &v);
+    EXPECT_EQ(v, 0u) << "End puts back what the passes changed";
+    dev->GetRenderState(D3DRS_DESTBLEND, &v);
+    EXPECT_EQ(v, static_cast<DWORD>(D3DBLEND_ZERO));
+    dev->GetRenderState(D3DRS_CULLMODE, &v);
+    EXPECT_EQ(v, static_cast<DWORD>(D3DCULL_CCW));
+    // After End the fixed-function path draws again.
+    dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+    drawclipquad(dev, -1, -1, 0, 1, 0.1f, 0xFF00FF00);
+    EXPECT_EQ(pixel(16, 32), 0x00FF00u);
+}
+
+TEST_F(D3DEffect, CommitChangesUploadsParametersInsideAPass)
+{
+    D3DXMATRIX id;
+    D3DXMatrixIdentity(&id);
+    fx->SetTechnique("Two");
+    fx->SetMatrix("g_mWVP", &id);
+    D3DXVECTOR4 green(0, 1, 0, 1), white(1, 1, 1, 1);
+    fx->SetVector("g_vColour", &white);
+    UINT passes;
+    fx->Begin(&passes, 0);
+    fx->BeginPass(0);
+    fx->SetVector("g_vColour", &green);
+    fx->CommitChanges();
+    drawclipquad(dev, -1, -1, 1, 1, 0.5f, 0xFFFFFFFF);
+    fx->EndPass();
+    fx->End();
+    EXPECT_EQ(pixel(32, 32), 0x00FF00u);
+}
+
+TEST_F(D3DEffect, TextureParameterIsBoundForThePassAndUnboundAfter)
+{
+    IDirect3DTexture9* tex = maketexture(dev, 1, 1, {0xFF123456});
+    D3DXMATRIX id;
+    D3DXMatrixIdentity(&id);
+    ASSERT_EQ(fx->SetTechnique(fx->GetTechniqueByName("Textured")), D3D_OK);
+    fx->SetMatrix("g_mWVP", &id);
+    ASSERT_EQ(fx->SetTexture("g_txScene", tex), D3D_OK);
+    runpasses(1);
+    EXPECT_EQ(pixel(32, 32), 0x123456u);
+    IDirect3DBaseTexture9* bound = nullptr;
+    dev->GetTexture(0, &bound);
+    EXPECT_EQ(bound, nullptr);
+    DWORD v;
+    dev->GetSamplerState(0, D3DSAMP_MAGFILTER, &v);
+    EXPECT_EQ(v, static_cast<DWORD>(D3DTEXF_POINT));
+    fx->SetTexture("g_txScene", nullptr);
+    EXPECT_EQ(tex->Release(), 0u);
+}
+
+TEST_F(D3DEffect, UnknownNamesAreRefused)
+{
+    D3DXVECTOR4 v(0, 0, 0, 0);
+    EXPECT_EQ(fx->SetTechnique("Missing"), D3DERR_INVALIDCALL);
+    EXPECT_EQ(fx->SetVector("g_vMissing", &v), D3DERR_INVALIDCALL);
+    EXPECT_EQ(fx->GetParameterByName(nullptr, "g_vMissing"), nullptr);
+    EXPECT_STREQ(fx->GetParameterByName(nullptr, "g_vColour"), "g_vColour");
+    EXPECT_EQ(fx->BeginPass(0), D3DERR_INVALIDCALL) << "no Begin";
+}
+
+TEST_F(D3DTest, BrokenEffectFilesFailWithoutAnEffect)
+{
+    const std::string vs = "shader V\nvoid main() { gl_Position = vec4(0.0); }\nendshader\n";
+    const std::string ps = "shader P\nvoid main() { dx_FragColor = vec4(1.0); }\nendshader\n";
+    const std::string pass = "technique T\npass A\nvertexshader V\npixelshader P\n";
+    const std::string cases[] = {
+        "",
+        "// nothing but a comment\n",
+        vs + ps,  // no technique
+        vs + ps + pass,  // unterminated
+        vs + ps + "technique T\npass A\nvertexshader V\nendpass\nendtechnique\n",  // no pixel shader
+        vs + ps + pass + "renderstate NOSUCHSTATE 1\nendpass\nendtechnique\n",
+        vs + ps + pass + "renderstate SRCBLEND SIDEWAYS\nendpass\nendtechnique\n",
+        vs + ps + "technique T\npass A\nvertexshader V\npixelshader Q\nendpass\nendtechnique\n",
+        "shader V\nvoid main() { this is not glsl }\nendshader\n" + ps + pass + "endpass\nendtechnique\n",
+        "shader V\nvoid main() {}\n",  // no endshader
+        vs + ps + pass + "sampler g_tx MINFILTER LINEAR\nendpass\nendtechnique\n",
+        vs + ps + "bogus line\n",
+    };
+    for (const std::string& text : cases) {
+        ID3DXEffect* fx = reinterpret_cast<ID3DXEffect*>(1);
+        HRESULT hr = D3DXCreateEffect(dev, text.c_str(), static_cast<UINT>(text.size()), nullptr, nullptr, 0, nullptr, &fx, nullptr);
+        EXPECT_TRUE(FAILED(hr)) << text;
+        EXPECT_EQ(fx, nullptr);
+    }
+    // The error buffer carries the compiler's message.
+    ID3DXBuffer* errors = nullptr;
+    ID3DXEffect* fx = nullptr;
+    const std::string& bad = cases[8];
+    D3DXCreateEffect(dev, bad.c_str(), static_cast<UINT>(bad.size()), nullptr, nullptr, 0, nullptr, &fx, &errors);
+    ASSERT_NE(errors, nullptr);
+    EXPECT_NE(std::string(static_cast<const char*>(errors->GetBufferPointer())).find("vertex shader"), std::string::npos);
+    errors->Release();
+    // A good file with a text that stops at its first zero byte.
+    std::string good = vs + ps + pass + "endpass\nendtechnique\n";
+    std::string padded = good + std::string(1, '\0') + "garbage";
+    ASSERT_EQ(D3DXCreateEffect(dev, padded.data(), static_cast<UINT>(padded.size()), nullptr, nullptr, 0, nullptr, &fx, nullptr), D3D_OK);
+    fx->Release();
+}

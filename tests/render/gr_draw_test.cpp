@@ -1,0 +1,195 @@
+// The drawing layer on a real offscreen device: pixels read back after each kind of drawing.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "foundation/bitmap.h"
+#include "foundation/packfile.h"
+#include "foundation/packwriter.h"
+#include "render/render_device.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class GrDraw : public RenderDeviceTest {
+protected:
+    D3DCOLOR at(const std::vector<D3DCOLOR>& px, int x, int y) { return px.at(size_t(y) * W + size_t(x)); }
+
+    // The 2D overlay: no projection, no view, no culling; grvertex2 lands at depth 0.999.
+    void overlay()
+    {
+        grdisable(GR_CULLFACE);
+        grmatrixmode(GR_PROJECTION);
+        grloadidentity();
+        grmatrixmode(GR_VIEW);
+        grloadidentity();
+        grmatrixmode(GR_MODELVIEW);
+        grloadidentity();
+        grdisable(GR_DEPTHTEST);
+    }
+    static void quad2(float x0, float y0, float x1, float y1)
+    {
+        grbegin(GR_QUADS);
+        grtexcoord2(0, 0);
+        grvertex2(x0, y0);
+        grtexcoord2(1, 0);
+        grvertex2(x1, y0);
+        grtexcoord2(1, 1);
+        grvertex2(x1, y1);
+        grtexcoord2(0, 1);
+        grvertex2(x0, y1);
+        grend();
+    }
+};
+
+TEST_F(GrDraw, QuadCoversBothOfItsTriangles)
+{
+    overlay();
+    grfrontface(GR_CCW);  // cull clockwise faces: a split that turned a triangle over would lose it
+    grcolourargb(0xFFFF0000);
+    quad2(-0.5f, -0.5f, 0.5f, 0.5f);
+    auto px = readback();
+    ASSERT_FALSE(px.empty());
+    // (d, a, c) keeps the quad's winding, so neither half is culled
+    EXPECT_EQ(at(px, W / 2 - 10, H / 2 - 8), 0xFF0000u) << "top-left half";
+    EXPECT_EQ(at(px, W / 2 + 10, H / 2 + 8), 0xFF0000u) << "bottom-right half";
+    EXPECT_EQ(at(px, 2, 2), 0x000000u);
+    EXPECT_EQ(at(px, W - 3, H - 3), 0x000000u);
+}
+
+TEST_F(GrDraw, LinesAndFansDrawWhereTheySay)
+{
+    overlay();
+    grcolourargb(0xFF00FF00);
+    grbegin(GR_LINES);
+    grvertex2(-1, 0.02f);
+    grvertex2(1, 0.02f);
+    grend();
+    grcolourargb(0xFF0000FF);
+    grbegin(GR_TRIANGLEFAN);  // a square in the top-right corner
+    grvertex2(0.5f, 0.5f);
+    grvertex2(1.0f, 0.5f);
+    grvertex2(1.0f, 1.0f);
+    grvertex2(0.5f, 1.0f);
+    grend();
+    auto px = readback();
+    int lit = 0;
+    for (int y = H / 2 - 3; y <= H / 2 + 3; ++y)
+        lit += at(px, W / 3, y) == 0x00FF00u;
+    EXPECT_GE(lit, 1) << "the line crosses the middle";
+    EXPECT_EQ(at(px, W - 4, 3), 0x0000FFu);
+    EXPECT_EQ(at(px, 3, H - 4), 0x000000u);
+}
+
+TEST_F(GrDraw, RightHandedDepthPutsNegativeZInFront)
+{
+    for (float z : {-5.0f, 5.0f}) {
+        grclear(GR_COLOURBIT | GR_DEPTHBIT);
+        grloadidentity();
+        grdisable(GR_CULLFACE);
+        grtranslate(0, 0, z);
+        grcolourargb(0xFFFFFF00);
+        grbegin(GR_POLYGON);
+        grvertex3(-1, -1, 0);
+        grvertex3(1, -1, 0);
+        grvertex3(1, 1, 0);
+        grvertex3(-1, 1, 0);
+        grend();
+        auto px = readback();
+        if (z < 0)
+            EXPECT_EQ(at(px, W / 2, H / 2), 0xFFFF00u) << "z -5 is 5 in front of the eye";
+        else
+            EXPECT_EQ(at(px, W / 2, H / 2), 0x000000u) << "z 5 is behind the eye";
+    }
+}
+
+TEST_F(GrDraw, NarrowViewportSqueezesTheViewAndClipsTheRest)
+{
+    grviewport(0, 0, W / 2, H);
+    grclearcolour(0, 0, 0.5f, 1);
+    grclear(GR_COLOURBIT);
+    grloadidentity();
+    grdisable(GR_CULLFACE);
+    grtranslate(0, 0, -5);
+    grcolourargb(0xFFFFFFFF);
+    grbegin(GR_POLYGON);  // much wider than the view
+    grvertex3(-40, -40, 0);
+    grvertex3(40, -40, 0);
+    grvertex3(40, 40, 0);
+    grvertex3(-40, 40, 0);
+    grend();
+    auto px = readback();
+    EXPECT_EQ(at(px, W / 4, H / 2), 0xFFFFFFu) << "inside the viewport";
+    EXPECT_EQ(at(px, 3 * W / 4, H / 2), 0x000000u) << "outside: not cleared, not drawn";
+}
+
+TEST_F(GrDraw, TexturedQuadShowsTexelsAndTheColourKey)
+{
+    fs::path root = fs::temp_directory_path() / ("drovanel_draw_" + std::to_string(getpid()));
+    fs::create_directories(root / "files");
+    // 2 x 1: red on the left, magenta (transparent) on the right
+    uint8_t texels[2 * 4] = {0, 0, 255, 255, 255, 0, 255, 255};
+    ASSERT_TRUE(writebmp((root / "files" / "key.bmp").c_str(), texels, 8, 2, 1, false));
+    std::vector<PackSourceFile> files;
+    std::string error;
+    ASSERT_TRUE(collectpackfiles({(root / "files").string()}, files, error)) << error;
+    ASSERT_TRUE(writepack((root / "t.pak").string(), files, error)) << error;
+    PackDirectory* previous = gPackDirectory;
+    {
+        PackDirectory pack((root / "t.pak").string());
+        Texturehandler table;
+        int32_t id = table.loadtexture("key.bmp");
+        ASSERT_NE(table.gettexture(id), nullptr);
+        overlay();
+        grclearcolour(0, 0, 1, 1);
+        grclear(GR_COLOURBIT);
+        grenable(GR_BLEND);
+        grblendfunc(GR_SRCALPHA, GR_ONEMINUSSRCALPHA);
+        grbindtexture(GR_TEXTURE2D, id);
+        grcolourargb(0xFFFFFFFF);
+        quad2(-1, -1, 1, 1);
+        grdisable(GR_TEXTURE2D);
+        auto px = readback();
+        EXPECT_EQ(at(px, W / 8, H / 2), 0xFF0000u);
+        EXPECT_EQ(at(px, W - W / 8, H / 2), 0x0000FFu) << "the keyed texel lets the background through";
+    }
+    gPackDirectory = previous;
+    fs::remove_all(root);
+}
+
+// Writes the frame of a few standard textures for a look by eye when asked to.
+TEST_F(GrDraw, StandardTexturesDrawFromThePack)
+{
+    PackDirectory* previous = gPackDirectory;
+    {
+        PackDirectory pack(DROVANEL_PAK_PATH);
+        Texturehandler table;
+        table.loadtextures();
+        overlay();
+        grenable(GR_BLEND);
+        grblendfunc(GR_SRCALPHA, GR_ONEMINUSSRCALPHA);
+        grcolourargb(0xFFFFFFFF);
+        grbindtexture(GR_TEXTURE2D, table.gettextureid(TEX_TITLESPLASH));
+        quad2(-1, -1, 1, 1);
+        grbindtexture(GR_TEXTURE2D, table.gettextureid(TEX_BUTTONUP));
+        quad2(-0.8f, -0.8f, -0.2f, -0.3f);
+        grbindtexture(GR_TEXTURE2D, table.gettextureid(TEX_BUILDINGIMAGES));
+        quad2(0.1f, -0.9f, 0.9f, 0.1f);
+        grdisable(GR_TEXTURE2D);
+        auto px = readback();
+        int nonblack = 0;
+        for (D3DCOLOR c : px)
+            nonblack += c != 0;
+        EXPECT_GT(nonblack, int(px.size()) / 2);
+        if (const char* path = std::getenv("DROVANEL_RENDER_CAPTURE")) {
+            std::vector<uint32_t> argb(px.begin(), px.end());
+            writebmp(path, argb.data(), W * 4, W, H, false);
+        }
+    }
+    gPackDirectory = previous;
+}
+
+}  // namespace
