@@ -263,10 +263,6 @@ HRESULT Device::init(D3DPRESENT_PARAMETERS* params)
     // the context alive until the device is released.
     if (!stand)
         stand = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    // OpenGL then stays loaded until the process ends: unloading the driver would leave the
-    // leak checker with allocations of a library that is gone, which it cannot attribute.
-    static const bool pinned = SDL_GL_LoadLibrary(nullptr) == 0;
-    (void)pinned;
     context = SDL_GL_CreateContext(window);
     if (!context) {
         std::fprintf(stderr, "Direct3D: no OpenGL 3.3 context: %s\n", SDL_GetError());

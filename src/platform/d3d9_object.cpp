@@ -1,6 +1,4 @@
 // The Direct3D object: adapters are SDL displays, one HAL device type, fixed capabilities.
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -429,21 +427,10 @@ HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE devtype, HWND focus, DWO
 
 }  // namespace d3dgl
 
-// SDL's video start loads the session-bus library and unloads it again when no bus answers;
-// kept mapped from the program's start, the leak checker can still name the library its
-// start-up allocations came from.
-static void keepbuslibrary()
-{
-    static void* const bus = dlopen("libdbus-1.so.3", RTLD_LAZY | RTLD_NODELETE);
-    (void)bus;
-}
-static const bool gBusLibraryKept = (keepbuslibrary(), true);
-
 IDirect3D9* WINAPI Direct3DCreate9(UINT sdkversion)
 {
     if (sdkversion != D3D_SDK_VERSION)
         return nullptr;
-    keepbuslibrary();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return nullptr;
     IDirect3D9* d = new Direct3D();
