@@ -12,6 +12,7 @@
 #include "render/gr.h"
 #include "render/renderer.h"
 #include "render/texturehandler.h"
+#include "shell/audio.h"
 #include "shell/input.h"
 #include "shell/optionsdialog.h"
 #include "shell/settings.h"
@@ -34,9 +35,6 @@ int32_t gClipToWindow = -1;
 int32_t gRefreshRate = -1;
 int32_t gMultiSample = -1;
 
-// The music part's volume refresh on regaining the focus; weak until it exists.
-__attribute__((weak)) void refreshmusicvolume() {}
-
 namespace {
 
 // The first start-up step has made the renderer and loaded the standard textures and the
@@ -48,12 +46,6 @@ bool pastfirststep()
 
 // ---- Stand-ins for what is not built yet; each names what replaces it.
 
-// new Audio (the sound effects and the music stream; it becomes gAudio).
-void createaudio() {}
-// Audio::update: polls the music stream.
-void updateaudio() {}
-// delete gAudio.
-void deleteaudio() {}
 // Font::setfont (Texturehandler::gettextureid (TEX_FONT)): the texture text is drawn with.
 void setfonttexture(int32_t) {}
 // Design::initalise: the equipment tables and chassis meshes.
@@ -90,7 +82,7 @@ void releasegame()
     Faction::freeall();
     standin::clearobjectives();  // delete the ObjectiveList
     standin::clearprofile();     // delete the Profile
-    deleteaudio();
+    delete gAudio;
     delete gPackDirectory;  // its destructor clears the pointer
 }
 
@@ -305,7 +297,7 @@ void onframerender(IDirect3DDevice9* device, double, float, void*)
 void loadstep()
 {
     if (gLoadStage == 1) {
-        createaudio();
+        new Audio;  // becomes gAudio
         new Renderer;
     }
     initgame();
@@ -342,7 +334,8 @@ void updategame()
 {
     updateclock();
     updatemouse();
-    updateaudio();
+    if (gAudio)
+        gAudio->update();
     if (!gGame)
         return;
     gGame->update();

@@ -9,6 +9,7 @@
 #include "platform/d3d_fixture.h"
 #include "render/renderer.h"
 #include "render/texturehandler.h"
+#include "shell/audio.h"
 #include "shell/input.h"
 #include "shell/program.h"
 #include "shell/settings.h"
@@ -236,6 +237,7 @@ protected:
 
     void TearDown() override
     {
+        delete gAudio;  // made by the first start-up step
         ondevicedestroyed(nullptr);
         gLoadStage = 0;
         gInputHandler = nullptr;
