@@ -162,12 +162,13 @@ const Placement kLogoLayout = {-1.0, -1.0, 1.0, 1.0};                  // centre
 
 // /constantframetime gives 1/30 s a frame, so each of the two 4-second waits takes 121
 // frames: the logo shows up to frame 123, the title from 124 to 247, and the game runs
-// from frame 248. The last frame presented is the one after /quitafterframe's.
+// from frame 248. With 0.1 s a frame the waits take 40 frames and the title shows from
+// frame 43 to 85. The last frame presented is the one after /quitafterframe's.
 
 TEST(Program, TitleImageShowsDuringTheSecondWaitAndTheSplashEndsWithoutShutdown)
 {
     std::string capture = testfile("title.bmp");
-    Result r = rundrovanel("/windowed /width:960 /height:720 /constantframetime /quitafterframe:140", capture);
+    Result r = rundrovanel("/windowed /width:960 /height:720 /constantframetime:0.1 /quitafterframe:60", capture);
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("Got this far"), std::string::npos) << r.out;  // the game was built at stage 5
     EXPECT_EQ(r.out.find("Exited normally"), std::string::npos) << r.out;  // closed before stage 7
