@@ -195,6 +195,11 @@ Device::Device(Direct3D* d, UINT a, D3DDEVTYPE t, HWND f, DWORD flags) : d3d(d),
 
 Device::~Device()
 {
+    if (recordstart) {
+        releasestate(*recordstart);
+        delete recordstart;
+        recordstart = nullptr;
+    }
     if (context) {
         makecurrent();
         releasestate(state);
@@ -473,33 +478,57 @@ void Device::setdefaultstate()
     effectprogram = nullptr;
 }
 
-void Device::applystate(const DeviceState& s)
+void Device::applystate(const DeviceState& s, const StateMask* m)
 {
+    auto want = [&](bool b) { return !m || b; };
     for (DWORD i = 0; i < D3DRS_COUNT; ++i)
-        state.rs[i] = s.rs[i];
-    std::memcpy(state.tss, s.tss, sizeof state.tss);
-    std::memcpy(state.samp, s.samp, sizeof state.samp);
-    for (DWORD i = 0; i < D3D_MAX_SAMPLERS; ++i)
-        SetTexture(i, s.textures[i]);
-    state.world = s.world;
-    state.view = s.view;
-    state.projection = s.projection;
-    std::memcpy(state.texturematrix, s.texturematrix, sizeof state.texturematrix);
-    state.viewport = s.viewport;
-    state.material = s.material;
-    state.lights = s.lights;
-    std::memcpy(state.clipplanes, s.clipplanes, sizeof state.clipplanes);
-    state.scissor = s.scissor;
-    if (s.decl)
-        SetVertexDeclaration(s.decl);
-    else
-        SetFVF(s.fvf);
-    state.fvf = s.fvf;
-    SetVertexShader(s.vs);
-    SetPixelShader(s.ps);
-    for (UINT i = 0; i < D3D_MAX_STREAMS; ++i)
-        SetStreamSource(i, s.streams[i].buffer, s.streams[i].offset, s.streams[i].stride);
-    SetIndices(s.indices);
+        if (want(m && m->rs[i]))
+            state.rs[i] = s.rs[i];
+    for (DWORD st = 0; st < D3D_MAX_TEXTURE_STAGES; ++st)
+        for (DWORD t = 0; t < D3DTSS_COUNT; ++t)
+            if (want(m && m->tss[st][t]))
+                state.tss[st][t] = s.tss[st][t];
+    for (DWORD i = 0; i < D3D_MAX_SAMPLERS; ++i) {
+        for (DWORD t = 0; t < D3DSAMP_COUNT; ++t)
+            if (want(m && m->samp[i][t]))
+                state.samp[i][t] = s.samp[i][t];
+        if (want(m && m->textures[i]))
+            SetTexture(i, s.textures[i]);
+    }
+    if (want(m && m->world))
+        state.world = s.world;
+    if (want(m && m->view))
+        state.view = s.view;
+    if (want(m && m->projection))
+        state.projection = s.projection;
+    if (want(m && m->texturematrix))
+        std::memcpy(state.texturematrix, s.texturematrix, sizeof state.texturematrix);
+    if (want(m && m->viewport))
+        state.viewport = s.viewport;
+    if (want(m && m->material))
+        state.material = s.material;
+    if (want(m && m->lights))
+        state.lights = s.lights;
+    if (want(m && m->clipplanes))
+        std::memcpy(state.clipplanes, s.clipplanes, sizeof state.clipplanes);
+    if (want(m && m->scissor))
+        state.scissor = s.scissor;
+    if (want(m && m->vertexformat)) {
+        if (s.decl)
+            SetVertexDeclaration(s.decl);
+        else
+            SetFVF(s.fvf);
+        state.fvf = s.fvf;
+    }
+    if (want(m && m->shaders)) {
+        SetVertexShader(s.vs);
+        SetPixelShader(s.ps);
+    }
+    if (want(m && m->streams))
+        for (UINT i = 0; i < D3D_MAX_STREAMS; ++i)
+            SetStreamSource(i, s.streams[i].buffer, s.streams[i].offset, s.streams[i].stride);
+    if (want(m && m->indices))
+        SetIndices(s.indices);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1126,21 +1155,28 @@ HRESULT Device::CreateStateBlock(D3DSTATEBLOCKTYPE, IDirect3DStateBlock9** sb)
     return D3D_OK;
 }
 
-// Recording is taken as a capture at the end: the block restores the whole state.
+// While recording, Set calls change the device as usual; at the end the block takes what
+// differs from the state at the start, and the device goes back to that state, so the
+// recorded changes reach the device only when the block is applied.
 HRESULT Device::BeginStateBlock()
 {
-    if (recording)
+    if (recordstart)
         return D3DERR_INVALIDCALL;
-    recording = true;
+    recordstart = new DeviceState(state);
+    addrefstate(*recordstart);
     return D3D_OK;
 }
 
 HRESULT Device::EndStateBlock(IDirect3DStateBlock9** sb)
 {
-    if (!sb || !recording)
+    if (!sb || !recordstart)
         return D3DERR_INVALIDCALL;
-    recording = false;
-    *sb = new StateBlock(this);
+    auto mask = std::make_unique<StateMask>(statediff(state, *recordstart));
+    *sb = new StateBlock(this, std::move(mask));
+    applystate(*recordstart);
+    releasestate(*recordstart);
+    delete recordstart;
+    recordstart = nullptr;
     return D3D_OK;
 }
 
@@ -1635,7 +1671,7 @@ void Device::applyrasterstate()
     }
 }
 
-void Device::bindtextures(const Program*)
+void Device::bindtextures()
 {
     for (GLuint unit = 0; unit < D3D_MAX_SAMPLERS; ++unit) {
         Texture* t = texturefrom(state.textures[unit]);
@@ -1667,8 +1703,9 @@ void Device::bindtextures(const Program*)
     glActiveTexture(GL_TEXTURE0);
 }
 
-HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* updata, UINT upbytes, UINT upstride, GLuint, UINT,
-    const void* indexdata, UINT indexbytes, GLuint ibo, UINT indexoffset, GLenum indextype, INT basevertex, UINT firstvertex)
+HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* updata, UINT upbytes, UINT upstride,
+    const void* indexdata, UINT indexbytes, GLuint ibo, UINT indexoffset, GLenum indextype, INT basevertex, UINT firstvertex,
+    uint64_t verticesneeded)
 {
     GLenum mode = primitivemode(type);
     UINT n = vertexcount(type, count);
@@ -1706,6 +1743,10 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* updata, U
             const StreamSource& s = state.streams[e.Stream];
             if (!s.buffer)
                 continue;
+            // Never let the driver read past a buffer: a draw that would is refused.
+            uint64_t end = static_cast<uint64_t>(s.offset) + e.Offset + f.bytes + (verticesneeded ? (verticesneeded - 1) * s.stride : 0);
+            if (end > s.buffer->buffer.data.size())
+                return D3DERR_INVALIDCALL;
             GLuint b = s.buffer->buffer.globject();
             if (!b)
                 continue;
@@ -1725,7 +1766,7 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* updata, U
     glUseProgram(prog->id);
     setuniforms(*prog, prog != effectprogram, rhw);
     applyrasterstate();
-    bindtextures(prog);
+    bindtextures();
     if (indexdata || ibo) {
         if (indexdata) {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamibo);
@@ -1743,7 +1784,7 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* updata, U
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT count)
 {
-    return draw(type, count, nullptr, 0, 0, 0, 0, nullptr, 0, 0, 0, GL_NONE, 0, start);
+    return draw(type, count, nullptr, 0, 0, nullptr, 0, 0, 0, GL_NONE, 0, start, static_cast<uint64_t>(start) + vertexcount(type, count));
 }
 
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT basevertex, UINT, UINT, UINT startindex, UINT count)
@@ -1755,9 +1796,21 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT basevertex, UINT
     UINT n = vertexcount(type, count);
     if (static_cast<uint64_t>(startindex + n) * isize > ib->buffer.data.size())
         return D3DERR_INVALIDCALL;
+    // The largest vertex the indices reach decides how much of the streams is read.
+    int64_t top = -1;
+    const uint8_t* at = ib->buffer.data.data() + static_cast<size_t>(startindex) * isize;
+    for (UINT i = 0; i < n; ++i) {
+        uint32_t index = isize == 4 ? (static_cast<uint32_t>(at[4 * i]) | (static_cast<uint32_t>(at[4 * i + 1]) << 8) |
+                                         (static_cast<uint32_t>(at[4 * i + 2]) << 16) | (static_cast<uint32_t>(at[4 * i + 3]) << 24))
+                                    : static_cast<uint32_t>(at[2 * i] | (at[2 * i + 1] << 8));
+        top = std::max<int64_t>(top, static_cast<int64_t>(index) + basevertex);
+    }
+    if (top < -1 || (n && top < 0))
+        return D3DERR_INVALIDCALL;
     makecurrent();
     GLuint gl = ib->buffer.globject();
-    return draw(type, count, nullptr, 0, 0, 0, 0, nullptr, 0, gl, startindex * isize, isize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, basevertex, 0);
+    return draw(type, count, nullptr, 0, 0, nullptr, 0, gl, startindex * isize, isize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, basevertex, 0,
+        static_cast<uint64_t>(top + 1));
 }
 
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* data, UINT stride)
@@ -1765,7 +1818,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* d
     if (!data || stride == 0)
         return D3DERR_INVALIDCALL;
     UINT n = vertexcount(type, count);
-    HRESULT hr = draw(type, count, static_cast<const uint8_t*>(data), n * stride, stride, 0, 0, nullptr, 0, 0, 0, GL_NONE, 0, 0);
+    HRESULT hr = draw(type, count, static_cast<const uint8_t*>(data), n * stride, stride, nullptr, 0, 0, 0, GL_NONE, 0, 0, n);
     // As on Direct3D, stream 0 is unset after a user-memory draw.
     SetStreamSource(0, nullptr, 0, 0);
     return hr;
@@ -1778,8 +1831,13 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minindex, UIN
         return D3DERR_INVALIDCALL;
     UINT isize = indexformat == D3DFMT_INDEX32 ? 4 : 2;
     UINT n = vertexcount(type, count);
-    HRESULT hr = draw(type, count, static_cast<const uint8_t*>(data), (minindex + numvertices) * stride, stride, 0, 0, indexdata, n * isize,
-        0, 0, isize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, 0, 0);
+    for (UINT i = 0; i < n; ++i) {
+        uint32_t index = isize == 4 ? static_cast<const uint32_t*>(indexdata)[i] : static_cast<const uint16_t*>(indexdata)[i];
+        if (index >= static_cast<uint64_t>(minindex) + numvertices)
+            return D3DERR_INVALIDCALL;
+    }
+    HRESULT hr = draw(type, count, static_cast<const uint8_t*>(data), (minindex + numvertices) * stride, stride, indexdata, n * isize,
+        0, 0, isize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, 0, 0, static_cast<uint64_t>(minindex) + numvertices);
     SetStreamSource(0, nullptr, 0, 0);
     SetIndices(nullptr);
     return hr;

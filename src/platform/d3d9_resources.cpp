@@ -42,15 +42,15 @@ UINT miplevelcount(UINT w, UINT h)
 static void setupcolourtexture(GLuint tex, UINT w, UINT h, UINT levels, D3DFORMAT fmt)
 {
     glBindTexture(GL_TEXTURE_2D, tex);
+    // X8R8G8B8 keeps no alpha: it reads as opaque, also as a blending destination.
+    GLint internal = fmt == D3DFMT_X8R8G8B8 ? GL_RGB8 : GL_RGBA8;
     for (UINT l = 0; l < levels; ++l)
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), GL_RGBA8, static_cast<GLsizei>(std::max<UINT>(1, w >> l)),
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), internal, static_cast<GLsizei>(std::max<UINT>(1, w >> l)),
             static_cast<GLsizei>(std::max<UINT>(1, h >> l)), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    // X8R8G8B8 reads as opaque whatever its fourth byte holds.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, fmt == D3DFMT_X8R8G8B8 ? GL_ONE : GL_ALPHA);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
@@ -695,7 +695,7 @@ void releasestate(DeviceState& s)
     s.indices = nullptr;
 }
 
-StateBlock::StateBlock(Device* dev) : device(dev)
+StateBlock::StateBlock(Device* dev, std::unique_ptr<StateMask> m) : device(dev), mask(std::move(m))
 {
     device->AddRef();
     saved = dev->currentstate();
@@ -717,18 +717,103 @@ HRESULT StateBlock::GetDevice(IDirect3DDevice9** out)
     return D3D_OK;
 }
 
+// Takes the device's current values of the states the block holds.
 HRESULT StateBlock::Capture()
 {
-    DeviceState next = device->currentstate();
+    const DeviceState& cur = device->currentstate();
+    DeviceState next = saved;
+    if (!mask) {
+        next = cur;
+    } else {
+        const StateMask& m = *mask;
+        for (DWORD i = 0; i < D3DRS_COUNT; ++i)
+            if (m.rs[i])
+                next.rs[i] = cur.rs[i];
+        for (DWORD s = 0; s < D3D_MAX_TEXTURE_STAGES; ++s)
+            for (DWORD t = 0; t < D3DTSS_COUNT; ++t)
+                if (m.tss[s][t])
+                    next.tss[s][t] = cur.tss[s][t];
+        for (DWORD s = 0; s < D3D_MAX_SAMPLERS; ++s) {
+            for (DWORD t = 0; t < D3DSAMP_COUNT; ++t)
+                if (m.samp[s][t])
+                    next.samp[s][t] = cur.samp[s][t];
+            if (m.textures[s])
+                next.textures[s] = cur.textures[s];
+        }
+        if (m.world)
+            next.world = cur.world;
+        if (m.view)
+            next.view = cur.view;
+        if (m.projection)
+            next.projection = cur.projection;
+        if (m.texturematrix)
+            std::memcpy(next.texturematrix, cur.texturematrix, sizeof next.texturematrix);
+        if (m.viewport)
+            next.viewport = cur.viewport;
+        if (m.material)
+            next.material = cur.material;
+        if (m.lights)
+            next.lights = cur.lights;
+        if (m.clipplanes)
+            std::memcpy(next.clipplanes, cur.clipplanes, sizeof next.clipplanes);
+        if (m.scissor)
+            next.scissor = cur.scissor;
+        if (m.vertexformat) {
+            next.fvf = cur.fvf;
+            next.decl = cur.decl;
+        }
+        if (m.shaders) {
+            next.vs = cur.vs;
+            next.ps = cur.ps;
+        }
+        if (m.streams)
+            for (int i = 0; i < D3D_MAX_STREAMS; ++i)
+                next.streams[i] = cur.streams[i];
+        if (m.indices)
+            next.indices = cur.indices;
+    }
     addrefstate(next);
     releasestate(saved);
     saved = next;
     return D3D_OK;
 }
 
+StateMask statediff(const DeviceState& a, const DeviceState& b)
+{
+    StateMask m;
+    for (DWORD i = 0; i < D3DRS_COUNT; ++i)
+        m.rs[i] = a.rs[i] != b.rs[i];
+    for (DWORD s = 0; s < D3D_MAX_TEXTURE_STAGES; ++s)
+        for (DWORD t = 0; t < D3DTSS_COUNT; ++t)
+            m.tss[s][t] = a.tss[s][t] != b.tss[s][t];
+    for (DWORD s = 0; s < D3D_MAX_SAMPLERS; ++s) {
+        for (DWORD t = 0; t < D3DSAMP_COUNT; ++t)
+            m.samp[s][t] = a.samp[s][t] != b.samp[s][t];
+        m.textures[s] = a.textures[s] != b.textures[s];
+    }
+    auto differ = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) != 0; };
+    m.world = differ(a.world, b.world);
+    m.view = differ(a.view, b.view);
+    m.projection = differ(a.projection, b.projection);
+    m.texturematrix = differ(a.texturematrix, b.texturematrix);
+    m.viewport = differ(a.viewport, b.viewport);
+    m.material = differ(a.material, b.material);
+    m.lights = a.lights.size() != b.lights.size();
+    for (size_t i = 0; !m.lights && i < a.lights.size(); ++i)
+        m.lights = differ(a.lights[i].light, b.lights[i].light) || a.lights[i].enabled != b.lights[i].enabled || a.lights[i].set != b.lights[i].set;
+    m.clipplanes = differ(a.clipplanes, b.clipplanes);
+    m.scissor = differ(a.scissor, b.scissor);
+    m.vertexformat = a.fvf != b.fvf || a.decl != b.decl;
+    m.shaders = a.vs != b.vs || a.ps != b.ps;
+    for (int i = 0; i < D3D_MAX_STREAMS; ++i)
+        m.streams = m.streams || a.streams[i].buffer != b.streams[i].buffer || a.streams[i].offset != b.streams[i].offset || a.streams[i].stride != b.streams[i].stride;
+    m.indices = a.indices != b.indices;
+    return m;
+}
+
 HRESULT StateBlock::Apply()
 {
-    device->applystate(saved);
+    device->applystate(saved, mask.get());
     return D3D_OK;
 }
 

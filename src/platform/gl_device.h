@@ -286,6 +286,19 @@ struct DeviceState {
 void addrefstate(DeviceState& s);
 void releasestate(DeviceState& s);
 
+// Which parts of a DeviceState a recorded state block holds.
+struct StateMask {
+    bool rs[D3DRS_COUNT] = {};
+    bool tss[D3D_MAX_TEXTURE_STAGES][D3DTSS_COUNT] = {};
+    bool samp[D3D_MAX_SAMPLERS][D3DSAMP_COUNT] = {};
+    bool textures[D3D_MAX_SAMPLERS] = {};
+    bool world = false, view = false, projection = false, texturematrix = false;
+    bool viewport = false, material = false, lights = false, clipplanes = false, scissor = false;
+    bool vertexformat = false, shaders = false, streams = false, indices = false;
+};
+// The entries in which two states differ.
+StateMask statediff(const DeviceState& a, const DeviceState& b);
+
 class Direct3D final : public RefCounted<IDirect3D9> {
 public:
     Direct3D();
@@ -405,7 +418,7 @@ public:
     // The program of an effect pass; null goes back to the fixed-function programs.
     void seteffectprogram(const Program* p) { effectprogram = p; }
     const Program* geteffectprogram() const { return effectprogram; }
-    void applystate(const DeviceState& s);  // through the Set calls
+    void applystate(const DeviceState& s, const StateMask* mask = nullptr);  // through the Set calls
     DeviceState& currentstate() { return state; }
     const D3DPRESENT_PARAMETERS& presentparameters() const { return pp; }
     bool hasclipcontrol() const { return clipcontrol; }
@@ -415,13 +428,15 @@ private:
     void destroyswapchain();
     void setdefaultstate();
     void bindtargets();
+    // One draw: vertices from user memory (vertexdata) or the stream sources, indices from
+    // user memory (indexdata), an index buffer (ibo) or none.
     HRESULT draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* vertexdata, UINT vertexbytes, UINT stride,
-        GLuint vbo, UINT vboffset, const void* indexdata, UINT indexbytes, GLuint ibo, UINT indexoffset,
-        GLenum indextype, INT basevertex, UINT firstvertex);
+        const void* indexdata, UINT indexbytes, GLuint ibo, UINT indexoffset, GLenum indextype, INT basevertex,
+        UINT firstvertex, uint64_t verticesneeded);
     const Program* selectprogram(bool rhw, const std::vector<D3DVERTEXELEMENT9>& elements);
     void setuniforms(const Program& p, bool ffp, bool rhw);
     void applyrasterstate();
-    void bindtextures(const Program* ffp);
+    void bindtextures();
     void writecapture();
 
 public:
@@ -443,7 +458,7 @@ public:
     DeviceState state;
     const Program* effectprogram = nullptr;
     bool inscene = false;
-    bool recording = false;
+    DeviceState* recordstart = nullptr;  // the state when recording began
     GLuint fbo = 0, readfbo = 0, vao = 0, streamvbo = 0, streamibo = 0;
     GLuint samplers[D3D_MAX_SAMPLERS] = {};
     GLuint boundcolour = ~0u, bounddepth = ~0u;
@@ -456,7 +471,7 @@ public:
 
 class StateBlock final : public RefCounted<IDirect3DStateBlock9> {
 public:
-    StateBlock(Device* dev);
+    StateBlock(Device* dev, std::unique_ptr<StateMask> mask = nullptr);
     ~StateBlock() override;
     HRESULT GetDevice(IDirect3DDevice9** device) override;
     HRESULT Capture() override;
@@ -464,6 +479,7 @@ public:
 
     Device* device;
     DeviceState saved;
+    std::unique_ptr<StateMask> mask;  // null: the whole state
 };
 
 // The device behind an interface pointer (every IDirect3DDevice9 here is a Device).

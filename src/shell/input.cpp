@@ -1,6 +1,10 @@
 #include "shell/input.h"
 
+#include "render/camera.h"
 #include "shell/framework/app.h"
+#include "ui/guimanager.h"
+#include "world/clock.h"
+#include "world/game.h"
 
 // The handler pointer and the splash flag belong to the program entry; weak so that its
 // definitions take over.
@@ -176,10 +180,7 @@ void zoomstep(int step)
     }
     if (inputgame::battleview()) {
         inputgame::setviewlevel(2);
-        float& zoom = inputgame::battlezoom();
-        zoom += static_cast<float>(step);
-        if (zoom < 0.0f)
-            zoom = 0.0f;
+        inputgame::addbattlezoom(step);
     }
     inputgame::addwheel(step);
 }
@@ -253,30 +254,85 @@ void oninputevent(InputEvent* event)
 }
 
 // ---------------------------------------------------------------------------------------
-// Stand-ins for the game and the interface: weak, so that the real glue replaces them.
+// What input reaches of the game, the camera and the interface.
 
 namespace inputgame {
-namespace {
-int gStubViewLevel = 0;
-float gStubBattleZoom = 6.0f;
-} // namespace
 
-__attribute__((weak)) void updateifrunning() {}
-__attribute__((weak)) void gamekeydown(uint32_t) {}
-__attribute__((weak)) void camerakeydown(uint32_t) {}
-__attribute__((weak)) void camerakeyup(uint32_t) {}
-__attribute__((weak)) void hotkeyrecall(uint32_t) {}
-__attribute__((weak)) void toggleshipdisplay() {}
-__attribute__((weak)) void setspeed(int) {}
-__attribute__((weak)) bool menuopen() { return false; }
-__attribute__((weak)) bool modalopen() { return false; }
-__attribute__((weak)) bool battleview() { return false; }
-__attribute__((weak)) int viewlevel() { return gStubViewLevel; }
-__attribute__((weak)) void setviewlevel(int level) { gStubViewLevel = level; }
-__attribute__((weak)) float& battlezoom() { return gStubBattleZoom; }
-__attribute__((weak)) void addwheel(int) {}
-__attribute__((weak)) bool openmanualfromtooltip() { return false; }
-__attribute__((weak)) void gotonextbuilding(int) {}
-__attribute__((weak)) int lastbuildingtype() { return 0; }
-__attribute__((weak)) void selectowncolonyplanet(int) {}
+void gamekeydown(uint32_t key)
+{
+    if (gGame)
+        gGame->onkeydown(static_cast<int>(key));
+}
+
+void camerakeydown(uint32_t key)
+{
+    getcamera()->keydown(static_cast<int>(key));
+}
+
+void camerakeyup(uint32_t key)
+{
+    getcamera()->keyup(static_cast<int>(key));
+}
+
+void setspeed(int speed)
+{
+    setgamespeed(speed);
+}
+
+bool menuopen()
+{
+    return gGuiManager && gGuiManager->menu;
+}
+
+bool modalopen()
+{
+    return gGuiManager && gGuiManager->modalpanel;
+}
+
+bool battleview()
+{
+    return gGuiManager && gGuiManager->battleview;
+}
+
+int viewlevel()
+{
+    return gGame ? gGame->viewlevel : 0;
+}
+
+void setviewlevel(int level)
+{
+    if (gGame)
+        gGame->viewlevel = level;
+}
+
+void addbattlezoom(int step)
+{
+    if (!gGame)
+        return;
+    gGame->battlezoom += static_cast<float>(step);
+    if (gGame->battlezoom < 0.0f)
+        gGame->battlezoom = 0.0f;
+}
+
+void addwheel(int step)
+{
+    if (gGuiManager)
+        gGuiManager->wheel += step;
+}
+
+// Not there yet: each does nothing until the operation named in input.h exists.
+void updateifrunning() {}
+void hotkeyrecall(uint32_t) {}
+void toggleshipdisplay() {}
+bool openmanualfromtooltip()
+{
+    return false;
+}
+void gotonextbuilding(int) {}
+int lastbuildingtype()
+{
+    return 0;
+}
+void selectowncolonyplanet(int) {}
+
 } // namespace inputgame

@@ -38,8 +38,8 @@ void oninputevent(InputEvent* event);
 void zoomstep(int step);
 void selectowncolony(int step);
 
-// What input calls of the game and the interface. Until those exist, each has the least
-// behaviour input needs; each names the operation that replaces it.
+// What input calls of the game, the camera and the interface. Those marked "not there yet"
+// in input.cpp do nothing until the operation named here exists.
 namespace inputgame {
 void updateifrunning();                  // the program entry's updateifrunning
 void gamekeydown(uint32_t key);          // Game::onkeydown
@@ -53,7 +53,7 @@ bool modalopen();                        // GuiManager: a modal panel is open
 bool battleview();                       // GuiManager: the battle view is shown
 int viewlevel();                         // Game view level 0..5
 void setviewlevel(int level);            // Game view level
-float& battlezoom();                     // the game update's battle zoom factor
+void addbattlezoom(int step);            // the game update's battle zoom factor, at least 0
 void addwheel(int step);                 // GuiManager wheel counter
 bool openmanualfromtooltip();            // tooltip help link: PlayGuide::selectchapter, GuiManager::setmenu(2, -1)
 void gotonextbuilding(int type);         // gotonextbuilding

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/userfolder.h"
+#include "shell/audio.h"
 
 const char* const gOptionKeys[SETTINGS_OPTIONCOUNT] = {
     "ENABLESOUND", "VOLUMESOUND", "ENABLEMUSIC", "VOLUMEMUSIC", "ADAPTER",  "WINDOWED", "CLIPTOWINDOW", "WIDTH",
@@ -20,34 +21,6 @@ __attribute__((weak)) int32_t gClipToWindow = -1;
 __attribute__((weak)) int32_t gRefreshRate = -1;
 __attribute__((weak)) int32_t gMultiSample = -1;
 __attribute__((weak)) DeviceSettings gPendingSettings = {};
-
-// Sound flags and volumes belong to the audio part; until it exists they are kept here.
-// Replaced by the audio part's getsoundflags, setsoundflags, getvolumeslider and
-// setvolumeslider.
-namespace {
-uint32_t gStubSoundFlags = 3;
-int gStubVolumes[2] = {-2000, -2000};
-} // namespace
-
-__attribute__((weak)) uint32_t getsoundflags()
-{
-    return gStubSoundFlags;
-}
-
-__attribute__((weak)) void setsoundflags(uint32_t flags)
-{
-    gStubSoundFlags = flags;
-}
-
-__attribute__((weak)) int getvolumeslider(int index)
-{
-    return sliderfromvolume(gStubVolumes[index ? 1 : 0]);
-}
-
-__attribute__((weak)) void setvolumeslider(int index, int slider)
-{
-    gStubVolumes[index ? 1 : 0] = volumefromslider(slider);
-}
 
 int volumefromslider(int slider)
 {

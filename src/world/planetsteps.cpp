@@ -17,8 +17,13 @@
 #include "world/planet.h"
 #include "world/ship.h"
 
-// Planet::update of the battle driver.
-__attribute__((weak)) void Planet::update(bool) {}
+// Stand-in for the battle driver's per-frame Planet::update, which replaces it (weak).
+// Of its steps only the one the colonies need is here: trade partners read from a save are
+// turned into links. Presence, contests and battles wait for the real update.
+__attribute__((weak)) void Planet::update(bool) {
+  if (size > 5.0) return;
+  for (linkable* l = colonies.head; l; l = l->next) static_cast<Colony*>(l)->resolvetradepartner();
+}
 
 namespace {
 int playerfaction() { return missionplayerfaction(); }

@@ -135,3 +135,22 @@ TEST(GameTextTables, EveryTextTheCampaignPostsHasABody) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every id the list names (every id with a title) carries a body; the two ids the list
+// leaves out stay empty in both tables.
+TEST(GameTextTables, EveryNamedIdHasABodyAndTheUnnamedStayEmpty) {
+  Tables t;
+  for (int id = 0; id < kGameTextCount; ++id) {
+    if (id == 55 || id == 214) {
+      EXPECT_TRUE(t.titles[id].empty()) << id;
+      EXPECT_TRUE(t.bodies[id].empty()) << id;
+    } else {
+      EXPECT_FALSE(t.titles[id].empty()) << id;
+      EXPECT_FALSE(t.bodies[id].empty()) << id;
+    }
+  }
+}
+
+}  // namespace

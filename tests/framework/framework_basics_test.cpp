@@ -268,3 +268,28 @@ TEST_F(StateTest, KeyQueriesReadTheGenericCodesAndButtons)
     EXPECT_EQ(appbuttonindex(64), 4);
     EXPECT_EQ(appbuttonindex(1), 0);
 }
+
+TEST(TimerTest, AStoppedTimerStandsStillAndResumesWhereItStopped)
+{
+    AppTimer timer;
+    timer.reset();
+    Sleep(5);
+    timer.stop();
+    double t1 = 0, t2 = 0, absolute = 0;
+    float e1 = 1, e2 = 1;
+    timer.gettimevalues(&t1, &absolute, &e1);
+    Sleep(30);
+    timer.gettimevalues(&t2, &absolute, &e2);
+    EXPECT_EQ(t1, t2);
+    EXPECT_EQ(e1, 0.0f);
+    EXPECT_EQ(e2, 0.0f);
+    EXPECT_GT(t1, 0.004);
+
+    timer.start();
+    double t3 = 0;
+    float e3 = 1;
+    timer.gettimevalues(&t3, &absolute, &e3);
+    EXPECT_GE(t3, t1);
+    EXPECT_LT(t3, t1 + 0.025); // the 30 ms while stopped do not count
+    EXPECT_LT(e3, 0.025f);
+}

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win32_testing.h"
 #include "shell/framework/app.h"
 
 inline void resetframework()
 {
     appshutdown(0);
+    win32clearqueue(); // the quit message of a window closed outside a loop
     getappstate().setdefaults();
     gAppLockEnabled = true;
 }

@@ -274,6 +274,13 @@ TEST_F(D3DDraw, IndexedDrawFromBuffers)
     EXPECT_EQ(pixel(5, 5), 0x00FFFFu);
     EXPECT_EQ(pixel(60, 60), 0x00FFFFu);
     EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 4, 2), D3DERR_INVALIDCALL) << "indices past the buffer";
+    // Draws that would read past the vertex buffer are refused, not handed to the driver.
+    EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 2, 0, 4, 0, 2), D3DERR_INVALIDCALL) << "index 3 + 2 is vertex 5";
+    EXPECT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLELIST, 3, 1), D3DERR_INVALIDCALL);
+    EXPECT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLELIST, 2, 1), D3D_OK);
+    const WORD far[3] = {0, 1, 7};
+    ColourVertex up[4] = {};
+    EXPECT_EQ(dev->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 1, far, D3DFMT_INDEX16, up, sizeof(ColourVertex)), D3DERR_INVALIDCALL);
     dev->SetStreamSource(0, nullptr, 0, 0);
     dev->SetIndices(nullptr);
     dev->SetVertexDeclaration(nullptr);
@@ -513,4 +520,66 @@ TEST_F(D3DTest, ObjectsOutlivingTheDeviceAreSafeToRelease)
     tex->UnlockRect(0);
     EXPECT_EQ(tex->Release(), 0u);
     EXPECT_EQ(vb->Release(), 0u);
+}
+
+TEST_F(D3DTest, RecordedStateBlockHoldsOnlyWhatWasSet)
+{
+    IDirect3DTexture9* tex = maketexture(dev, 1, 1, {0xFFFFFFFF});
+    ASSERT_EQ(dev->BeginStateBlock(), D3D_OK);
+    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    dev->SetTexture(1, tex);
+    IDirect3DStateBlock9* sb = nullptr;
+    ASSERT_EQ(dev->EndStateBlock(&sb), D3D_OK);
+    DWORD v;
+    dev->GetRenderState(D3DRS_CULLMODE, &v);
+    EXPECT_EQ(v, static_cast<DWORD>(D3DCULL_CCW)) << "recording does not change the device";
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    sb->Apply();
+    dev->GetRenderState(D3DRS_CULLMODE, &v);
+    EXPECT_EQ(v, static_cast<DWORD>(D3DCULL_CW));
+    dev->GetRenderState(D3DRS_ALPHABLENDENABLE, &v);
+    EXPECT_EQ(v, static_cast<DWORD>(TRUE)) << "a state the block does not hold is left alone";
+    IDirect3DBaseTexture9* bound = nullptr;
+    dev->GetTexture(1, &bound);
+    EXPECT_EQ(bound, tex);
+    bound->Release();
+    // Capture takes the device's values of the held states only.
+    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    sb->Capture();
+    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    sb->Apply();
+    dev->GetRenderState(D3DRS_CULLMODE, &v);
+    EXPECT_EQ(v, static_cast<DWORD>(D3DCULL_NONE));
+    dev->GetRenderState(D3DRS_ALPHABLENDENABLE, &v);
+    EXPECT_EQ(v, 0u);
+    EXPECT_EQ(dev->EndStateBlock(&sb), D3DERR_INVALIDCALL) << "not recording";
+    dev->SetTexture(1, nullptr);
+    EXPECT_EQ(sb->Release(), 0u);
+    EXPECT_EQ(tex->Release(), 0u);
+}
+
+TEST_F(D3DDraw, X8R8G8B8TexturesAndTargetsHaveOpaqueAlpha)
+{
+    IDirect3DTexture9* tex = nullptr;
+    ASSERT_EQ(dev->CreateTexture(1, 1, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
+    D3DLOCKED_RECT lr;
+    tex->LockRect(0, &lr, nullptr, 0);
+    *static_cast<D3DCOLOR*>(lr.pBits) = 0x0000FF00;  // alpha byte 0
+    tex->UnlockRect(0);
+    dev->SetTexture(0, tex);
+    dev->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    dev->SetRenderState(D3DRS_ALPHAREF, 0x80);
+    dev->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    drawrect(dev, 0, 0, 8, 8, 0xFFFFFFFF);
+    EXPECT_EQ(pixel(4, 4), 0x00FF00u) << "texture alpha reads as 1";
+    dev->SetTexture(0, nullptr);
+    dev->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    // The back buffer is X8R8G8B8: destination alpha is 1 whatever was drawn.
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
+    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);
+    drawrect(dev, 0, 0, 8, 8, 0x00000000);
+    EXPECT_EQ(pixel(4, 4), 0x00FF00u);
+    tex->Release();
 }

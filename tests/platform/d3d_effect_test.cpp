@@ -209,3 +209,56 @@ TEST_F(D3DTest, BrokenEffectFilesFailWithoutAnEffect)
     ASSERT_EQ(D3DXCreateEffect(dev, padded.data(), static_cast<UINT>(padded.size()), nullptr, nullptr, 0, nullptr, &fx, nullptr), D3D_OK);
     fx->Release();
 }
+
+TEST_F(D3DTest, MeshDeclarationFeedsEveryAttributeToTheEffect)
+{
+    // The 56-byte mesh vertex: position, texture coordinate, normal, tangent, binormal.
+    const char* text = R"(shader VS
+layout(location = DX_POSITION) in vec3 inPos;
+layout(location = DX_TEXCOORD0) in vec2 inUV;
+layout(location = DX_NORMAL) in vec3 inNormal;
+layout(location = DX_TANGENT) in vec3 inTangent;
+layout(location = DX_BINORMAL) in vec3 inBinormal;
+out vec3 c;
+void main() { c = vec3(inUV.x, inNormal.y, inTangent.z) + inBinormal * 0.0; gl_Position = vec4(inPos, 1.0); }
+endshader
+shader PS
+in vec3 c;
+void main() { dx_FragColor = vec4(c, 1.0); }
+endshader
+technique T
+pass P
+vertexshader VS
+pixelshader PS
+endpass
+endtechnique
+)";
+    ID3DXEffect* fx = nullptr;
+    ASSERT_EQ(D3DXCreateEffect(dev, text, static_cast<UINT>(std::strlen(text)), nullptr, nullptr, 0, nullptr, &fx, nullptr), D3D_OK);
+    D3DVERTEXELEMENT9 decl[] = {{0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+        {0, 20, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+        {0, 32, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
+        {0, 44, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BINORMAL, 0}, D3DDECL_END()};
+    IDirect3DVertexDeclaration9* vd = nullptr;
+    ASSERT_EQ(dev->CreateVertexDeclaration(decl, &vd), D3D_OK);
+    struct MeshVertex {
+        float p[3], uv[2], n[3], t[3], b[3];
+    };
+    MeshVertex v[3] = {{{-1, 1, 0.5f}, {1, 0}, {0, 0.5f, 0}, {0, 0, 0.25f}, {1, 1, 1}},
+        {{3, 1, 0.5f}, {1, 0}, {0, 0.5f, 0}, {0, 0, 0.25f}, {1, 1, 1}}, {{-1, -3, 0.5f}, {1, 0}, {0, 0.5f, 0}, {0, 0, 0.25f}, {1, 1, 1}}};
+    static_assert(sizeof(MeshVertex) == 56);
+    dev->BeginScene();
+    dev->SetVertexDeclaration(vd);
+    UINT passes = 0;
+    fx->Begin(&passes, 0);
+    fx->BeginPass(0);
+    dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(MeshVertex));
+    fx->EndPass();
+    fx->End();
+    dev->EndScene();
+    EXPECT_LE(channeldiff(pixel(32, 32), 0xFF8040), 1) << std::hex << pixel(32, 32);
+    dev->SetVertexDeclaration(nullptr);
+    vd->Release();
+    EXPECT_EQ(fx->Release(), 0u);
+}

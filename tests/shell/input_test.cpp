@@ -3,7 +3,13 @@
 
 #include <vector>
 
+#include "campaign/campaign.h"
+#include "campaign/mission.h"
+#include "foundation/packfile.h"
 #include "shell/input.h"
+#include "ui/guimanager.h"
+#include "world/building.h"
+#include "world/game.h"
 
 namespace {
 
@@ -120,20 +126,63 @@ TEST_F(InputTest, OnlyPressesCountForTheSplash)
     }
 }
 
-TEST_F(InputTest, ZoomKeysAndWheelStopAtTheEndsOfTheViewLevels)
+// Zooming over a real game.
+class ZoomTest : public InputTest {
+protected:
+    void SetUp() override
+    {
+        InputTest::SetUp();
+        if (!gBuildingFlags) {
+            initbuildingtables();
+            ownstables = true;
+        }
+        pack = new PackDirectory(DROVANEL_PAK_PATH);
+        game = new Game();
+        gMission = gMissions[5];
+    }
+    void TearDown() override
+    {
+        delete game;
+        delete pack;
+        gMission = nullptr;
+        if (ownstables)
+            freebuildingtables();
+        InputTest::TearDown();
+    }
+    PackDirectory* pack = nullptr;
+    Game* game = nullptr;
+    bool ownstables = false;
+};
+
+TEST_F(ZoomTest, ZoomKeysAndWheelStopAtTheEndsOfTheViewLevels)
 {
-    inputgame::setviewlevel(5);
+    ASSERT_NE(gGuiManager, nullptr);
+    gGuiManager->menu = nullptr;
+    gGuiManager->modalpanel = 0;
+    gGuiManager->battleview = 0;
+    int wheel = gGuiManager->wheel;
+    game->viewlevel = 5;
     InputEvent x{4, 0, 38};
     oninputevent(&x);
-    EXPECT_EQ(inputgame::viewlevel(), 5);
+    EXPECT_EQ(game->viewlevel, 5);
+    EXPECT_EQ(gGuiManager->wheel, wheel + 1); // the step still reaches the lists
     InputEvent z{4, 0, 40};
     oninputevent(&z);
-    EXPECT_EQ(inputgame::viewlevel(), 4);
+    EXPECT_EQ(game->viewlevel, 4);
     InputEvent forward{1, 2, 0};
     for (int i = 0; i < 6; ++i)
         oninputevent(&forward);
-    EXPECT_EQ(inputgame::viewlevel(), 0);
+    EXPECT_EQ(game->viewlevel, 0);
     InputEvent backward{1, 3, 0};
     oninputevent(&backward);
-    EXPECT_EQ(inputgame::viewlevel(), 1);
+    EXPECT_EQ(game->viewlevel, 1);
+
+    // In the battle view the wheel zooms the battle, never below 0.
+    gGuiManager->battleview = 1;
+    game->battlezoom = 1.0f;
+    oninputevent(&forward);
+    oninputevent(&forward);
+    EXPECT_EQ(game->viewlevel, 2);
+    EXPECT_FLOAT_EQ(game->battlezoom, 0.0f);
+    gGuiManager->battleview = 0;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/userfolder.h"
+#include "platform/d3d9_testing.h"
 #include "shell/settings.h"
 
 namespace {
@@ -177,4 +178,18 @@ TEST_F(SettingsTest, SavingWhileWindowedLeavesOutTheSizeAndReadsBack)
     EXPECT_EQ(getappstate().getoverridewidth(), 1280);
     EXPECT_TRUE(getappstate().getoverridefullscreen());
     EXPECT_EQ(getoption(3), -1900);
+}
+
+TEST_F(SettingsTest, AnAdapterThisMachineLacksIsIgnored)
+{
+    D3DTestAdapter a;
+    a.modes = {D3DDISPLAYMODE{1024, 768, 60, D3DFMT_X8R8G8B8}};
+    d3dtestingsetadapters({a, a});
+    getappstate().setshowmsgboxonerror(false);
+    ASSERT_EQ(appinit(false, false, false, true), S_OK);
+    writefile("ADAPTER 1\nADAPTER 5\nADAPTER -3\n");
+    loadsettings();
+    EXPECT_EQ(getappstate().getoverrideadapter(), 1);
+    appshutdown(0);
+    d3dtestingrestoreadapters();
 }

@@ -247,3 +247,15 @@ TEST_F(ColonyClaim, TearingDownASystemWithLinkedColoniesOnSeveralBodies) {
   settlesisterbodies(planet(), otherplanet(), faction(1), centre());
   // The Game's destructor (TearDown) destroys the system with both colonies in place.
 }
+
+// The per-frame planet update turns a partner read from a save into a link.
+TEST_F(ColonyClaim, PlanetUpdateLinksAPartnerReadFromASave) {
+  Colony* partner = new Colony(&otherplanet(), faction(1), centre());
+  auto in = readerof("1 2 2 40 0 0 1 0 1 1 40 0 0 50 0 600 3 0 0 1 0 0 1 0 40 -1 0 ");
+  Colony* back = Colony::load(&planet(), *in, Colony::kSaveVersion);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->tradepartner, nullptr);
+  planet().update(false);
+  EXPECT_EQ(back->tradepartner, partner);
+  EXPECT_EQ(back->pendingpartnersector, -1);
+}

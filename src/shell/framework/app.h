@@ -385,6 +385,8 @@ HRESULT appmainloop(HACCEL accelerators);
 void apprenderframe();
 void appcheckwindowsize();
 void appcheckmonitorchange();
+// Destroys a window that was closed while its device existed (after the device is gone).
+void appdestroydeferredwindow();
 
 // Device life.
 HRESULT appcreatedevice(UINT adapter, bool windowed, int width, int height, LPISDEVICEACCEPTABLE acceptable,

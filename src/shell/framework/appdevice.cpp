@@ -182,6 +182,18 @@ HRESULT appcreatedevice(UINT adapter, bool windowed, int width, int height, LPIS
         appshowerror(hr);
         return hr;
     }
+    // Overrides the machine cannot honour are dropped, so that the first device change
+    // does not put them back.
+    if (state.getoverrideadapter() != -1 && settings.adapterordinal != static_cast<UINT>(state.getoverrideadapter()))
+        state.setoverrideadapter(-1);
+    if (!settings.presentparams.Windowed) {
+        if (state.getoverridewidth() != 0 &&
+            settings.presentparams.BackBufferWidth != static_cast<UINT>(state.getoverridewidth()))
+            state.setoverridewidth(0);
+        if (state.getoverrideheight() != 0 &&
+            settings.presentparams.BackBufferHeight != static_cast<UINT>(state.getoverrideheight()))
+            state.setoverrideheight(0);
+    }
 
     hr = appapplydevicesettings(&settings, nullptr, false, true);
     if (FAILED(hr))
@@ -243,7 +255,6 @@ HRESULT appapplydevicesettings(DeviceSettings* newsettings, IDirect3DDevice9* su
             delete copy;
             return S_FALSE;
         }
-        appfitsettingstoenumeration(copy);
     }
 
     state.setcurrentsettings(copy);
@@ -253,6 +264,7 @@ HRESULT appapplydevicesettings(DeviceSettings* newsettings, IDirect3DDevice9* su
 
     if (!supplied && !old)
         appapplyoverrides(copy);
+    appfitsettingstoenumeration(copy);
 
     // The record may be replaced by a nested change below; read it through this copy.
     const D3DPRESENT_PARAMETERS pp = copy->presentparams;
@@ -310,12 +322,17 @@ HRESULT appapplydevicesettings(DeviceSettings* newsettings, IDirect3DDevice9* su
             delete old;
             appshowerror(hr);
             appshutdown(state.getexitcode());
+            state.setignoresizechange(false);
+            apppause(false, false);
             return hr;
         } else if (FAILED(hr)) {
             // Try again from scratch with the settings that were in use.
             state.setcurrentsettings(old);
             hr = appapplydevicesettings(copy, supplied, true, clipwindow);
-            delete copy;
+            delete copy; // the nested change made its own copy and freed old
+            // This change's pause ends here too, or rendering would stay paused.
+            state.setignoresizechange(false);
+            apppause(false, false);
             if (FAILED(hr)) {
                 appshutdown(state.getexitcode());
                 return APPERR_CREATINGDEVICE;
@@ -492,9 +509,9 @@ HRESULT appcreateenvironment(IDirect3DDevice9* supplied)
         IDirect3D9* d3d = state.getd3d();
         if (!d3d || !settings)
             return APPERR_CREATINGDEVICE;
-        D3DPRESENT_PARAMETERS pp = settings->presentparams;
+        // The runtime fills in what the record leaves to it (a size of 0 is the window's).
         HRESULT hr = d3d->CreateDevice(settings->adapterordinal, settings->devicetype, state.gethwndfocus(),
-                                       settings->behaviorflags, &pp, &device);
+                                       settings->behaviorflags, &settings->presentparams, &device);
         if (hr == D3DERR_DEVICELOST) {
             state.setdevicelost(true);
             return S_OK;
@@ -567,8 +584,7 @@ HRESULT appresetenvironment()
         appcachedevicelost();
     }
 
-    D3DPRESENT_PARAMETERS pp = settings->presentparams;
-    HRESULT hr = device->Reset(&pp);
+    HRESULT hr = device->Reset(&settings->presentparams);
     if (hr == D3DERR_DEVICELOST)
         return hr;
     if (FAILED(hr))
@@ -604,8 +620,14 @@ void appcleanupenvironment(bool releasesettings)
 {
     AppState& state = getappstate();
     IDirect3DDevice9* device = state.getdevice();
-    if (!device)
+    if (!device) {
+        // A creation that failed leaves settings without a device; they go too.
+        if (releasesettings) {
+            delete state.getcurrentsettings();
+            state.setcurrentsettings(nullptr);
+        }
         return;
+    }
 
     state.setinsidedevicecallback(true);
     if (state.getdeviceobjectsreset()) {
@@ -626,6 +648,7 @@ void appcleanupenvironment(bool releasesettings)
 
     ULONG references = device->Release();
     state.setdevice(nullptr);
+    appdestroydeferredwindow();
     if (references > 0)
         appshowerror(APPERR_NONZEROREFCOUNT);
 

@@ -120,7 +120,10 @@ HRESULT DeviceEnumeration::enumerate(IDirect3D9* object, LPISDEVICEACCEPTABLE ca
     for (AdapterInfo* adapter : adapters) {
         wchar_t* out = adapter->uniquedescription;
         std::memset(out, 0, sizeof(adapter->uniquedescription));
-        MultiByteToWideChar(CP_ACP, 0, adapter->identifier.Description, -1, out, 100);
+        // At most 100 characters: the conversion is given no more than that.
+        int length = static_cast<int>(strnlen(adapter->identifier.Description, 100));
+        if (length > 0)
+            MultiByteToWideChar(CP_ACP, 0, adapter->identifier.Description, length, out, 100);
         out[100] = 0;
         if (duplicates) {
             size_t n = std::wcslen(out);

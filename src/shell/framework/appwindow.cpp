@@ -8,6 +8,10 @@ namespace {
 
 const wchar_t kWindowClass[] = L"Direct3DWindowClass";
 
+// A window closed while its device still existed, and whether its quit message is posted.
+HWND gDeferredWindow = nullptr;
+bool gQuitPosted = false;
+
 bool isfullscreen()
 {
     DeviceSettings* settings = getappstate().getcurrentsettings();
@@ -35,6 +39,17 @@ void setbuttons(WPARAM wparam)
 }
 
 } // namespace
+
+void appdestroydeferredwindow()
+{
+    if (!gDeferredWindow)
+        return;
+    HWND hwnd = gDeferredWindow;
+    gDeferredWindow = nullptr;
+    DestroyWindow(hwnd);
+    UnregisterClassW(kWindowClass, nullptr);
+    gQuitPosted = false;
+}
 
 HRESULT appcreatewindow(const wchar_t* title, HINSTANCE instance, HICON icon, HMENU menu, int x, int y)
 {
@@ -298,15 +313,26 @@ LRESULT CALLBACK appwndproc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
         HMENU menu = GetMenu(hwnd);
         if (menu)
             DestroyMenu(menu);
-        DestroyWindow(hwnd);
-        UnregisterClassW(kWindowClass, nullptr);
+        if (state.getdevice()) {
+            // The device draws through this window: it goes once the device is released
+            // (appdestroydeferredwindow); the loop ends as it would have.
+            ShowWindow(hwnd, SW_HIDE);
+            gDeferredWindow = hwnd;
+            gQuitPosted = true;
+            PostQuitMessage(0);
+        } else {
+            DestroyWindow(hwnd);
+            UnregisterClassW(kWindowClass, nullptr);
+        }
         state.sethwndfocus(nullptr);
         state.sethwnddevicefullscreen(nullptr);
         state.sethwnddevicewindowed(nullptr);
         return 0;
     }
     case WM_DESTROY:
-        PostQuitMessage(0);
+        if (!gQuitPosted)
+            PostQuitMessage(0);
+        gQuitPosted = false;
         break;
     default:
         break;
