@@ -384,11 +384,3 @@ void shutdowngame()
     std::printf("And done\n");
     std::fflush(stdout);
 }
-
-// The input translation's hook for button presses: a whole game update at once.
-namespace inputgame {
-void updateifrunning()
-{
-    ::updateifrunning();
-}
-} // namespace inputgame

@@ -232,8 +232,8 @@ TEST(Program, ReachesTheRunningGameAndShutsDownInOrder)
 
 TEST(Program, EndsWithCodeOneWhenNoDeviceCanBeMade)
 {
-    // An adapter that does not exist: the framework reports it and no device results.
-    Result r = rundrovanel("/windowed /adapter:7 /quitafterframe:5", "");
+    // The reference rasteriser does not exist here: the framework reports it and no device results.
+    Result r = rundrovanel("/windowed /forceref /quitafterframe:5", "");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out.find("Got this far"), std::string::npos);
 }
