@@ -225,8 +225,6 @@ Device::~Device()
         SDL_GL_MakeCurrent(window, nullptr);
         SDL_GL_DeleteContext(context);
     }
-    if (stand)
-        SDL_DestroyWindow(stand);
     if (cursor)
         SDL_FreeCursor(cursor);
     d3d->Release();
@@ -234,13 +232,7 @@ Device::~Device()
 
 void Device::makecurrent()
 {
-    if (!context)
-        return;
-    // A device may outlive its window (it is released after the window closes): the context
-    // then goes on in the hidden window made with it.
-    if (stand && window != stand && windowhandle && !platformsdlwindow(windowhandle))
-        window = stand;
-    if (SDL_GL_GetCurrentContext() != context)
+    if (context && SDL_GL_GetCurrentContext() != context)
         SDL_GL_MakeCurrent(window, context);
 }
 
@@ -258,16 +250,11 @@ HRESULT Device::init(D3DPRESENT_PARAMETERS* params)
 {
     HWND w = params->hDeviceWindow ? params->hDeviceWindow : focus;
     window = platformsdlwindow(w);
-    windowhandle = w;
     if (!window)
         return D3DERR_INVALIDCALL;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    // Closing the last OpenGL window unloads OpenGL with every context; this hidden one keeps
-    // the context alive until the device is released.
-    if (!stand)
-        stand = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     context = SDL_GL_CreateContext(window);
     if (!context) {
         std::fprintf(stderr, "Direct3D: no OpenGL 3.3 context: %s\n", SDL_GetError());

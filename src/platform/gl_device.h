@@ -446,8 +446,6 @@ public:
     HWND focus;
     DWORD behaviour;
     SDL_Window* window = nullptr;
-    HWND windowhandle = nullptr;     // the window the device draws into
-    SDL_Window* stand = nullptr;     // hidden window that keeps the context once that window is gone
     SDL_GLContext context = nullptr;
     bool clipcontrol = false;
     D3DPRESENT_PARAMETERS pp{};
