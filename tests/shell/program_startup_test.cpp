@@ -15,6 +15,7 @@
 #include "shell/settings.h"
 #include "shell/shellglobals.h"
 #include "ui/loadingscreen.h"
+#include "world/clock.h"
 
 namespace {
 
@@ -309,6 +310,31 @@ TEST_F(ProgramDeviceLife, DeviceMadeAgainAfterStartupGetsRendererAndTexturesBack
     loadpicture("GUI/Loading.BMP");
     for (int32_t slot = 0; slot < TEX_STANDARDCOUNT; ++slot)
         EXPECT_EQ(nameof(slot), gStandardTextureFiles[slot]) << slot;
+}
+
+TEST_F(ProgramDeviceLife, FirstSplashFrameStartsTheStagesAndBlankFramesHoldTheFade)
+{
+    ASSERT_EQ(ondevicecreated(dev, nullptr, nullptr), S_OK);
+    ondevicereset(dev, nullptr, nullptr);
+
+    gLoadStage = 0;
+    onframerender(dev, 0.0, 0.0f, nullptr);
+    EXPECT_EQ(gLoadStage, 1);  // the logo is on screen: the start-up steps may begin
+    EXPECT_EQ(gInScene, 0);
+
+    // The running game with no game object yet: only the frame's clearing and the fade.
+    gLoadStage = LOADSTAGE_RUNNING;
+    updateclockwith(0.05f);
+    gFadeIn = 0.0f;
+    gBlankFrames = 3;
+    for (int i = 0; i < 3; ++i)
+        onframerender(dev, 0.0, 0.05f, nullptr);
+    EXPECT_EQ(gBlankFrames, 0);
+    EXPECT_EQ(gFadeIn, 0.0f);
+    onframerender(dev, 0.0, 0.05f, nullptr);
+    EXPECT_FLOAT_EQ(gFadeIn, 0.05f * 0.4f);
+    gFadeIn = 0.0f;
+    gUseShaders = 1;  // the framework reported no caps here, so the frame switched shaders off
 }
 
 } // namespace
