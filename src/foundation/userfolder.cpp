@@ -25,7 +25,7 @@ bool createfolders(const std::string& path)
     copy.push_back(0);
     // One entry more than accepted, to tell a path that is too deep.
     char* parts[USERPATH_MAXPARTS + 1];
-    int count = splitstring(copy.data(), parts, USERPATH_MAXPARTS + 1, "\\/");
+    int count = splitstring(copy.data(), parts, "\\/", USERPATH_MAXPARTS + 1);
     if (count > USERPATH_MAXPARTS)
         return false;
     if (count == 0)

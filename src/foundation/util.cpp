@@ -3,9 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/windows.h"
-
-
 namespace {
 
 uint32_t channel(float c)
@@ -123,7 +120,7 @@ std::string formatthousands(int32_t value)
     return value < 0 ? "-" + text : text;
 }
 
-int splitstring(char* text, char** tokens, int capacity, const char* delimiters)
+int splitstring(char* text, char** tokens, const char* delimiters, int capacity)
 {
     if (!text || capacity < 1)
         return 0;
@@ -146,13 +143,6 @@ int splitstring(char* text, char** tokens, int capacity, const char* delimiters)
         }
     }
     return count;
-}
-
-bool keyheld(int virtualkey)
-{
-    if (virtualkey < 0 || virtualkey > 255)
-        return false;
-    return (GetAsyncKeyState(virtualkey) & 0x8000) != 0;
 }
 
 bool Ray::intersectsphere(const float sphere[4], float& t) const

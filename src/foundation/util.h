@@ -27,10 +27,11 @@ std::string formatthousands(int32_t value);
 // tokens' addresses in tokens[0..] (tokens[0] is set to the text's start first) and returns the
 // count. At most `capacity` tokens are stored; scanning stops at the start of one more, so a
 // caller that must know whether the text held more passes one entry more than it accepts.
-int splitstring(char* text, char** tokens, int capacity, const char* delimiters);
+int splitstring(char* text, char** tokens, const char* delimiters, int capacity);
 
 // Whether the key or mouse button with this Windows virtual-key code is down now, as the
-// application framework's key state reports it.
+// application framework's key state (appiskeydown) reports it: the keys and buttons of the
+// messages its window has seen.
 bool keyheld(int virtualkey);
 
 // A ray for picking: origin, then a direction of unit length (nothing normalises it).

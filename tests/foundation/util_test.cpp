@@ -80,7 +80,7 @@ TEST(SplitString, SplitsInPlaceAndSkipsRuns)
 {
     char text[] = "\\a\\\\b//c";
     char* tokens[8] = {};
-    ASSERT_EQ(splitstring(text, tokens, 8, "\\/"), 3);
+    ASSERT_EQ(splitstring(text, tokens, "\\/", 8), 3);
     EXPECT_STREQ(tokens[0], "a");
     EXPECT_STREQ(tokens[1], "b");
     EXPECT_STREQ(tokens[2], "c");
@@ -102,7 +102,7 @@ TEST(SplitString, SplitsInPlaceAndSkipsRuns)
     for (const Case& c : cases) {
         std::string copy = c.text;
         char* t[8];
-        int n = splitstring(copy.data(), t, 8, c.delimiters);
+        int n = splitstring(copy.data(), t, c.delimiters, 8);
         std::vector<std::string> got(t, t + n);
         EXPECT_EQ(got, c.tokens) << '"' << c.text << '"';
         EXPECT_EQ(t[0], copy.data()); // set before anything else
@@ -113,12 +113,12 @@ TEST(SplitString, StopsAtTheCapacity)
 {
     char text[] = "a/b/c/d";
     char* tokens[3] = {};
-    ASSERT_EQ(splitstring(text, tokens, 2, "/"), 2);
+    ASSERT_EQ(splitstring(text, tokens, "/", 2), 2);
     EXPECT_STREQ(tokens[0], "a");
     EXPECT_STREQ(tokens[1], "b");
     EXPECT_EQ(tokens[2], nullptr);
     EXPECT_STREQ(text + 4, "c/d"); // the rest is left as it was
-    EXPECT_EQ(splitstring(text, tokens, 0, "/"), 0);
+    EXPECT_EQ(splitstring(text, tokens, "/", 0), 0);
 }
 
 TEST(Ray, SphereTest)
@@ -178,28 +178,38 @@ TEST(Ray, TriangleTestWithTolerance)
 
 } // namespace
 
-#include "platform/win32_testing.h"
+#include "shell/framework/app.h"
 
 namespace {
 
-TEST(KeyHeld, FollowsTheKeyState)
+// The framework's key state is what its window has been told: keys by key messages, buttons by
+// the button flags of mouse messages. The live keyboard is not asked.
+TEST(KeyHeld, FollowsTheMessagesOfTheFrameworksWindow)
 {
-    win32resetinput();
-    EXPECT_FALSE(keyheld(16));
-    SDL_Event down{};
-    down.type = SDL_KEYDOWN;
-    down.key.keysym.scancode = SDL_SCANCODE_LSHIFT;
-    down.key.keysym.sym = SDLK_LSHIFT;
-    win32translateevent(down);
-    EXPECT_TRUE(keyheld(16)); // Shift
-    EXPECT_FALSE(keyheld(17));
-    SDL_Event up = down;
-    up.type = SDL_KEYUP;
-    win32translateevent(up);
-    EXPECT_FALSE(keyheld(16));
+    struct Step {
+        UINT message;
+        WPARAM wparam;
+        int key;
+        bool held;
+    };
+    const Step steps[] = {
+        {WM_KEYDOWN, VK_SHIFT, VK_SHIFT, true},
+        {WM_KEYDOWN, VK_SHIFT, VK_LSHIFT, false}, // only generic codes are held
+        {WM_KEYUP, VK_SHIFT, VK_SHIFT, false},
+        {WM_KEYDOWN, VK_DELETE, VK_DELETE, true},
+        {WM_KEYUP, VK_DELETE, VK_DELETE, false},
+        {WM_RBUTTONDOWN, MK_RBUTTON, VK_RBUTTON, true},
+        {WM_RBUTTONDOWN, MK_RBUTTON, VK_LBUTTON, false},
+        {WM_MBUTTONDOWN, MK_RBUTTON | MK_MBUTTON, VK_MBUTTON, true},
+        {WM_RBUTTONUP, 0, VK_RBUTTON, false},
+        {WM_RBUTTONUP, 0, VK_MBUTTON, false},
+    };
+    for (const Step& s : steps) {
+        appwndproc(nullptr, s.message, s.wparam, 0);
+        EXPECT_EQ(keyheld(s.key), s.held) << "message " << s.message << " key " << s.key;
+    }
     EXPECT_FALSE(keyheld(-1));
     EXPECT_FALSE(keyheld(256));
-    win32resetinput();
 }
 
 } // namespace
