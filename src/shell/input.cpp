@@ -2,6 +2,7 @@
 
 #include "render/camera.h"
 #include "shell/framework/app.h"
+#include "shell/program.h"
 #include "ui/guimanager.h"
 #include "world/clock.h"
 #include "world/game.h"
@@ -320,8 +321,12 @@ void addwheel(int step)
         gGuiManager->wheel += step;
 }
 
+void updateifrunning()
+{
+    ::updateifrunning();
+}
+
 // Not there yet: each does nothing until the operation named in input.h exists.
-void updateifrunning() {}
 void hotkeyrecall(uint32_t) {}
 void toggleshipdisplay() {}
 bool openmanualfromtooltip()
