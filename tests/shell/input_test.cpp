@@ -9,6 +9,7 @@
 #include "shell/input.h"
 #include "ui/guimanager.h"
 #include "world/building.h"
+#include "world/clock.h"
 #include "world/colony.h"
 #include "world/faction.h"
 #include "world/missionrules.h"
@@ -265,4 +266,20 @@ TEST_F(ZoomTest, TabTogglesTheShipDisplay)
     EXPECT_EQ(gGuiManager->shipdisplay, 1);
     oninputevent(&tab);
     EXPECT_EQ(gGuiManager->shipdisplay, 0);
+}
+
+TEST_F(ZoomTest, FunctionKeysSetTheGameSpeed)
+{
+    game->currentplanet = nullptr;  // no combat
+    const int before = gamespeed();
+    const struct {
+        int32_t key;
+        int speed;
+    } cases[] = {{57, 3}, {54, 0}, {56, 2}, {55, 1}};
+    for (const auto& c : cases) {
+        InputEvent e{4, 0, c.key};
+        oninputevent(&e);
+        EXPECT_EQ(gamespeed(), c.speed) << "key " << c.key;
+    }
+    setgamespeed(before);
 }
