@@ -46,6 +46,15 @@ bool pastfirststep()
 
 // ---- Stand-ins for what is not built yet; each names what replaces it.
 
+// The class library's start: its rich-edit support, then its application state with the
+// module's instance, no previous instance, the process command line and show command 0.
+// The options dialog's controls are drawn by our own dialog resources, so nothing can fail
+// yet; the class library's initialisation replaces this.
+bool initclasslibrary(HINSTANCE, LPWSTR)
+{
+    return true;
+}
+
 // Font::setfont (Texturehandler::gettextureid (TEX_FONT)): the texture text is drawn with.
 void setfonttexture(int32_t) {}
 // Design::initalise: the equipment tables and chassis meshes.
@@ -103,8 +112,10 @@ void splashframe()
 // ---------------------------------------------------------------------------------------
 // Entry
 
-int wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
+int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
 {
+    if (!initclasslibrary(instance, GetCommandLineW()))
+        return 1;
     new PackDirectory;  // loads the pack's directory; becomes gPackDirectory
 
     appsetdevicecreatedcallback(ondevicecreated, nullptr);
@@ -126,10 +137,9 @@ int wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
         return 1;
     }
     appmainloop(nullptr);
+    // Closed during the splash: the game is not taken down here.
     if (gLoadStage >= LOADSTAGE_RUNNING)
         shutdowngame();
-    else
-        releasegame();  // closed during the splash: nothing to report, but nothing kept either
     return appgetexitcode();
 }
 
