@@ -1,10 +1,16 @@
 #include "shell/input.h"
 
+#include "foundation/util.h"
 #include "render/camera.h"
 #include "shell/framework/app.h"
+#include "shell/program.h"
 #include "ui/guimanager.h"
 #include "world/clock.h"
+#include "world/colony.h"
 #include "world/game.h"
+#include "world/missionrules.h"
+#include "world/planet.h"
+#include "world/starsystem.h"
 
 // The handler pointer and the splash flag belong to the program entry; weak so that its
 // definitions take over.
@@ -185,9 +191,32 @@ void zoomstep(int step)
     inputgame::addwheel(step);
 }
 
+Planet* findowncolony(int step)
+{
+    if (!gGame)
+        return nullptr;
+    Planet* current = gGame->currentplanet;
+    StarSystem* system = gGame->currentsystem;
+    if (!current || current->combat || !system || !system->planets || system->planetcount < 2)
+        return nullptr;
+    const int n = system->planetcount;
+    const int i = current->index;
+    const int player = missionplayerfaction();
+    for (int m = 1; m < n; ++m) {
+        // Wraps both ways; the double modulo keeps a step of -1 from going negative.
+        int j = ((i + step * m) % n + n) % n;
+        Planet& body = system->planets[j];
+        for (linkable* c = body.colonies.head; c; c = c->next)
+            if (static_cast<Colony*>(c)->factionid() == player)
+                return &body;
+    }
+    return nullptr;
+}
+
 void selectowncolony(int step)
 {
-    inputgame::selectowncolonyplanet(step);
+    if (Planet* p = findowncolony(step))
+        inputgame::selectplanet(p);
 }
 
 void oninputevent(InputEvent* event)
@@ -234,7 +263,7 @@ void oninputevent(InputEvent* event)
     case 5: {
         uint32_t key = static_cast<uint32_t>(event->key);
         inputgame::camerakeyup(key);
-        if (inputgame::menuopen() || appiskeydown(VK_CONTROL))
+        if (inputgame::menuopen() || keyheld(VK_CONTROL))
             break;
         if (key == 23) {
             inputgame::openmanualfromtooltip();
@@ -320,10 +349,27 @@ void addwheel(int step)
         gGuiManager->wheel += step;
 }
 
+void updateifrunning()
+{
+    ::updateifrunning();
+}
+
+void toggleshipdisplay()
+{
+    if (gGuiManager)
+        gGuiManager->shipdisplay ^= 1;
+}
+
+// Game::selectplanet: the interface's selection also moves the camera and opens the planet's
+// panels; until it exists only the current planet changes.
+void selectplanet(Planet* planet)
+{
+    if (gGame)
+        gGame->currentplanet = planet;
+}
+
 // Not there yet: each does nothing until the operation named in input.h exists.
-void updateifrunning() {}
 void hotkeyrecall(uint32_t) {}
-void toggleshipdisplay() {}
 bool openmanualfromtooltip()
 {
     return false;
@@ -333,6 +379,5 @@ int lastbuildingtype()
 {
     return 0;
 }
-void selectowncolonyplanet(int) {}
 
 } // namespace inputgame

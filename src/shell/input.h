@@ -36,6 +36,11 @@ uint32_t getmousestate(int32_t* x, int32_t* y);
 void handleinputmessage(UINT msg, WPARAM wparam, LPARAM lparam);
 void oninputevent(InputEvent* event);
 void zoomstep(int step);
+// The next body of the current star system, in the direction of step (+1 or -1) and wrapping
+// round, that holds a colony of the player; null when there is none, when the current planet
+// is in combat or when the system has fewer than two bodies.
+class Planet;
+Planet* findowncolony(int step);
 void selectowncolony(int step);
 
 // What input calls of the game, the camera and the interface. Those marked "not there yet"
@@ -46,7 +51,7 @@ void gamekeydown(uint32_t key);          // Game::onkeydown
 void camerakeydown(uint32_t key);        // Camera::keydown
 void camerakeyup(uint32_t key);          // Camera::keyup
 void hotkeyrecall(uint32_t key);         // HotkeyTable::recall
-void toggleshipdisplay();                // the 3D view's ship-display flag
+void toggleshipdisplay();                // the 3D view's ship-display flag (GuiManager::shipdisplay)
 void setspeed(int speed);                // setgamespeed
 bool menuopen();                         // GuiManager: a menu screen is open
 bool modalopen();                        // GuiManager: a modal panel is open
@@ -58,5 +63,5 @@ void addwheel(int step);                 // GuiManager wheel counter
 bool openmanualfromtooltip();            // tooltip help link: PlayGuide::selectchapter, GuiManager::setmenu(2, -1)
 void gotonextbuilding(int type);         // gotonextbuilding
 int lastbuildingtype();                  // the building type gotonextbuilding was last given
-void selectowncolonyplanet(int step);    // findowncolony and Game::selectplanet
+void selectplanet(Planet* planet);       // Game::selectplanet
 } // namespace inputgame

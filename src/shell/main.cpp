@@ -1,9 +1,14 @@
-// Program entry. For now it only opens the pack (beside the program, else in the current
-// folder); the staged start-up replaces this.
-#include "foundation/packfile.h"
+// The program's main: the platform keeps the arguments as the process's command line, which
+// the framework parses for its switches.
+#include "platform/d3d9.h"
+#include "platform/windows.h"
+#include "shell/program.h"
 
-int main()
+// The framework finds the Direct3D runtime by name at run time; this reference links it in.
+IDirect3D9* (WINAPI* volatile gDirect3DRuntime)(UINT) = &Direct3DCreate9;
+
+int main(int argc, char** argv)
 {
-    PackDirectory pack;
-    return 0;
+    win32setcommandline(argc, argv);
+    return wWinMain(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), 0);
 }

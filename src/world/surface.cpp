@@ -179,7 +179,7 @@ void Planet::addwater(int p) {
 namespace {
 struct Scheme {
     double tint[3];
-    int jittermask;  // rand() & mask, minus (mask + 1) / 2
+    int jittermask;  // gamerand() & mask, minus (mask + 1) / 2
     uint32_t base, middle, high;
 };
 const Scheme kSchemes[13] = {

@@ -9,6 +9,13 @@
 #include "shell/input.h"
 #include "ui/guimanager.h"
 #include "world/building.h"
+#include "world/clock.h"
+#include "world/colony.h"
+#include "world/faction.h"
+#include "world/missionrules.h"
+#include "world/planet.h"
+#include "world/starsystem.h"
+#include "../world/colony_fixture.h"
 #include "world/game.h"
 
 namespace {
@@ -185,4 +192,94 @@ TEST_F(ZoomTest, ZoomKeysAndWheelStopAtTheEndsOfTheViewLevels)
     EXPECT_EQ(game->viewlevel, 2);
     EXPECT_FLOAT_EQ(game->battlezoom, 0.0f);
     gGuiManager->battleview = 0;
+}
+
+// Own-colony cycling over a small system of five bodies, each a 3 x 3 grid of land, with
+// the colonies placed by the test.
+class OwnColonyTest : public ZoomTest {
+protected:
+    void SetUp() override
+    {
+        ZoomTest::SetUp();
+        game->allocatesystems(1);
+        system = &game->systems[0];
+        system->createplanets(5);
+        system->fixup();
+        for (int i = 0; i < system->planetcount; ++i)
+            makegrid(system->planets[i], 3, 3);
+        game->currentsystem = system;
+        game->currentplanet = &system->planets[1];
+        gGuiManager->menu = nullptr;
+        gGuiManager->modalpanel = 0;
+    }
+    void found(int body, int faction) { new Colony(&system->planets[body], &gFactions[faction], 4); }
+    int selectedindex() const { return game->currentplanet ? game->currentplanet->index : -1; }
+    StarSystem* system = nullptr;
+};
+
+TEST_F(OwnColonyTest, CAndVStepThroughThePlayersColoniesBothWays)
+{
+    const int player = missionplayerfaction();
+    const int other = player == 2 ? 3 : 2;
+    const int n = system->planetcount;
+    found(1, player);
+    found(2, other);       // not the player's: stepped over
+    found(n - 1, player);  // reached from body 1 by wrapping backwards
+    found(3, player);
+
+    EXPECT_EQ(findowncolony(+1), &system->planets[3]);
+    EXPECT_EQ(findowncolony(-1), &system->planets[n - 1]);
+
+    InputEvent v{4, 0, 36};
+    oninputevent(&v);
+    EXPECT_EQ(selectedindex(), 3);
+    oninputevent(&v);
+    EXPECT_EQ(selectedindex(), n - 1);
+    oninputevent(&v);
+    EXPECT_EQ(selectedindex(), 1);  // round again
+    InputEvent c{4, 0, 17};
+    oninputevent(&c);
+    EXPECT_EQ(selectedindex(), n - 1);
+
+    // In combat nothing is selected.
+    game->currentplanet = &system->planets[1];
+    system->planets[1].combat = 1;
+    EXPECT_EQ(findowncolony(+1), nullptr);
+    oninputevent(&v);
+    EXPECT_EQ(selectedindex(), 1);
+}
+
+TEST_F(OwnColonyTest, OnlyTheCurrentBodyColonisedSelectsNothing)
+{
+    found(1, missionplayerfaction());
+    EXPECT_EQ(findowncolony(+1), nullptr);
+    EXPECT_EQ(findowncolony(-1), nullptr);
+    game->currentplanet = nullptr;
+    EXPECT_EQ(findowncolony(+1), nullptr);
+}
+
+TEST_F(ZoomTest, TabTogglesTheShipDisplay)
+{
+    gGuiManager->shipdisplay = 0;
+    InputEvent tab{4, 0, 14};
+    oninputevent(&tab);
+    EXPECT_EQ(gGuiManager->shipdisplay, 1);
+    oninputevent(&tab);
+    EXPECT_EQ(gGuiManager->shipdisplay, 0);
+}
+
+TEST_F(ZoomTest, FunctionKeysSetTheGameSpeed)
+{
+    game->currentplanet = nullptr;  // no combat
+    const int before = gamespeed();
+    const struct {
+        int32_t key;
+        int speed;
+    } cases[] = {{57, 3}, {54, 0}, {56, 2}, {55, 1}};
+    for (const auto& c : cases) {
+        InputEvent e{4, 0, c.key};
+        oninputevent(&e);
+        EXPECT_EQ(gamespeed(), c.speed) << "key " << c.key;
+    }
+    setgamespeed(before);
 }

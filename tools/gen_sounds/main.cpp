@@ -1,5 +1,6 @@
 // Writes the game's sound effects as mono 16-bit PCM WAV files (22050 Hz) under Sounds/.
 // Each sound is made procedurally: clicks, chimes, sweeps, alarms and explosions.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -113,13 +114,13 @@ Wave whoosh(double seconds, double c0, double c1, uint32_t seed, double peakat)
 
 Wave alarm()
 {
-    // Two falling tones, a little rough, repeated once.
-    return make(0.7, [&](double t, int) {
-        double local = std::fmod(t, 0.35);
+    // Two falling tones, a little rough, repeated once; the last one rings out.
+    return make(0.85, [&](double t, int) {
+        double local = t < 0.7 ? std::fmod(t, 0.35) : t - 0.35;
         double f = local < 0.17 ? 660 : 440;
         double tt = local < 0.17 ? local : local - 0.17;
         float tone = sine().at(f * t) + 0.35f * sine().at(3 * f * t) + 0.15f * sine().at(5 * f * t);
-        return tone * envelope(tt, 0.005, 0.08) * (t < 0.7 ? 1.0f : 0.0f);
+        return tone * envelope(tt, 0.005, 0.08);
     });
 }
 
@@ -145,7 +146,7 @@ Wave build()
 {
     // A ratchet that settles into a confirming two-note chime.
     Noise n(44);
-    Wave w = make(0.6, [&](double t, int) {
+    Wave w = make(1.0, [&](double t, int) {
         double tick = std::fmod(t, 0.04);
         float r = t < 0.24 ? n.next() * envelope(tick, 0.0005, 0.004) * 0.6f : 0.0f;
         return r + 0.7f * bell(784, t - 0.24, 0.25) + 0.5f * bell(1175, t - 0.32, 0.25);
@@ -159,7 +160,7 @@ Wave interference()
     LowPass lp;
     lp.set(4000, kRate);
     Glide warble;
-    return make(1.0, [&](double t, int) {
+    return make(1.4, [&](double t, int) {
         float buzz = sine().at(std::floor(t * 30) * 0.37) > 0 ? 1.0f : 0.4f;
         float tone = warble.run(300, 900, std::fmod(t, 0.25), 0.25) * 0.4f;
         return (lp.run(n.next()) * buzz + tone) * envelope(t, 0.02, 0.6);
@@ -178,6 +179,10 @@ bool writewav(const std::filesystem::path& path, Wave w, float peak)
 {
     normalise(w, peak);
     fadeends(w, 40);
+    // Whatever still rings at the end dies away over 20 ms instead of stopping dead.
+    const size_t tail = std::min<size_t>(w.size() / 4, kRate / 50);
+    for (size_t i = 0; i < tail; ++i)
+        w[w.size() - 1 - i] *= float(i) / float(tail);
     std::vector<unsigned char> b;
     auto u32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i)
@@ -234,7 +239,7 @@ int main(int argc, char** argv)
     const Sound sounds[] = {
         {"pcmouseclick4", click(), 0.5f},
         {"Fireball2", explosion(0.8, 160, 22, 0.18), 0.8f},
-        {"BuyItem", chime({1319, 1976}, 0.07, 0.3, 0.6), 0.6f},
+        {"BuyItem", chime({1319, 1976}, 0.07, 0.3, 0.9), 0.6f},
         {"Interference", interference(), 0.8f},
         {"Build3", build3(), 0.7f},
         {"Build", build(), 0.6f},
@@ -245,7 +250,7 @@ int main(int argc, char** argv)
         {"Long Zoom", whoosh(1.1, 300, 4000, 77, 0.6), 0.7f},
         {"Menu Enlarge", glidetone(400, 800, 0.22), 0.45f},
         {"Message Negative", alarm(), 0.45f},
-        {"Message Positive", chime({1047, 1319, 1568, 2093}, 0.08, 0.35, 0.9), 0.6f},
+        {"Message Positive", chime({1047, 1319, 1568, 2093}, 0.08, 0.35, 1.3), 0.6f},
         {"Slow Down", glidetone(900, 450, 0.35), 0.5f},
         {"Speed Up", glidetone(450, 900, 0.35), 0.5f},
         {"Zoom Adjust", whoosh(0.35, 800, 2500, 88, 0.4), 0.5f},

@@ -1,0 +1,396 @@
+// The program entry, the framework's callbacks and the staged start-up.
+//
+// Building the world takes long, so the game is built one step per frame behind a splash
+// (the maker's logo, then the title image, with a loading panel), with two 4-second pauses
+// that any key, button or wheel movement cuts short. From stage 7 every frame runs the game.
+#include "shell/program.h"
+
+#include <cstdio>
+
+#include "campaign/mission_standins.h"
+#include "foundation/packfile.h"
+#include "render/gr.h"
+#include "render/renderer.h"
+#include "render/texturehandler.h"
+#include "shell/audio.h"
+#include "shell/input.h"
+#include "shell/optionsdialog.h"
+#include "shell/settings.h"
+#include "shell/shellglobals.h"
+#include "ui/guimanager.h"
+#include "ui/loadingscreen.h"
+#include "world/clock.h"
+#include "world/faction.h"
+#include "world/game.h"
+#include "world/planet.h"
+
+int32_t gLoadStage = 0;
+float gLoadTimer = 0.0f;
+uint8_t gInputSeen = 0;
+InputHandler gInputHandler = nullptr;
+float gFadeIn = 0.0f;
+const char* const gTitleImage = "GUI/titleimage2.bmp";
+uint8_t gFirstDeviceSettings = 1;
+int32_t gClipToWindow = -1;
+int32_t gRefreshRate = -1;
+int32_t gMultiSample = -1;
+
+namespace {
+
+// The first start-up step has made the renderer and loaded the standard textures and the
+// font texture; a device created again afterwards must have them again.
+bool pastfirststep()
+{
+    return gLoadStage >= 2;
+}
+
+// ---- Stand-ins for what is not built yet; each names what replaces it.
+
+// The class library's start: its rich-edit support, then its application state with the
+// module's instance, no previous instance, the process command line and show command 0.
+// The options dialog's controls are drawn by our own dialog resources, so nothing can fail
+// yet; the class library's initialisation replaces this.
+bool initclasslibrary(HINSTANCE, LPWSTR)
+{
+    return true;
+}
+
+// Font::setfont (Texturehandler::gettextureid (TEX_FONT)): the texture text is drawn with.
+void setfonttexture(int32_t) {}
+// Design::initalise: the equipment tables and chassis meshes.
+void initdesigns() {}
+// Design::shutdown.
+void shutdowndesigns() {}
+// new Mouse into gMouse, Mouse::read and Mouse::update (polling getmousestate), delete gMouse.
+void createmouse() {}
+void updatemouse() {}
+void deletemouse() {}
+// drawcursoroverlay for the Mouse: the building preview and the cursor.
+void drawcursoroverlay() {}
+
+// The font and title pictures again, into the table of a device made after the first.
+void restoretextures()
+{
+    for (int32_t& id : gPictureCache)
+        id = -1;  // those ids belonged to the old table
+    if (!gTitleTexturesPending)
+        loadtitletextures();
+    if (pastfirststep() && gTexturehandler) {
+        gTexturehandler->loadtextures();
+        setfonttexture(gTexturehandler->gettextureid(TEX_FONT));
+    }
+}
+
+// What the start-up created, in the order of its release; each only when it exists.
+void releasegame()
+{
+    delete gGame;
+    deletemouse();
+    Planet::shutdown();
+    shutdowndesigns();
+    Faction::freeall();
+    standin::clearobjectives();  // delete the ObjectiveList
+    standin::clearprofile();     // delete the Profile
+    delete gAudio;
+    delete gPackDirectory;  // its destructor clears the pointer
+}
+
+void splashframe()
+{
+    if (gLoadStage <= 2)
+        drawbackdrop(gLogoImage, 0);
+    else
+        drawbackdrop(gTitleImage, 5);
+    if (gLoadStage != 2 && gLoadStage != 6)
+        drawloadingpanel();
+    if (gLoadStage == 0)
+        gLoadStage = 1;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Entry
+
+int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
+{
+    if (!initclasslibrary(instance, GetCommandLineW()))
+        return 1;
+    new PackDirectory;  // loads the pack's directory; becomes gPackDirectory
+
+    appsetdevicecreatedcallback(ondevicecreated, nullptr);
+    appsetdeviceresetcallback(ondevicereset, nullptr);
+    appsetdevicelostcallback(ondevicelost, nullptr);
+    appsetdevicedestroyedcallback(ondevicedestroyed, nullptr);
+    appsetmsgproccallback(msgproc, nullptr);
+    appsetframerendercallback(onframerender, nullptr);
+    appsetframemovecallback(onframemove, nullptr);
+    appforcefullscreen();
+    appinit(true, false, true, true);
+    loadsettings();
+    appsetcursorsettings(true, true);
+    appcreatewindow(L"Drovanel", nullptr, nullptr, nullptr, CW_USEDEFAULT, CW_USEDEFAULT);
+    initdialogs();
+    appcreatedevice(0, true, gDisplayWidth, gDisplayHeight, isdeviceacceptable, modifydevicesettings, nullptr);
+    if (!gDevice) {
+        delete gPackDirectory;
+        return 1;
+    }
+    appmainloop(nullptr);
+    // Closed during the splash: the game is not taken down here.
+    if (gLoadStage >= LOADSTAGE_RUNNING)
+        shutdowngame();
+    return appgetexitcode();
+}
+
+// ---------------------------------------------------------------------------------------
+// Framework callbacks
+
+bool isdeviceacceptable(D3DCAPS9* caps, D3DFORMAT adapterformat, D3DFORMAT backbufferformat, bool, void*)
+{
+    IDirect3D9* d3d = appgetd3d();
+    if (!d3d || !caps)
+        return false;
+    return SUCCEEDED(d3d->CheckDeviceFormat(caps->AdapterOrdinal, caps->DeviceType, adapterformat,
+                                            D3DUSAGE_QUERY_POSTPIXELSHADER_BLENDING, D3DRTYPE_TEXTURE,
+                                            backbufferformat));
+}
+
+bool modifydevicesettings(DeviceSettings* settings, const D3DCAPS9*, void*)
+{
+    if (!gFirstDeviceSettings || !settings)
+        return true;
+    gFirstDeviceSettings = 0;
+    D3DPRESENT_PARAMETERS& pp = settings->presentparams;
+    if (gClipToWindow >= 0) {
+        if (gClipToWindow)
+            pp.Flags |= D3DPRESENTFLAG_DEVICECLIP;
+        else
+            pp.Flags &= ~static_cast<DWORD>(D3DPRESENTFLAG_DEVICECLIP);
+    }
+    if (gRefreshRate > 0)
+        pp.FullScreen_RefreshRateInHz = static_cast<UINT>(gRefreshRate);
+    if (gMultiSample >= 0)
+        pp.MultiSampleType = static_cast<D3DMULTISAMPLE_TYPE>(gMultiSample);
+    return true;
+}
+
+HRESULT ondevicecreated(IDirect3DDevice9* device, const D3DSURFACE_DESC*, void*)
+{
+    gDevice = device;
+    dialogsdevicecreated();
+    grinit();
+    delete gTexturehandler;
+    new Texturehandler;
+    // A device made again after the start-up had loaded its textures (another adapter, a
+    // lost device that could not be reset) gets the renderer and the textures back.
+    restoretextures();
+    if (!gRenderer && pastfirststep())
+        new Renderer;
+    return S_OK;
+}
+
+HRESULT ondevicereset(IDirect3DDevice9*, const D3DSURFACE_DESC*, void*)
+{
+    const D3DSURFACE_DESC* desc = appgetbackbufferdesc();
+    int32_t w = static_cast<int32_t>(desc->Width);
+    int32_t h = static_cast<int32_t>(desc->Height);
+    gScreenWidth = w;
+    gScreenHeight = h;
+    grviewport(0, 0, w, h);
+    gDisplayWidth = w;
+    gDisplayHeight = h;
+    gAspect = static_cast<double>(w) / static_cast<double>(h);
+    grmatrixmode(GR_PROJECTION);
+    grloadidentity();
+    grfrustum(-gAspect, gAspect, -1.0, 1.0, 0.5, 1050.0);
+    grmatrixmode(GR_MODELVIEW);
+    dialogsdevicereset();
+    setupguirender();
+    if (gRenderer)
+        gRenderer->onresetdevice();
+    return S_OK;
+}
+
+void ondevicelost(void*)
+{
+    if (gRenderer)
+        gRenderer->onlostdevice();
+    dialogsdevicelost();
+}
+
+void ondevicedestroyed(void*)
+{
+    delete gRenderer;
+    dialogsdevicedestroyed();
+    // The textures belong to this device; the next device gets a table of its own.
+    delete gTexturehandler;
+    gDevice = nullptr;
+}
+
+LRESULT msgproc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool*, void*)
+{
+    if (msg == WM_SETFOCUS)
+        refreshmusicvolume();
+    if (!dialogsmsgproc(hwnd, msg, wparam, lparam))
+        return 0;
+    if (gLoadStage >= LOADSTAGE_RUNNING)
+        handleinputmessage(msg, wparam, lparam);
+    else
+        noteinputforsplash(msg);
+    return 0;
+}
+
+void onframemove(IDirect3DDevice9*, double, float elapsed, void*)
+{
+    if (gLoadStage >= 1 && gLoadStage <= 6)
+        runstartupframe(elapsed, loadstep);
+    else if (gLoadStage == LOADSTAGE_RUNNING)
+        updategame();
+}
+
+void runstartupframe(float elapsed, void (*step)())
+{
+    gLoadTimer += elapsed;
+    if (gInputSeen && gLoadStage == 2) {
+        // Input during the logo: skip the rest of its wait and the empty stage 3 at once.
+        gInputSeen = 0;
+        gLoadStage = 3;
+        gLoadTimer = 0.0f;
+    } else if (!gInputSeen && (gLoadStage == 2 || gLoadStage == 6) && gLoadTimer < LOADSTAGE_WAIT) {
+        return;
+    }
+    step();
+    ++gLoadStage;
+    gLoadTimer = 0.0f;
+}
+
+void onframerender(IDirect3DDevice9* device, double, float, void*)
+{
+    gInScene = 1;
+    if (!dialogsrender())
+        return;
+    gInScene = 0;
+    const D3DCAPS9* caps = appgetcaps();
+    if (caps && caps->PixelShaderVersion < D3DPS_VERSION(2, 0))
+        gUseShaders = 0;
+    resetdrawstats();
+    if (gLoadStage == LOADSTAGE_RUNNING && gRenderer)
+        gRenderer->update();
+
+    if (device && SUCCEEDED(device->BeginScene())) {
+        gInScene = 1;
+        grnewframe();
+        if (gBlankFrames > 0) {
+            --gBlankFrames;
+            grclear(GR_COLOURBIT | GR_DEPTHBIT | 16);
+        } else if (gLoadStage < LOADSTAGE_RUNNING) {
+            splashframe();
+        } else {
+            rendergame();
+            bool menu = gGuiManager && gGuiManager->menu;
+            if (!menu && gFadeIn < 1.0f) {
+                drawfade(gFadeIn * gFadeIn);
+                gFadeIn += frametime() * 0.4f;
+            }
+        }
+        grendframe();
+        gInScene = 0;
+        device->EndScene();
+    }
+    updatedrawstats();
+}
+
+// ---------------------------------------------------------------------------------------
+// Game steps
+
+void loadstep()
+{
+    if (gLoadStage == 1) {
+        new Audio;  // becomes gAudio
+        new Renderer;
+    }
+    initgame();
+}
+
+void initgame()
+{
+    switch (gLoadStage) {
+    case 1:
+        gInputHandler = oninputevent;
+        if (gTexturehandler) {
+            gTexturehandler->loadtextures();
+            setfonttexture(gTexturehandler->gettextureid(TEX_FONT));
+        }
+        break;
+    case 4:
+        standin::clearprofile();     // new Profile (reads the profile file)
+        standin::clearobjectives();  // new ObjectiveList
+        Faction::initalise();
+        initdesigns();
+        break;
+    case 5:
+        Planet::initalise();
+        createmouse();
+        std::printf("Got this far\n");
+        std::fflush(stdout);
+        new Game;
+        break;
+    default: break;
+    }
+}
+
+void updategame()
+{
+    updateclock();
+    updatemouse();
+    if (gAudio)
+        gAudio->update();
+    if (!gGame)
+        return;
+    gGame->update();
+    if (gGame && gGame->quitrequested)
+        SendMessageW(appgethwnd(), WM_CLOSE, 0, 0);
+}
+
+void updateifrunning()
+{
+    if (gLoadStage == LOADSTAGE_RUNNING)
+        updategame();
+}
+
+void rendergame()
+{
+    grclear(GR_COLOURBIT | GR_DEPTHBIT | 16);
+    grloadidentity();
+    grtranslate(0.0f, 0.0f, -1.0f);
+    if (gGame)
+        gGame->render();
+    drawcursoroverlay();
+}
+
+void setupguirender()
+{
+    grviewport(0, 0, gDisplayWidth, gDisplayHeight);
+    grmatrixmode(GR_PROJECTION);
+    grloadidentity();
+    grfrustum(-gAspect, gAspect, -1.0, 1.0, 0.5, 1050.0);
+    grmatrixmode(GR_MODELVIEW);
+    grclearcolour(0.0f, 0.0f, 0.0f, 0.0f);
+    grdepthfunc(GR_LESS);
+    grenable(GR_DEPTHTEST);
+    grmatrixmode(GR_PROJECTION);
+    grmatrixmode(GR_MODELVIEW);
+    grblendfunc(GR_SRCALPHA, GR_ONEMINUSSRCALPHA);
+    grenable(GR_BLEND);
+    grenable(GR_CULLFACE);
+    grfrontface(GR_CCW);
+}
+
+void shutdowngame()
+{
+    std::printf("Exited normally\n");
+    releasegame();
+    std::printf("And done\n");
+    std::fflush(stdout);
+}
