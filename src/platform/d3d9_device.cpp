@@ -114,16 +114,17 @@ GLenum addressmode(DWORD a)
     }
 }
 
-GLenum primitivemode(D3DPRIMITIVETYPE t)
+// GL_POINTS is 0, the same value as GL_NONE, so validity is reported apart from the mode.
+bool primitivemode(D3DPRIMITIVETYPE t, GLenum& mode)
 {
     switch (t) {
-    case D3DPT_POINTLIST: return GL_POINTS;
-    case D3DPT_LINELIST: return GL_LINES;
-    case D3DPT_LINESTRIP: return GL_LINE_STRIP;
-    case D3DPT_TRIANGLELIST: return GL_TRIANGLES;
-    case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
-    case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
-    default: return GL_NONE;
+    case D3DPT_POINTLIST: mode = GL_POINTS; return true;
+    case D3DPT_LINELIST: mode = GL_LINES; return true;
+    case D3DPT_LINESTRIP: mode = GL_LINE_STRIP; return true;
+    case D3DPT_TRIANGLELIST: mode = GL_TRIANGLES; return true;
+    case D3DPT_TRIANGLESTRIP: mode = GL_TRIANGLE_STRIP; return true;
+    case D3DPT_TRIANGLEFAN: mode = GL_TRIANGLE_FAN; return true;
+    default: return false;
     }
 }
 
@@ -1694,10 +1695,10 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* updata, U
     const void* indexdata, UINT indexbytes, GLuint ibo, UINT indexoffset, GLenum indextype, INT basevertex, UINT firstvertex,
     uint64_t verticesneeded)
 {
-    GLenum mode = primitivemode(type);
-    UINT n = vertexcount(type, count);
-    if (mode == GL_NONE)
+    GLenum mode;
+    if (!primitivemode(type, mode))
         return D3DERR_INVALIDCALL;
+    UINT n = vertexcount(type, count);
     if (count == 0 || !rendertarget)
         return D3D_OK;
     bindtargets();

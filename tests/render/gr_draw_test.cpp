@@ -84,6 +84,25 @@ TEST_F(GrDraw, LinesAndFansDrawWhereTheySay)
     EXPECT_EQ(at(px, 3, H - 4), 0x000000u);
 }
 
+TEST_F(GrDraw, PointsLightThePixelTheyFallIn)
+{
+    overlay();
+    grbegin(GR_POINTS);
+    grcolourargb(0xFFFF00FF);
+    grvertex2(0.5f, -0.5f);  // x 3/4 across, y 3/4 down
+    grcolourargb(0xFF00FFFF);
+    grvertex2(-0.5f, 0.5f);
+    grend();
+    auto px = readback();
+    ASSERT_FALSE(px.empty());
+    EXPECT_EQ(at(px, W * 3 / 4, H * 3 / 4), 0xFF00FFu);
+    EXPECT_EQ(at(px, W / 4, H / 4), 0x00FFFFu);
+    int lit = 0;
+    for (D3DCOLOR c : px)
+        lit += (c & 0xFFFFFF) != 0;
+    EXPECT_EQ(lit, 2) << "one pixel a point";
+}
+
 TEST_F(GrDraw, RightHandedDepthPutsNegativeZInFront)
 {
     for (float z : {-5.0f, 5.0f}) {
