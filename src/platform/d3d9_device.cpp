@@ -219,6 +219,7 @@ Device::~Device()
             destroyprogram(p);
         glDeleteFramebuffers(1, &fbo);
         glDeleteFramebuffers(1, &readfbo);
+        glDeleteFramebuffers(1, &resolvefbo);
         glDeleteVertexArrays(1, &vao);
         glDeleteBuffers(1, &streamvbo);
         glDeleteBuffers(1, &streamibo);
@@ -268,6 +269,8 @@ HRESULT Device::init(D3DPRESENT_PARAMETERS* params)
         glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     glGenFramebuffers(1, &fbo);
     glGenFramebuffers(1, &readfbo);
+    glGenFramebuffers(1, &resolvefbo);
+    glGetIntegerv(GL_MAX_SAMPLES, &maxsamples);
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &streamvbo);
     glGenBuffers(1, &streamibo);
@@ -276,6 +279,16 @@ HRESULT Device::init(D3DPRESENT_PARAMETERS* params)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     return Reset(params);
+}
+
+GLint Device::samplecount(D3DMULTISAMPLE_TYPE type) const
+{
+    // NONMASKABLE asks for the driver's own choice by quality level: none is reported, so it
+    // stays single-sampled, like every type outside 2..16.
+    if (type < D3DMULTISAMPLE_2_SAMPLES || type > D3DMULTISAMPLE_16_SAMPLES)
+        return 0;
+    GLint n = std::min<GLint>(static_cast<GLint>(type), maxsamples);
+    return n >= 2 ? n : 0;
 }
 
 HRESULT Device::createswapchain()
@@ -296,11 +309,13 @@ HRESULT Device::createswapchain()
         pp.BackBufferCount = 1;
     if (pp.BackBufferWidth > 8192 || pp.BackBufferHeight > 8192)
         return D3DERR_INVALIDCALL;
-    backbuffer = new Surface(this, Surface::COLOURTARGET, pp.BackBufferWidth, pp.BackBufferHeight, pp.BackBufferFormat, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT);
+    backbuffer = new Surface(this, Surface::COLOURTARGET, pp.BackBufferWidth, pp.BackBufferHeight, pp.BackBufferFormat, D3DUSAGE_RENDERTARGET,
+        D3DPOOL_DEFAULT, pp.MultiSampleType, pp.MultiSampleQuality);
     if (pp.EnableAutoDepthStencil) {
         if (!isdepthformat(pp.AutoDepthStencilFormat))
             return D3DERR_INVALIDCALL;
-        autodepth = new Surface(this, Surface::DEPTH, pp.BackBufferWidth, pp.BackBufferHeight, pp.AutoDepthStencilFormat, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT);
+        autodepth = new Surface(this, Surface::DEPTH, pp.BackBufferWidth, pp.BackBufferHeight, pp.AutoDepthStencilFormat, D3DUSAGE_DEPTHSTENCIL,
+            D3DPOOL_DEFAULT, pp.MultiSampleType, pp.MultiSampleQuality);
     }
     return D3D_OK;
 }
@@ -622,6 +637,7 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*)
     if (inscene)
         return D3DERR_INVALIDCALL;
     makecurrent();
+    backbuffer->resolve();
     writecapture();
     int ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(window, &ww, &wh);
@@ -691,25 +707,25 @@ HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT fmt, D3DPO
     return D3D_OK;
 }
 
-HRESULT Device::CreateRenderTarget(UINT w, UINT h, D3DFORMAT fmt, D3DMULTISAMPLE_TYPE, DWORD, BOOL, IDirect3DSurface9** out, HANDLE*)
+HRESULT Device::CreateRenderTarget(UINT w, UINT h, D3DFORMAT fmt, D3DMULTISAMPLE_TYPE ms, DWORD quality, BOOL, IDirect3DSurface9** out, HANDLE*)
 {
     if (!out)
         return D3DERR_INVALIDCALL;
     *out = nullptr;
     if (w == 0 || h == 0 || w > 8192 || h > 8192 || !iscolourformat(fmt))
         return D3DERR_INVALIDCALL;
-    *out = new Surface(this, Surface::COLOURTARGET, w, h, fmt, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT);
+    *out = new Surface(this, Surface::COLOURTARGET, w, h, fmt, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, ms, quality);
     return D3D_OK;
 }
 
-HRESULT Device::CreateDepthStencilSurface(UINT w, UINT h, D3DFORMAT fmt, D3DMULTISAMPLE_TYPE, DWORD, BOOL, IDirect3DSurface9** out, HANDLE*)
+HRESULT Device::CreateDepthStencilSurface(UINT w, UINT h, D3DFORMAT fmt, D3DMULTISAMPLE_TYPE ms, DWORD quality, BOOL, IDirect3DSurface9** out, HANDLE*)
 {
     if (!out)
         return D3DERR_INVALIDCALL;
     *out = nullptr;
     if (w == 0 || h == 0 || w > 8192 || h > 8192 || !isdepthformat(fmt))
         return D3DERR_INVALIDCALL;
-    *out = new Surface(this, Surface::DEPTH, w, h, fmt, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT);
+    *out = new Surface(this, Surface::DEPTH, w, h, fmt, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, ms, quality);
     return D3D_OK;
 }
 
@@ -802,6 +818,9 @@ HRESULT Device::StretchRect(IDirect3DSurface9* src, const RECT* srcrect, IDirect
         return D3DERR_INVALIDCALL;
     makecurrent();
     if (s->gltexture() && d->gltexture()) {
+        // Through the resolved pictures: a multisampled blit cannot scale.
+        s->resolve();
+        d->resolve();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, readfbo);
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->gltexture(), s->gllevel());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
@@ -813,6 +832,7 @@ HRESULT Device::StretchRect(IDirect3DSurface9* src, const RECT* srcrect, IDirect
         glBlitFramebuffer(sr.left, sr.top, sr.right, sr.bottom, dr.left, dr.top, dr.right, dr.bottom, GL_COLOR_BUFFER_BIT,
             filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        d->pushtosamples();
         return D3D_OK;
     }
     std::vector<uint8_t> a, b;
@@ -919,20 +939,33 @@ void Device::bindtargets()
 {
     makecurrent();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    GLuint colour = rendertarget ? rendertarget->gltexture() : 0;
+    bool ms = rendertarget && rendertarget->msrbo;
+    GLuint colour = !rendertarget ? 0 : ms ? rendertarget->msrbo : rendertarget->gltexture();
     GLint level = rendertarget ? rendertarget->gllevel() : 0;
-    GLuint depth = depthstencil ? depthstencil->renderbuffer() : 0;
-    if (colour != boundcolour || level != boundlevel) {
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, level);
+    // OpenGL cannot draw with colour and depth of different sample counts (Direct3D asks for
+    // matching ones): such a pair draws without depth rather than not at all.
+    GLint coloursamples = ms ? rendertarget->samples : 0;
+    bool depthfits = depthstencil && (!rendertarget || depthstencil->samples == coloursamples);
+    GLuint depth = depthfits ? depthstencil->renderbuffer() : 0;
+    if (colour != boundcolour || level != boundlevel || ms != boundcolourms) {
+        if (ms) {
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        } else {
+            // A texture attachment replaces a renderbuffer one, and the other way round.
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, level);
+        }
         boundcolour = colour;
         boundlevel = level;
+        boundcolourms = ms;
     }
     if (depth != bounddepth) {
-        bool stencil = depthstencil && depthstencil->format != D3DFMT_D16 && depthstencil->format != D3DFMT_D16_LOCKABLE;
+        bool stencil = depthfits && depthstencil->format != D3DFMT_D16 && depthstencil->format != D3DFMT_D16_LOCKABLE;
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         bounddepth = depth;
     }
+    if (ms)
+        rendertarget->msdirty = true;
 }
 
 HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil)
@@ -1650,6 +1683,14 @@ void Device::applyrasterstate()
             glDisable(GL_CLIP_DISTANCE0 + i);
     }
     glPointSize(std::max(1.0f, dw2f(rs[D3DRS_POINTSIZE])));
+    bool multisample = rs[D3DRS_MULTISAMPLEANTIALIAS] != FALSE;
+    if (multisample != multisampleon) {
+        if (multisample)
+            glEnable(GL_MULTISAMPLE);
+        else
+            glDisable(GL_MULTISAMPLE);
+        multisampleon = multisample;
+    }
     float bias = dw2f(rs[D3DRS_DEPTHBIAS]), slope = dw2f(rs[D3DRS_SLOPESCALEDEPTHBIAS]);
     if (bias != 0.0f || slope != 0.0f) {
         glEnable(GL_POLYGON_OFFSET_FILL);

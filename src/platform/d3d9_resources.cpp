@@ -84,8 +84,37 @@ static void writegl(Device* dev, GLuint tex, GLint level, UINT w, UINT h, const 
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+// Copies one colour attachment into another of the same size through the device's read
+// and resolve framebuffers: a multisample resolve, or single samples spread to every sample.
+static void blitcolour(Device* dev, GLuint from, bool fromrb, GLuint to, bool torb, UINT w, UINT h)
+{
+    dev->makecurrent();
+    GLint prevread = 0, prevdraw = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &prevread);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &prevdraw);
+    auto attach = [](GLenum target, GLuint name, bool rb) {
+        if (rb)
+            glFramebufferRenderbuffer(target, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, name);
+        else
+            glFramebufferTexture2D(target, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+    };
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, dev->readfbo);
+    attach(GL_READ_FRAMEBUFFER, from, fromrb);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dev->resolvefbo);
+    attach(GL_DRAW_FRAMEBUFFER, to, torb);
+    // Blits obey the scissor and colour mask; draws set both again from the device state.
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    GLint gw = static_cast<GLint>(w), gh = static_cast<GLint>(h);
+    glBlitFramebuffer(0, 0, gw, gh, 0, 0, gw, gh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    attach(GL_READ_FRAMEBUFFER, 0, fromrb);
+    attach(GL_DRAW_FRAMEBUFFER, 0, torb);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(prevread));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(prevdraw));
+}
+
 // ---------------------------------------------------------------------------------------
-Surface::Surface(Device* dev, Kind k, UINT w, UINT h, D3DFORMAT fmt, DWORD use, D3DPOOL p)
+Surface::Surface(Device* dev, Kind k, UINT w, UINT h, D3DFORMAT fmt, DWORD use, D3DPOOL p, D3DMULTISAMPLE_TYPE ms, DWORD quality)
     : kind(k), width(w), height(h), format(fmt), usage(use), pool(p)
 {
     if (k == MEMORY) {
@@ -97,16 +126,51 @@ Surface::Surface(Device* dev, Kind k, UINT w, UINT h, D3DFORMAT fmt, DWORD use, 
     owner = dev;
     dev->adopt(this);
     dev->makecurrent();
+    if (k == COLOURTARGET || k == DEPTH) {
+        mstype = ms;
+        msquality = quality;
+    }
+    GLint want = k == COLOURTARGET || k == DEPTH ? dev->samplecount(ms) : 0;
+    // The driver may give more samples than asked for: keep what it gave, so that colour
+    // and depth buffers can be matched.
+    auto storage = [&](GLuint buffer, GLenum internal) {
+        glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+        if (want > 0) {
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, internal, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
+            glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &samples);
+        } else {
+            glRenderbufferStorage(GL_RENDERBUFFER, internal, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    };
     if (k == COLOURTARGET) {
         glGenTextures(1, &tex);
         setupcolourtexture(tex, w, h, 1, fmt);
+        if (want > 0) {
+            glGenRenderbuffers(1, &msrbo);
+            storage(msrbo, fmt == D3DFMT_X8R8G8B8 ? GL_RGB8 : GL_RGBA8);
+            msdirty = true;
+        }
     } else if (k == DEPTH) {
         glGenRenderbuffers(1, &rbo);
-        glBindRenderbuffer(GL_RENDERBUFFER, rbo);
-        GLenum internal = fmt == D3DFMT_D16 || fmt == D3DFMT_D16_LOCKABLE ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8;
-        glRenderbufferStorage(GL_RENDERBUFFER, internal, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        storage(rbo, fmt == D3DFMT_D16 || fmt == D3DFMT_D16_LOCKABLE ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8);
     }
+}
+
+void Surface::resolve()
+{
+    if (!msrbo || !msdirty || !owner || !tex)
+        return;
+    blitcolour(owner, msrbo, true, tex, false, width, height);
+    msdirty = false;
+}
+
+void Surface::pushtosamples()
+{
+    if (!msrbo || !owner || !tex)
+        return;
+    blitcolour(owner, tex, false, msrbo, true, width, height);
+    msdirty = false;
 }
 
 Surface::~Surface()
@@ -126,7 +190,9 @@ void Surface::releasegl()
         glDeleteTextures(1, &tex);
     if (rbo)
         glDeleteRenderbuffers(1, &rbo);
-    tex = rbo = 0;
+    if (msrbo)
+        glDeleteRenderbuffers(1, &msrbo);
+    tex = rbo = msrbo = 0;
     owner = nullptr;
 }
 
@@ -161,8 +227,8 @@ HRESULT Surface::GetDesc(D3DSURFACE_DESC* d)
     d->Type = D3DRTYPE_SURFACE;
     d->Usage = usage;
     d->Pool = pool;
-    d->MultiSampleType = D3DMULTISAMPLE_NONE;
-    d->MultiSampleQuality = 0;
+    d->MultiSampleType = mstype;
+    d->MultiSampleQuality = msquality;
     d->Width = width;
     d->Height = height;
     return D3D_OK;
@@ -185,6 +251,7 @@ bool Surface::readpixels(std::vector<uint8_t>& out)
     case TEXTURELEVEL:
         return container && container->readlevel(static_cast<UINT>(level), out);
     case COLOURTARGET:
+        resolve();
         return readgl(owner, tex, 0, width, height, out.data());
     default:
         return false;
@@ -201,6 +268,7 @@ bool Surface::writepixels(const uint8_t* data)
         return container && container->writelevel(static_cast<UINT>(level), data);
     case COLOURTARGET:
         writegl(owner, tex, 0, width, height, data);
+        pushtosamples();
         return owner != nullptr;
     default:
         return false;

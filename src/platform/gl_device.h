@@ -59,10 +59,16 @@ class Texture;
 
 // A surface: a texture level, a stand-alone colour target (back buffer, CreateRenderTarget),
 // a depth buffer, or plain memory.
+//
+// A multisampled colour target draws into a multisampled renderbuffer (msrbo) and keeps its
+// single-sampled texture (tex) as the resolved picture: every read resolves first, every
+// write to the texture is copied back into the samples. A multisampled depth buffer is
+// simply a multisampled rbo.
 class Surface final : public RefCounted<IDirect3DSurface9>, public DeviceChild {
 public:
     enum Kind { TEXTURELEVEL, COLOURTARGET, DEPTH, MEMORY };
-    Surface(Device* dev, Kind kind, UINT w, UINT h, D3DFORMAT fmt, DWORD usage, D3DPOOL pool);
+    Surface(Device* dev, Kind kind, UINT w, UINT h, D3DFORMAT fmt, DWORD usage, D3DPOOL pool,
+        D3DMULTISAMPLE_TYPE ms = D3DMULTISAMPLE_NONE, DWORD msquality = 0);
     ~Surface() override;
 
     HRESULT GetDevice(IDirect3DDevice9** device) override;
@@ -82,6 +88,10 @@ public:
     GLuint gltexture() const;
     GLint gllevel() const { return level; }
     GLuint renderbuffer() const { return rbo; }
+    // Multisampled colour targets: brings the texture up to date with the samples, and
+    // the samples up to date with the texture after it was written.
+    void resolve();
+    void pushtosamples();
     // Copies the pixels (A8R8G8B8 memory order, rows top first, pitch 4*w) out/in.
     bool readpixels(std::vector<uint8_t>& out);
     bool writepixels(const uint8_t* data);
@@ -95,6 +105,11 @@ public:
     GLint level = 0;
     GLuint tex = 0;  // COLOURTARGET
     GLuint rbo = 0;  // DEPTH
+    GLuint msrbo = 0;  // multisampled COLOURTARGET: what is drawn into
+    GLint samples = 0;  // samples per pixel of msrbo or a DEPTH rbo; 0 when single-sampled
+    bool msdirty = false;  // msrbo holds drawing that tex does not have yet
+    D3DMULTISAMPLE_TYPE mstype = D3DMULTISAMPLE_NONE;  // as asked for, reported by GetDesc
+    DWORD msquality = 0;
     std::vector<uint8_t> memory;  // MEMORY
     std::vector<uint8_t> lockbuffer;
     bool locked = false;
@@ -422,6 +437,9 @@ public:
     DeviceState& currentstate() { return state; }
     const D3DPRESENT_PARAMETERS& presentparameters() const { return pp; }
     bool hasclipcontrol() const { return clipcontrol; }
+    // OpenGL samples for a multisample type: 0 for single-sampled, else clamped to what
+    // the driver can do.
+    GLint samplecount(D3DMULTISAMPLE_TYPE type) const;
 
 private:
     HRESULT createswapchain();
@@ -457,10 +475,13 @@ public:
     const Program* effectprogram = nullptr;
     bool inscene = false;
     DeviceState* recordstart = nullptr;  // the state when recording began
-    GLuint fbo = 0, readfbo = 0, vao = 0, streamvbo = 0, streamibo = 0;
+    GLuint fbo = 0, readfbo = 0, resolvefbo = 0, vao = 0, streamvbo = 0, streamibo = 0;
+    GLint maxsamples = 0;  // GL_MAX_SAMPLES
+    bool multisampleon = true;  // GL_MULTISAMPLE as last set (on in a new context)
     GLuint samplers[D3D_MAX_SAMPLERS] = {};
     GLuint boundcolour = ~0u, bounddepth = ~0u;
     GLint boundlevel = -1;
+    bool boundcolourms = false;  // boundcolour names a renderbuffer, not a texture
     std::unordered_map<std::string, Program> ffpprograms;
     std::set<DeviceChild*> children;
     SDL_Cursor* cursor = nullptr;
