@@ -2,6 +2,7 @@
 // the framework parses for its switches.
 #include "platform/d3d9.h"
 #include "platform/windows.h"
+#include "shell/framework/app.h"
 #include "shell/program.h"
 
 // The framework finds the Direct3D runtime by name at run time; this reference links it in.
@@ -10,5 +11,10 @@ IDirect3D9* (WINAPI* volatile gDirect3DRuntime)(UINT) = &Direct3DCreate9;
 int main(int argc, char** argv)
 {
     win32setcommandline(argc, argv);
-    return wWinMain(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), 0);
+    int exitcode = wWinMain(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), 0);
+    // The framework shuts down once the entry has returned, but before static objects of the
+    // platform and the game are destroyed: the device callbacks and the releases still find
+    // them alive. The state's own shutdown at exit then finds nothing left to release.
+    appshutdown(exitcode);
+    return exitcode;
 }

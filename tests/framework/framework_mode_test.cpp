@@ -81,6 +81,47 @@ TEST_F(ModeTest, AltEnterTogglesAndRestoresTheWindowedSize)
     EXPECT_EQ(client.bottom, 480);
 }
 
+namespace {
+
+// Spoils the depth format of the first full-screen settings, so that their reset fails,
+// and mends it when the re-creation that follows asks again.
+int gModifyCalls = 0;
+D3DFORMAT gSpoiledFormat = D3DFMT_UNKNOWN;
+
+bool spoilfirstfullscreen(DeviceSettings* settings, const D3DCAPS9*, void*)
+{
+    D3DPRESENT_PARAMETERS& pp = settings->presentparams;
+    if (pp.Windowed)
+        return true;
+    if (gModifyCalls == 0) {
+        gSpoiledFormat = pp.AutoDepthStencilFormat;
+        pp.AutoDepthStencilFormat = D3DFMT_X8R8G8B8;
+    } else if (gModifyCalls == 1) {
+        pp.AutoDepthStencilFormat = gSpoiledFormat;
+    }
+    ++gModifyCalls;
+    return true;
+}
+
+} // namespace
+
+TEST_F(ModeTest, ARecreationAfterAFailedResetStillRestoresTheWindowedStyle)
+{
+    gModifyCalls = 0;
+    ASSERT_EQ(appcreatedevice(0, true, 640, 480, nullptr, spoilfirstfullscreen, nullptr), S_OK);
+    const LONG windowed = GetWindowLongW(appgethwnd(), GWL_STYLE) & WS_OVERLAPPEDWINDOW;
+    ASSERT_EQ(windowed, WS_OVERLAPPEDWINDOW);
+
+    ASSERT_EQ(apptogglefullscreen(), S_OK);
+    ASSERT_EQ(gModifyCalls, 2); // the reset failed and the device was made again
+    EXPECT_FALSE(appiswindowed());
+
+    ASSERT_EQ(apptogglefullscreen(), S_OK);
+    EXPECT_TRUE(appiswindowed());
+    EXPECT_EQ(GetWindowLongW(appgethwnd(), GWL_STYLE) & (WS_OVERLAPPEDWINDOW | WS_POPUP), windowed);
+    EXPECT_EQ(appgetdevicesettings().presentparams.BackBufferWidth, 640u);
+}
+
 using ShortcutKeyTest = FrameworkTest;
 
 TEST_F(ShortcutKeyTest, FullScreenSwitchesOffHotKeysTheUserHasNotTurnedOnAndGivesThemBack)

@@ -7,6 +7,11 @@
 
 namespace {
 
+// Set while a failed reset is retried as a re-creation: the outer change has already saved
+// the windowed state and turned the window into its full-screen form, so saving again would
+// record the full-screen style and lose the menu as the windowed ones.
+bool gWindowStateSaved = false;
+
 // Resolution rule for the size kept for a target window mode.
 void sizerulefortarget(MatchOptions* rules, DeviceSettings* settings)
 {
@@ -281,7 +286,7 @@ HRESULT appapplydevicesettings(DeviceSettings* newsettings, IDirect3DDevice9* su
         }
         if (state.getmenu())
             SetMenu(hwnd, state.getmenu());
-    } else {
+    } else if (!gWindowStateSaved) {
         if (!old || old->presentparams.Windowed) {
             WINDOWPLACEMENT placement{};
             placement.length = sizeof(placement);
@@ -328,7 +333,9 @@ HRESULT appapplydevicesettings(DeviceSettings* newsettings, IDirect3DDevice9* su
         } else if (FAILED(hr)) {
             // Try again from scratch with the settings that were in use.
             state.setcurrentsettings(old);
+            gWindowStateSaved = true;
             hr = appapplydevicesettings(copy, supplied, true, clipwindow);
+            gWindowStateSaved = false;
             delete copy; // the nested change made its own copy and freed old
             // This change's pause ends here too, or rendering would stay paused.
             state.setignoresizechange(false);
