@@ -109,18 +109,25 @@ void TextReader::close()
         mStream.close();
 }
 
-TextReader& TextReader::operator>>(int32_t& value)
+// The read behind the number and flag operators; only the token's conversion differs.
+template <class T, class Convert>
+TextReader& TextReader::readvalue(T& value, Convert fromtoken)
 {
     if (mMode == TEXTREADER_PACK) {
         std::string token;
         mTokens.nexttoken(token);
-        value = toint32(token);
+        value = fromtoken(token);
     } else {
-        int32_t v;
+        T v;
         if (mStream >> v)
             value = v;
     }
     return *this;
+}
+
+TextReader& TextReader::operator>>(int32_t& value)
+{
+    return readvalue(value, [](const std::string& token) { return toint32(token); });
 }
 
 TextReader& TextReader::operator>>(long& value)
@@ -135,16 +142,7 @@ TextReader& TextReader::operator>>(long& value)
 
 TextReader& TextReader::operator>>(bool& value)
 {
-    if (mMode == TEXTREADER_PACK) {
-        std::string token;
-        mTokens.nexttoken(token);
-        value = toint32(token) != 0;
-    } else {
-        bool v;
-        if (mStream >> v)
-            value = v;
-    }
-    return *this;
+    return readvalue(value, [](const std::string& token) { return toint32(token) != 0; });
 }
 
 TextReader& TextReader::operator>>(std::string& value)
@@ -161,28 +159,10 @@ TextReader& TextReader::operator>>(std::string& value)
 
 TextReader& TextReader::operator>>(double& value)
 {
-    if (mMode == TEXTREADER_PACK) {
-        std::string token;
-        mTokens.nexttoken(token);
-        value = todouble(token);
-    } else {
-        double v;
-        if (mStream >> v)
-            value = v;
-    }
-    return *this;
+    return readvalue(value, [](const std::string& token) { return todouble(token); });
 }
 
 TextReader& TextReader::operator>>(float& value)
 {
-    if (mMode == TEXTREADER_PACK) {
-        std::string token;
-        mTokens.nexttoken(token);
-        value = float(todouble(token));
-    } else {
-        float v;
-        if (mStream >> v)
-            value = v;
-    }
-    return *this;
+    return readvalue(value, [](const std::string& token) { return float(todouble(token)); });
 }

@@ -52,6 +52,9 @@ public:
     int mode() const { return mMode; }
 
 private:
+    template <class T, class Convert>
+    TextReader& readvalue(T& value, Convert fromtoken);
+
     int mMode;
     TokenBuffer mTokens;
     std::ifstream mStream;

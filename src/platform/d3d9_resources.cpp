@@ -173,13 +173,27 @@ void Surface::pushtosamples()
     msdirty = false;
 }
 
-Surface::~Surface()
+void DeviceChild::detach()
 {
     if (Device* d = owner) {
         d->makecurrent();
         releasegl();
         d->disown(this);
     }
+}
+
+HRESULT DeviceChild::givedevice(Device* d, IDirect3DDevice9** device)
+{
+    if (!device || !d)
+        return D3DERR_INVALIDCALL;
+    d->AddRef();
+    *device = d;
+    return D3D_OK;
+}
+
+Surface::~Surface()
+{
+    detach();
     if (container)
         container->Release();
 }
@@ -198,12 +212,7 @@ void Surface::releasegl()
 
 HRESULT Surface::GetDevice(IDirect3DDevice9** device)
 {
-    Device* d = container ? container->owner : owner;
-    if (!device || !d)
-        return D3DERR_INVALIDCALL;
-    d->AddRef();
-    *device = d;
-    return D3D_OK;
+    return givedevice(container ? container->owner : owner, device);
 }
 
 HRESULT Surface::GetContainer(REFIID, void** out)
@@ -351,11 +360,7 @@ Texture::Texture(Device* dev, UINT w, UINT h, UINT lv, DWORD use, D3DFORMAT fmt,
 
 Texture::~Texture()
 {
-    if (Device* d = owner) {
-        d->makecurrent();
-        releasegl();
-        d->disown(this);
-    }
+    detach();
 }
 
 void Texture::releasegl()
@@ -368,11 +373,7 @@ void Texture::releasegl()
 
 HRESULT Texture::GetDevice(IDirect3DDevice9** device)
 {
-    if (!device || !owner)
-        return D3DERR_INVALIDCALL;
-    owner->AddRef();
-    *device = owner;
-    return D3D_OK;
+    return givedevice(owner, device);
 }
 
 void Texture::GenerateMipSubLevels()
@@ -460,6 +461,17 @@ bool Texture::writelevel(UINT l, const uint8_t* data)
 }
 
 // ---------------------------------------------------------------------------------------
+Buffer::Buffer(Device* dev, UINT length) : data(length)
+{
+    owner = dev;
+    dev->adopt(this);
+}
+
+Buffer::~Buffer()
+{
+    detach();
+}
+
 void Buffer::releasegl()
 {
     if (gl)
@@ -531,29 +543,11 @@ static HRESULT unlockbuffer(Buffer& b)
     return D3D_OK;
 }
 
-VertexBuffer::VertexBuffer(Device* dev, UINT length, DWORD use, DWORD f, D3DPOOL p) : buffer(length), usage(use), fvf(f), pool(p)
-{
-    buffer.owner = dev;
-    dev->adopt(&buffer);
-}
-
-VertexBuffer::~VertexBuffer()
-{
-    if (buffer.owner) {
-        Device* d = buffer.owner;
-        d->makecurrent();
-        buffer.releasegl();
-        d->disown(&buffer);
-    }
-}
+VertexBuffer::VertexBuffer(Device* dev, UINT length, DWORD use, DWORD f, D3DPOOL p) : buffer(dev, length), usage(use), fvf(f), pool(p) {}
 
 HRESULT VertexBuffer::GetDevice(IDirect3DDevice9** device)
 {
-    if (!device || !buffer.owner)
-        return D3DERR_INVALIDCALL;
-    buffer.owner->AddRef();
-    *device = buffer.owner;
-    return D3D_OK;
+    return DeviceChild::givedevice(buffer.owner, device);
 }
 
 HRESULT VertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD)
@@ -574,29 +568,11 @@ HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* d)
     return D3D_OK;
 }
 
-IndexBuffer::IndexBuffer(Device* dev, UINT length, DWORD use, D3DFORMAT f, D3DPOOL p) : buffer(length), usage(use), format(f), pool(p)
-{
-    buffer.owner = dev;
-    dev->adopt(&buffer);
-}
-
-IndexBuffer::~IndexBuffer()
-{
-    if (buffer.owner) {
-        Device* d = buffer.owner;
-        d->makecurrent();
-        buffer.releasegl();
-        d->disown(&buffer);
-    }
-}
+IndexBuffer::IndexBuffer(Device* dev, UINT length, DWORD use, D3DFORMAT f, D3DPOOL p) : buffer(dev, length), usage(use), format(f), pool(p) {}
 
 HRESULT IndexBuffer::GetDevice(IDirect3DDevice9** device)
 {
-    if (!device || !buffer.owner)
-        return D3DERR_INVALIDCALL;
-    buffer.owner->AddRef();
-    *device = buffer.owner;
-    return D3D_OK;
+    return DeviceChild::givedevice(buffer.owner, device);
 }
 
 HRESULT IndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD)
@@ -624,11 +600,7 @@ VertexDeclaration::~VertexDeclaration() = default;
 
 HRESULT VertexDeclaration::GetDevice(IDirect3DDevice9** device)
 {
-    if (!device)
-        return D3DERR_INVALIDCALL;
-    owner->AddRef();
-    *device = owner;
-    return D3D_OK;
+    return DeviceChild::givedevice(owner, device);
 }
 
 HRESULT VertexDeclaration::GetDeclaration(D3DVERTEXELEMENT9* out, UINT* count)

@@ -580,14 +580,7 @@ public:
         return D3D_OK;
     }
 
-    HRESULT GetDevice(IDirect3DDevice9** out) override
-    {
-        if (!out)
-            return D3DERR_INVALIDCALL;
-        device->AddRef();
-        *out = device;
-        return D3D_OK;
-    }
+    HRESULT GetDevice(IDirect3DDevice9** out) override { return d3dxgivedevice(device, out); }
 
     HRESULT OnLostDevice() override { return D3D_OK; }
     HRESULT OnResetDevice() override { return D3D_OK; }

@@ -85,14 +85,7 @@ public:
         return PreloadCharacters(32, 126);
     }
 
-    HRESULT GetDevice(IDirect3DDevice9** out) override
-    {
-        if (!out)
-            return D3DERR_INVALIDCALL;
-        device->AddRef();
-        *out = device;
-        return D3D_OK;
-    }
+    HRESULT GetDevice(IDirect3DDevice9** out) override { return d3dxgivedevice(device, out); }
 
     HRESULT GetDescW(D3DXFONT_DESCW* d) override
     {

@@ -1,5 +1,6 @@
 // D3DX render-to-surface: a scene drawn into a surface with a depth buffer of its own.
 #include "platform/d3dx9.h"
+#include "platform/d3dx9_internal.h"
 #include "platform/gl_device.h"
 
 using namespace d3dgl;
@@ -25,14 +26,7 @@ public:
         return D3D_OK;
     }
 
-    HRESULT GetDevice(IDirect3DDevice9** out) override
-    {
-        if (!out)
-            return D3DERR_INVALIDCALL;
-        device->AddRef();
-        *out = device;
-        return D3D_OK;
-    }
+    HRESULT GetDevice(IDirect3DDevice9** out) override { return d3dxgivedevice(device, out); }
 
     HRESULT GetDesc(D3DXRTS_DESC* d) override
     {

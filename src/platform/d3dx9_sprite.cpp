@@ -1,6 +1,7 @@
 // D3DX sprites: textured quads queued between Begin and End and drawn as pre-transformed
 // triangles, grouped by texture in the order they were queued.
 #include "platform/d3dx9.h"
+#include "platform/d3dx9_internal.h"
 #include "platform/gl_device.h"
 
 using namespace d3dgl;
@@ -43,14 +44,7 @@ public:
         device->Release();
     }
 
-    HRESULT GetDevice(IDirect3DDevice9** out) override
-    {
-        if (!out)
-            return D3DERR_INVALIDCALL;
-        device->AddRef();
-        *out = device;
-        return D3D_OK;
-    }
+    HRESULT GetDevice(IDirect3DDevice9** out) override { return d3dxgivedevice(device, out); }
     HRESULT GetTransform(D3DXMATRIX* m) override
     {
         if (!m)

@@ -5,6 +5,7 @@
 #include "platform/d3dx9.h"
 #include "platform/d3dx9_internal.h"
 #include "platform/gl_device.h"
+#include "platform/win32_internal.h"
 
 using namespace d3dgl;
 
@@ -207,30 +208,7 @@ std::vector<uint32_t> halve(const std::vector<uint32_t>& src, UINT sw, UINT sh)
 
 std::string d3dxutf8(LPCWSTR s)
 {
-    std::string out;
-    if (!s)
-        return out;
-    for (; *s; ++s) {
-        uint32_t c = static_cast<uint32_t>(*s);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    return s ? win32narrow(s) : std::string();
 }
 
 bool d3dxreadfile(LPCWSTR path, std::vector<uint8_t>& out)

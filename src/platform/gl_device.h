@@ -49,6 +49,10 @@ struct DeviceChild {
     Device* owner = nullptr;
     virtual ~DeviceChild() = default;
     virtual void releasegl() = 0;  // delete OpenGL objects; the context is current
+    // For destructors: drops the OpenGL objects and leaves the device, unless the device went first.
+    void detach();
+    // GetDevice for a resource of the device d (null when the device is gone).
+    static HRESULT givedevice(Device* d, IDirect3DDevice9** device);
 };
 
 bool isdepthformat(D3DFORMAT f);
@@ -159,7 +163,8 @@ public:
 
 class Buffer final : public DeviceChild {
 public:
-    Buffer(UINT length) : data(length) {}
+    Buffer(Device* dev, UINT length);
+    ~Buffer() override;
     void releasegl() override;
     GLuint globject();  // creates and uploads on first use
     void markdirty(UINT offset, UINT size);
@@ -174,7 +179,6 @@ public:
 class VertexBuffer final : public RefCounted<IDirect3DVertexBuffer9> {
 public:
     VertexBuffer(Device* dev, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
-    ~VertexBuffer() override;
     HRESULT GetDevice(IDirect3DDevice9** device) override;
     DWORD SetPriority(DWORD) override { return 0; }
     DWORD GetPriority() override { return 0; }
@@ -192,7 +196,6 @@ public:
 class IndexBuffer final : public RefCounted<IDirect3DIndexBuffer9> {
 public:
     IndexBuffer(Device* dev, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
-    ~IndexBuffer() override;
     HRESULT GetDevice(IDirect3DDevice9** device) override;
     DWORD SetPriority(DWORD) override { return 0; }
     DWORD GetPriority() override { return 0; }

@@ -70,6 +70,17 @@ std::string fragmentepilogue()
            "}\n";
 }
 
+// A shader's or a program's info log, through the getters of its kind.
+template <class GetValue, class GetLog>
+static std::string infolog(GLuint object, GetValue getvalue, GetLog getlog)
+{
+    GLint n = 0;
+    getvalue(object, GL_INFO_LOG_LENGTH, &n);
+    std::string msg(static_cast<size_t>(std::max(n, 1)), '\0');
+    getlog(object, n, nullptr, msg.data());
+    return msg.c_str();
+}
+
 static GLuint compile(GLenum type, const std::string& src, std::string* log)
 {
     GLuint s = glCreateShader(type);
@@ -79,13 +90,9 @@ static GLuint compile(GLenum type, const std::string& src, std::string* log)
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        if (log) {
-            GLint n = 0;
-            glGetShaderiv(s, GL_INFO_LOG_LENGTH, &n);
-            std::string msg(static_cast<size_t>(std::max(n, 1)), '\0');
-            glGetShaderInfoLog(s, n, nullptr, msg.data());
-            *log += (type == GL_VERTEX_SHADER ? "vertex shader: " : "pixel shader: ") + std::string(msg.c_str()) + "\n";
-        }
+        if (log)
+            *log += (type == GL_VERTEX_SHADER ? "vertex shader: " : "pixel shader: ") +
+                    infolog(s, glGetShaderiv, glGetShaderInfoLog) + "\n";
         glDeleteShader(s);
         return 0;
     }
@@ -113,13 +120,8 @@ Program buildprogram(const std::string& vertexsource, const std::string& fragmen
     GLint ok = 0;
     glGetProgramiv(id, GL_LINK_STATUS, &ok);
     if (!ok) {
-        if (log) {
-            GLint n = 0;
-            glGetProgramiv(id, GL_INFO_LOG_LENGTH, &n);
-            std::string msg(static_cast<size_t>(std::max(n, 1)), '\0');
-            glGetProgramInfoLog(id, n, nullptr, msg.data());
-            *log += "link: " + std::string(msg.c_str()) + "\n";
-        }
+        if (log)
+            *log += "link: " + infolog(id, glGetProgramiv, glGetProgramInfoLog) + "\n";
         glDeleteProgram(id);
         return p;
     }

@@ -299,42 +299,35 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
     return f;
 }
 
-BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD read, LPVOID)
+// One read or write on the file's descriptor, with the checks and counts both calls share.
+template <class Transfer>
+static BOOL transferfile(HANDLE file, bool hasbuffer, DWORD size, LPDWORD done, Transfer transfer)
 {
     FileHandle* f = asfile(file);
-    if (read)
-        *read = 0;
-    if (!f || (!buffer && size)) {
+    if (done)
+        *done = 0;
+    if (!f || (!hasbuffer && size)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    ssize_t n = ::read(f->fd, buffer, size);
+    ssize_t n = transfer(f->fd);
     if (n < 0) {
         SetLastError(errorfromerrno(errno));
         return FALSE;
     }
-    if (read)
-        *read = static_cast<DWORD>(n);
+    if (done)
+        *done = static_cast<DWORD>(n);
     return TRUE;
+}
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD read, LPVOID)
+{
+    return transferfile(file, buffer != nullptr, size, read, [&](int fd) { return ::read(fd, buffer, size); });
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD written, LPVOID)
 {
-    FileHandle* f = asfile(file);
-    if (written)
-        *written = 0;
-    if (!f || (!buffer && size)) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    ssize_t n = ::write(f->fd, buffer, size);
-    if (n < 0) {
-        SetLastError(errorfromerrno(errno));
-        return FALSE;
-    }
-    if (written)
-        *written = static_cast<DWORD>(n);
-    return TRUE;
+    return transferfile(file, buffer != nullptr, size, written, [&](int fd) { return ::write(fd, buffer, size); });
 }
 
 BOOL CloseHandle(HANDLE handle)

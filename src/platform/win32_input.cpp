@@ -359,11 +359,7 @@ void translatewindow(const SDL_WindowEvent& e, std::vector<MSG>& out)
             return;
         hwnd->clientw = e.data1;
         hwnd->clienth = e.data2;
-        if (!hwnd->maximized) {
-            Win32Frame f = win32frame(hwnd);
-            hwnd->normal = {hwnd->clientx - f.left, hwnd->clienty - f.top, hwnd->clientx + hwnd->clientw + f.right,
-                            hwnd->clienty + hwnd->clienth + f.bottom};
-        }
+        win32updatenormal(hwnd);
         out.push_back(makemsg(hwnd, WM_SIZE, hwnd->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
                               MAKELPARAM(e.data1, e.data2), t));
         return;
@@ -372,11 +368,7 @@ void translatewindow(const SDL_WindowEvent& e, std::vector<MSG>& out)
             return;
         hwnd->clientx = e.data1;
         hwnd->clienty = e.data2;
-        if (!hwnd->maximized) {
-            Win32Frame f = win32frame(hwnd);
-            hwnd->normal = {hwnd->clientx - f.left, hwnd->clienty - f.top, hwnd->clientx + hwnd->clientw + f.right,
-                            hwnd->clienty + hwnd->clienth + f.bottom};
-        }
+        win32updatenormal(hwnd);
         out.push_back(makemsg(hwnd, WM_MOVE, 0, MAKELPARAM(e.data1 & 0xFFFF, e.data2 & 0xFFFF), t));
         return;
     case SDL_WINDOWEVENT_MINIMIZED:

@@ -25,6 +25,8 @@ inline Win32Frame win32frame(HWND hwnd)
 {
     return win32frame(hwnd->style, hwnd->exstyle, hwnd->menu != nullptr);
 }
+// Keeps the restored window rectangle in step with the client area (not while minimised or maximised).
+void win32updatenormal(HWND hwnd);
 
 bool win32iswindow(HWND hwnd);
 const std::vector<HWND>& win32livewindows();

@@ -245,6 +245,20 @@ HMODULE GetModuleHandleW(LPCWSTR name)
     return name ? GetModuleHandleA(win32narrow(name).c_str()) : &modules()[0];
 }
 
+// A name too long for the buffer is cut to fit, as Windows does, with the error set.
+template <class Char>
+static DWORD copymodulepath(const std::basic_string<Char>& name, Char* path, DWORD size)
+{
+    if (name.size() >= size) {
+        std::copy_n(name.c_str(), size - 1, path);
+        path[size - 1] = 0;
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return size;
+    }
+    std::copy_n(name.c_str(), name.size() + 1, path);
+    return static_cast<DWORD>(name.size());
+}
+
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR path, DWORD size)
 {
     if (!path || size == 0) {
@@ -260,14 +274,7 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR path, DWORD size)
         SetLastError(ERROR_MOD_NOT_FOUND);
         return 0;
     }
-    if (full.size() >= size) {
-        std::wmemcpy(path, full.c_str(), size - 1);
-        path[size - 1] = 0;
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return size;
-    }
-    std::wmemcpy(path, full.c_str(), full.size() + 1);
-    return static_cast<DWORD>(full.size());
+    return copymodulepath(full, path, size);
 }
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR path, DWORD size)
@@ -277,14 +284,7 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR path, DWORD size)
     if (n == 0 || !path || size == 0)
         return 0;
     std::string narrow = win32narrow(std::wstring(wide.data(), n));
-    if (narrow.size() >= size) {
-        std::memcpy(path, narrow.c_str(), size - 1);
-        path[size - 1] = 0;
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return size;
-    }
-    std::memcpy(path, narrow.c_str(), narrow.size() + 1);
-    return static_cast<DWORD>(narrow.size());
+    return copymodulepath(narrow, path, size);
 }
 
 // A nominal system folder: libraries are looked up by name only, never on disk.

@@ -146,9 +146,11 @@ int win32timeperiodrequests()
 
 // --------------------------------------------------------------------------- version, power
 
-BOOL GetVersionExW(LPOSVERSIONINFOW info)
+// Both character widths report the same system.
+template <class Info>
+static BOOL fillversion(Info* info)
 {
-    if (!info || info->dwOSVersionInfoSize < sizeof(OSVERSIONINFOW)) {
+    if (!info || info->dwOSVersionInfoSize < sizeof(Info)) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
@@ -160,18 +162,14 @@ BOOL GetVersionExW(LPOSVERSIONINFOW info)
     return TRUE;
 }
 
+BOOL GetVersionExW(LPOSVERSIONINFOW info)
+{
+    return fillversion(info);
+}
+
 BOOL GetVersionExA(LPOSVERSIONINFOA info)
 {
-    if (!info || info->dwOSVersionInfoSize < sizeof(OSVERSIONINFOA)) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return FALSE;
-    }
-    info->dwMajorVersion = 5;
-    info->dwMinorVersion = 1;
-    info->dwBuildNumber = 2600;
-    info->dwPlatformId = VER_PLATFORM_WIN32_NT;
-    info->szCSDVersion[0] = 0;
-    return TRUE;
+    return fillversion(info);
 }
 
 EXECUTION_STATE SetThreadExecutionState(EXECUTION_STATE flags)

@@ -74,15 +74,6 @@ void sendmove(HWND hwnd)
     SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(hwnd->clientx, hwnd->clienty));
 }
 
-void updatenormal(HWND hwnd)
-{
-    if (hwnd->minimized || hwnd->maximized)
-        return;
-    Win32Frame f = win32frame(hwnd);
-    hwnd->normal = {hwnd->clientx - f.left, hwnd->clienty - f.top, hwnd->clientx + hwnd->clientw + f.right,
-                    hwnd->clienty + hwnd->clienth + f.bottom};
-}
-
 void applystyle(HWND hwnd)
 {
     if (!hwnd->sdl)
@@ -114,7 +105,7 @@ void placewindow(HWND hwnd, const RECT* rect, bool move, bool size)
         if (hwnd->sdl)
             SDL_SetWindowSize(hwnd->sdl, std::max(1, w), std::max(1, h));
     }
-    updatenormal(hwnd);
+    win32updatenormal(hwnd);
     if (moved)
         sendmove(hwnd);
     if (sized)
@@ -124,6 +115,15 @@ void placewindow(HWND hwnd, const RECT* rect, bool move, bool size)
 }  // namespace
 
 // --------------------------------------------------------------------------- shared helpers
+
+void win32updatenormal(HWND hwnd)
+{
+    if (hwnd->minimized || hwnd->maximized)
+        return;
+    Win32Frame f = win32frame(hwnd);
+    hwnd->normal = {hwnd->clientx - f.left, hwnd->clienty - f.top, hwnd->clientx + hwnd->clientw + f.right,
+                    hwnd->clienty + hwnd->clienth + f.bottom};
+}
 
 Win32Frame win32frame(DWORD style, DWORD exstyle, bool menu)
 {
@@ -320,7 +320,7 @@ HWND CreateWindowExW(DWORD exstyle, LPCWSTR classname, LPCWSTR title, DWORD styl
     hwnd->instance = instance;
     SDL_GetWindowPosition(sdl, &hwnd->clientx, &hwnd->clienty);
     SDL_GetWindowSize(sdl, &hwnd->clientw, &hwnd->clienth);
-    updatenormal(hwnd);
+    win32updatenormal(hwnd);
     ++c->windows;
     glive.push_back(hwnd);
 

@@ -20,39 +20,33 @@ Planet::~Planet() {
     // The colony and ship lists delete their members as they are destroyed.
 }
 
+template <class T>
+static void freearray(T*& p) {
+    delete[] p;
+    p = nullptr;
+}
+
 void Planet::freesurface() {
     if (drawhandle != -1) {
         eraseobjectrange(drawhandle, 1);
         drawhandle = -1;
     }
     colonies.deleteall();
-    delete[] colours;
-    colours = nullptr;
-    delete[] owners;
-    owners = nullptr;
-    delete[] resources;
-    resources = nullptr;
-    delete[] structures;
-    structures = nullptr;
+    freearray(colours);
+    freearray(owners);
+    freearray(resources);
+    freearray(structures);
     if (neighbours) {
         for (int i = 0; i < sectorcount; ++i) delete[] neighbours[i];
-        delete[] neighbours;
-        neighbours = nullptr;
+        freearray(neighbours);
     }
-    delete[] longitude;
-    longitude = nullptr;
-    delete[] latitude;
-    latitude = nullptr;
-    delete[] sectorx;
-    sectorx = nullptr;
-    delete[] sectory;
-    sectory = nullptr;
-    delete[] sectorz;
-    sectorz = nullptr;
-    delete[] sectorradius;
-    sectorradius = nullptr;
-    delete[] sectorcolonies;
-    sectorcolonies = nullptr;
+    freearray(longitude);
+    freearray(latitude);
+    freearray(sectorx);
+    freearray(sectory);
+    freearray(sectorz);
+    freearray(sectorradius);
+    freearray(sectorcolonies);
     delete orbitfleet;
     orbitfleet = nullptr;
 }

@@ -37,10 +37,7 @@ struct BitmapTest : ::testing::Test {
     {
         for (auto& [name, bytes] : files)
             writefile(dir / "src" / name, bytes);
-        std::vector<PackSourceFile> list;
-        std::string error;
-        ASSERT_TRUE(collectpackfiles({(dir / "src").string()}, list, error)) << error;
-        ASSERT_TRUE(writepack((dir / "t.pak").string(), list, error)) << error;
+        ASSERT_NO_FATAL_FAILURE(writesourcepack(dir));
         directory = std::make_unique<PackDirectory>((dir / "t.pak").string());
     }
     std::filesystem::path dir = scratchdir();

@@ -21,10 +21,7 @@ struct PackFixture : ::testing::Test {
         writefile(dir / "src/L3.TXT", "EFGH\n");
         writefile(dir / "src/TEN.BIN", "0123456789");
         writefile(dir / "src/Z.TXT", "AB\nCD");
-        std::vector<PackSourceFile> files;
-        std::string error;
-        ASSERT_TRUE(collectpackfiles({(dir / "src").string()}, files, error)) << error;
-        ASSERT_TRUE(writepack((dir / "t.pak").string(), files, error)) << error;
+        ASSERT_NO_FATAL_FAILURE(writesourcepack(dir));
         pack = std::make_unique<PackDirectory>((dir / "t.pak").string());
         ASSERT_EQ(pack->entries().size(), 5u);
     }

@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include "foundation/packwriter.h"
 
 inline std::filesystem::path scratchdir()
 {
@@ -30,6 +33,15 @@ inline std::string readfile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Packs every file below dir/src into dir/t.pak (call through ASSERT_NO_FATAL_FAILURE).
+inline void writesourcepack(const std::filesystem::path& dir)
+{
+    std::vector<PackSourceFile> files;
+    std::string error;
+    ASSERT_TRUE(collectpackfiles({(dir / "src").string()}, files, error)) << error;
+    ASSERT_TRUE(writepack((dir / "t.pak").string(), files, error)) << error;
 }
 
 // Little-endian byte building for hand-made files.

@@ -21,10 +21,7 @@ struct TextReaderPack : ::testing::Test {
         writefile(dir / "src/MID.DAT", std::string("1 2\0 3", 6));
         writefile(dir / "src/EMPTY.DAT", "");
         writefile(dir / "src/BLANK.DAT", " \r\n\t ");
-        std::vector<PackSourceFile> files;
-        std::string error;
-        ASSERT_TRUE(collectpackfiles({(dir / "src").string()}, files, error)) << error;
-        ASSERT_TRUE(writepack((dir / "t.pak").string(), files, error)) << error;
+        ASSERT_NO_FATAL_FAILURE(writesourcepack(dir));
         pack = std::make_unique<PackDirectory>((dir / "t.pak").string());
     }
     std::filesystem::path dir;

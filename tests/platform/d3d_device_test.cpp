@@ -5,25 +5,7 @@
 
 namespace {
 
-constexpr D3DCOLOR kBack = 0xFF000040;
-
-class D3DDraw : public D3DTest {
-protected:
-    void SetUp() override
-    {
-        D3DTest::SetUp();
-        ASSERT_NE(dev, nullptr);
-        dev->SetRenderState(D3DRS_LIGHTING, FALSE);
-        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBack, 1.0f, 0);
-        dev->BeginScene();
-    }
-    void TearDown() override
-    {
-        if (dev)
-            dev->EndScene();
-        D3DTest::TearDown();
-    }
-};
+class D3DDraw : public D3DSceneTest {};
 
 }  // namespace
 

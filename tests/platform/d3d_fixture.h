@@ -103,6 +103,27 @@ protected:
     }
 };
 
+// Unlit drawing inside a scene begun on a target cleared to kBack.
+class D3DSceneTest : public D3DTest {
+protected:
+    static constexpr D3DCOLOR kBack = 0xFF000040;
+
+    void SetUp() override
+    {
+        D3DTest::SetUp();
+        ASSERT_NE(dev, nullptr);
+        dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBack, 1.0f, 0);
+        dev->BeginScene();
+    }
+    void TearDown() override
+    {
+        if (dev)
+            dev->EndScene();
+        D3DTest::TearDown();
+    }
+};
+
 // Vertex layouts used by the tests.
 struct TLVertex {  // D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1
     float x, y, z, rhw;

@@ -5,25 +5,8 @@
 
 namespace {
 
-constexpr D3DCOLOR kBack = 0xFF000040;
-
-class D3DPoints : public D3DTest {
+class D3DPoints : public D3DSceneTest {
 protected:
-    void SetUp() override
-    {
-        D3DTest::SetUp();
-        ASSERT_NE(dev, nullptr);
-        dev->SetRenderState(D3DRS_LIGHTING, FALSE);
-        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBack, 1.0f, 0);
-        dev->BeginScene();
-    }
-    void TearDown() override
-    {
-        if (dev)
-            dev->EndScene();
-        D3DTest::TearDown();
-    }
-
     // The pixels that differ from the background: their bounding box and how many.
     struct Lit {
         int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1, count = 0;

@@ -30,6 +30,16 @@ protected:
         grloadidentity();
         grdisable(GR_DEPTHTEST);
     }
+    // A pack at root/t.pak that holds the one bitmap (pitch bytes a row).
+    static void writebitmappack(const fs::path& root, const char* name, const uint8_t* texels, int pitch, int w, int h)
+    {
+        fs::create_directories(root / "files");
+        ASSERT_TRUE(writebmp((root / "files" / name).c_str(), texels, pitch, w, h, false));
+        std::vector<PackSourceFile> files;
+        std::string error;
+        ASSERT_TRUE(collectpackfiles({(root / "files").string()}, files, error)) << error;
+        ASSERT_TRUE(writepack((root / "t.pak").string(), files, error)) << error;
+    }
     static void quad2(float x0, float y0, float x1, float y1)
     {
         grbegin(GR_QUADS);
@@ -148,14 +158,9 @@ TEST_F(GrDraw, NarrowViewportSqueezesTheViewAndClipsTheRest)
 TEST_F(GrDraw, TexturedQuadShowsTexelsAndTheColourKey)
 {
     fs::path root = fs::temp_directory_path() / ("drovanel_draw_" + std::to_string(getpid()));
-    fs::create_directories(root / "files");
     // 2 x 1: red on the left, magenta (transparent) on the right
     uint8_t texels[2 * 4] = {0, 0, 255, 255, 255, 0, 255, 255};
-    ASSERT_TRUE(writebmp((root / "files" / "key.bmp").c_str(), texels, 8, 2, 1, false));
-    std::vector<PackSourceFile> files;
-    std::string error;
-    ASSERT_TRUE(collectpackfiles({(root / "files").string()}, files, error)) << error;
-    ASSERT_TRUE(writepack((root / "t.pak").string(), files, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(writebitmappack(root, "key.bmp", texels, 8, 2, 1));
     PackDirectory* previous = gPackDirectory;
     {
         PackDirectory pack((root / "t.pak").string());
@@ -258,14 +263,9 @@ TEST_F(GrDraw, StateCallsChangeWhatReachesTheScreen)
 TEST_F(GrDraw, BitmapsDrawUpright)
 {
     fs::path root = fs::temp_directory_path() / ("drovanel_upright_" + std::to_string(getpid()));
-    fs::create_directories(root / "files");
     // 1 x 2, given top row first: green at the top, red at the bottom
     uint8_t texels[2 * 4] = {0, 255, 0, 255, 0, 0, 255, 255};
-    ASSERT_TRUE(writebmp((root / "files" / "updown.bmp").c_str(), texels, 4, 1, 2, false));
-    std::vector<PackSourceFile> files;
-    std::string error;
-    ASSERT_TRUE(collectpackfiles({(root / "files").string()}, files, error)) << error;
-    ASSERT_TRUE(writepack((root / "t.pak").string(), files, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(writebitmappack(root, "updown.bmp", texels, 4, 1, 2));
     PackDirectory* previous = gPackDirectory;
     {
         PackDirectory pack((root / "t.pak").string());

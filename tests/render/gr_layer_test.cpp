@@ -263,23 +263,21 @@ TEST_F(GrLayer, MatricesAreSentOnlyWhenTheyChange)
 // reach it, though they equal what was sent to the old device.
 TEST_F(GrLayer, NewDeviceGetsEveryMatrixAgain)
 {
-    grmatrixmode(GR_PROJECTION);
-    grloadidentity();
-    grfrustum(-4.0 / 3, 4.0 / 3, -1, 1, 0.5, 1050);
-    grmatrixmode(GR_MODELVIEW);
-    grtranslate(0, 0, 1);
-    gruploadmatrices();
+    auto sendmatrices = [] {
+        grmatrixmode(GR_PROJECTION);
+        grloadidentity();
+        grfrustum(-4.0 / 3, 4.0 / 3, -1, 1, 0.5, 1050);
+        grmatrixmode(GR_MODELVIEW);
+        grtranslate(0, 0, 1);
+        gruploadmatrices();
+    };
+    sendmatrices();
     ASSERT_EQ(device.transforms.count(D3DTS_PROJECTION), 1u);
 
     RecordingDevice next;
     gDevice = &next;
     grinit();
-    grmatrixmode(GR_PROJECTION);
-    grloadidentity();
-    grfrustum(-4.0 / 3, 4.0 / 3, -1, 1, 0.5, 1050);
-    grmatrixmode(GR_MODELVIEW);
-    grtranslate(0, 0, 1);
-    gruploadmatrices();
+    sendmatrices();
     EXPECT_EQ(next.transforms.count(D3DTS_WORLD), 1u);
     EXPECT_EQ(next.transforms.count(D3DTS_VIEW), 1u);
     EXPECT_EQ(next.transforms.count(D3DTS_PROJECTION), 1u);
