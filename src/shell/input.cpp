@@ -12,11 +12,6 @@
 #include "world/planet.h"
 #include "world/starsystem.h"
 
-// The handler pointer and the splash flag belong to the program entry; weak so that its
-// definitions take over.
-__attribute__((weak)) InputHandler gInputHandler = nullptr;
-__attribute__((weak)) uint8_t gInputSeen = 0;
-
 uint32_t gMouseButtons = 0;
 int32_t gMouseX = 0;
 int32_t gMouseY = 0;

@@ -15,11 +15,8 @@ const char* const gOptionKeys[SETTINGS_OPTIONCOUNT] = {
     "HOTKEY_4",    "HOTKEY_5",    "HOTKEY_6",    "HOTKEY_7",    "HOTKEY_8", "HOTKEY_9",
 };
 
-// These belong to the program entry and the options dialog; weak so that their owners'
-// definitions take over once they exist.
-__attribute__((weak)) int32_t gClipToWindow = -1;
-__attribute__((weak)) int32_t gRefreshRate = -1;
-__attribute__((weak)) int32_t gMultiSample = -1;
+// gClipToWindow, gRefreshRate and gMultiSample belong to the program entry. The pending
+// settings belong to the options dialog; weak so that its definition takes over once it exists.
 __attribute__((weak)) DeviceSettings gPendingSettings = {};
 
 int volumefromslider(int slider)

@@ -25,8 +25,8 @@
 
 Game* gGame = nullptr;
 
-// The shell's fade-in level of the game view; weak until the program entry defines it.
-extern float gFadeIn __attribute__((weak));
+// The shell's fade-in level of the game view, owned by the program entry.
+extern float gFadeIn;
 
 static uint64_t countnow() {
     LARGE_INTEGER now;
@@ -146,7 +146,7 @@ void Game::reset() {
     currentplanet = nullptr;
     viewlevel = 1;
     if (gGuiManager) gGuiManager->rebuild();
-    if (&gFadeIn) gFadeIn = 0.0f;
+    gFadeIn = 0.0f;
     missionresult = 0;
 }
 
