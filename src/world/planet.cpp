@@ -185,9 +185,11 @@ bool Planet::load(TextReader& in, int pv, int cv, Game*) {
     known = (kn != 0);
     surveyed = (surv == 1);
     station = (stat == 1);
-    receiversbuilt = recv;
 
+    // The old colonies go first: losing their structures adjusts the receiver count,
+    // which must then come from the record.
     colonies.deleteall();
+    receiversbuilt = recv;
     if (sectorcolonies)
         for (int s = 0; s < sectorcount; ++s) sectorcolonies[s] = nullptr;
     if (owners && structures) {

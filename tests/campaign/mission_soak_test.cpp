@@ -3,11 +3,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "mission_fixture.h"
+#include "foundation/textreader.h"
 #include "world/clock.h"
 #include "world/colony.h"
 #include "world/faction.h"
@@ -189,6 +194,35 @@ void MissionSoakTest::soak(int years) {
         ++ours;
     });
     EXPECT_GE(ours, 2);
+
+    // The grown world reads back from its own save. Loading recalculates each colony
+    // before its trade partner is found again, so the first reload may move derived
+    // figures; a second one must change nothing.
+    const std::string path = ::testing::TempDir() + "soak" + std::to_string(getpid()) + ".txt";
+    auto roundtrip = [&](StarSystem& sys, std::string& saved) {
+        std::ostringstream before;
+        sys.save(before, game);
+        saved = before.str();
+        {
+            std::ofstream out(path);
+            out << saved;
+        }
+        TextReader in(path, TEXTREADER_DISK);
+        return sys.load(in, 101, 110, Colony::kSaveVersion, game);
+    };
+    for (int i = 0; i < game->systemcount; ++i) {
+        std::string first, second, third;
+        ASSERT_TRUE(roundtrip(game->systems[i], first)) << "system " << i;
+        ASSERT_TRUE(roundtrip(game->systems[i], second)) << "system " << i;
+        std::ostringstream after;
+        game->systems[i].save(after, game);
+        third = after.str();
+        size_t k = 0;
+        while (k < second.size() && k < third.size() && second[k] == third[k]) ++k;
+        ASSERT_EQ(second, third) << "system " << i << ", first difference: ["
+                                 << second.substr(k < 60 ? 0 : k - 60, 120) << "] read back as ["
+                                 << third.substr(k < 60 ? 0 : k - 60, 120) << "]";
+    }
 }
 
 TEST_F(MissionSoakTest, YearsOfTheFirstMissionKeepTheWorldSound) { soak(soakyears()); }
