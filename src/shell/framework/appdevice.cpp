@@ -504,6 +504,30 @@ HRESULT apptogglefullscreen()
     return first;
 }
 
+namespace {
+
+// The game's device-created or device-reset callback, run with the framework marked as inside
+// a device callback.
+HRESULT calldevicecallback(AppState& state, LPDEVICERESET callback, IDirect3DDevice9* device, void* context)
+{
+    state.setinsidedevicecallback(true);
+    HRESULT hr = callback(device, state.backbufferdescpointer(), context);
+    state.setinsidedevicecallback(false);
+    return hr;
+}
+
+// The game's device-lost callback, likewise.
+void calldevicelost(AppState& state)
+{
+    LPDEVICELOST lost = state.getdevicelostcallback();
+    state.setinsidedevicecallback(true);
+    if (lost)
+        lost(state.getdevicelostcallbackcontext());
+    state.setinsidedevicecallback(false);
+}
+
+} // namespace
+
 HRESULT appcreateenvironment(IDirect3DDevice9* supplied)
 {
     AppState& state = getappstate();
@@ -545,9 +569,7 @@ HRESULT appcreateenvironment(IDirect3DDevice9* supplied)
 
     LPDEVICECREATED created = state.getdevicecreatedcallback();
     if (created) {
-        state.setinsidedevicecallback(true);
-        hr = created(device, state.backbufferdescpointer(), state.getdevicecreatedcallbackcontext());
-        state.setinsidedevicecallback(false);
+        hr = calldevicecallback(state, created, device, state.getdevicecreatedcallbackcontext());
         if (!state.getdevice())
             return E_FAIL;
         if (FAILED(hr))
@@ -561,9 +583,7 @@ HRESULT appcreateenvironment(IDirect3DDevice9* supplied)
 
     LPDEVICERESET reset = state.getdeviceresetcallback();
     if (reset) {
-        state.setinsidedevicecallback(true);
-        hr = reset(device, state.backbufferdescpointer(), state.getdeviceresetcallbackcontext());
-        state.setinsidedevicecallback(false);
+        hr = calldevicecallback(state, reset, device, state.getdeviceresetcallbackcontext());
         if (!state.getdevice())
             return E_FAIL;
         if (FAILED(hr))
@@ -582,11 +602,7 @@ HRESULT appresetenvironment()
         return APPERR_RESETTINGDEVICE;
 
     if (state.getdeviceobjectsreset()) {
-        LPDEVICELOST lost = state.getdevicelostcallback();
-        state.setinsidedevicecallback(true);
-        if (lost)
-            lost(state.getdevicelostcallbackcontext());
-        state.setinsidedevicecallback(false);
+        calldevicelost(state);
         state.setdeviceobjectsreset(false);
         appcachedevicelost();
     }
@@ -606,19 +622,13 @@ HRESULT appresetenvironment()
     LPDEVICERESET reset = state.getdeviceresetcallback();
     hr = S_OK;
     if (reset) {
-        state.setinsidedevicecallback(true);
-        hr = reset(device, state.backbufferdescpointer(), state.getdeviceresetcallbackcontext());
-        state.setinsidedevicecallback(false);
+        hr = calldevicecallback(state, reset, device, state.getdeviceresetcallbackcontext());
     }
     if (SUCCEEDED(hr)) {
         state.setdeviceobjectsreset(true);
         return S_OK;
     }
-    LPDEVICELOST lost = state.getdevicelostcallback();
-    state.setinsidedevicecallback(true);
-    if (lost)
-        lost(state.getdevicelostcallbackcontext());
-    state.setinsidedevicecallback(false);
+    calldevicelost(state);
     appcachedevicelost();
     return hr == APPERR_MEDIANOTFOUND ? APPERR_MEDIANOTFOUND : APPERR_RESETTINGDEVICEOBJECTS;
 }
