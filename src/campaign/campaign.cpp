@@ -11,7 +11,6 @@
 Mission** gMissions = nullptr;
 int gMissionCount = 0;
 int gMissionIndex = 0;
-int gDifficulty = 0;
 bool gStoryIsBriefing = false;
 StoryPage gMissionPage = {nullptr, "", 1};
 std::string gMissionPageText;
@@ -101,7 +100,7 @@ void buildmissiontable() {
 void destroymissiontable() {
     if (!gMissions) return;
     for (int i = 0; i < gMissionCount; ++i) {
-        if (gMission == gMissions[i]) gMission = nullptr;
+        if (gMission == gMissions[i]) setmission(nullptr);
         delete gMissions[i];
         gMissions[i] = nullptr;
     }
@@ -158,7 +157,7 @@ bool startmission(int index, bool fresh) {
     gMissionIndex = index;
     gGame->reset();
     standin::clearobjectives();  // the reset's new objectives tracker
-    gMission = m;
+    setmission(m);
     gMission->setup(fresh);
     gMission->choosemusic();
     missionbriefingtext(true);

@@ -1,6 +1,7 @@
 #include "shell/input.h"
 
 #include "foundation/util.h"
+#include "world/keyheld.h"
 #include "render/camera.h"
 #include "shell/framework/app.h"
 #include "shell/program.h"

@@ -1,6 +1,6 @@
 #include "ui/guimanager.h"
 
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 #include "world/clock.h"
 #include "world/game.h"
 #include "world/planet.h"

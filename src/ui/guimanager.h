@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "world/interfacehooks.h"
+
 class Colony;
 class Widget;
 
@@ -12,11 +14,8 @@ class Widget;
 extern int32_t gHoveredWidget;
 
 constexpr int GUI_PANEL_COUNT = 14;
-constexpr int PANEL_BUILD = 2;
-constexpr int PANEL_COLONY = 3;
-constexpr int PANEL_MESSAGE = 4;
 
-// Menu modes: 0 main menu, 1 in-game menu, 2 manual, 6 level list, 7 story pages.
+// The panel indices and menu modes (PANEL_*, MENU_*) are the world's.
 struct MenuScreen {
     int mode = 0;
     int backmode = 0;

@@ -7,7 +7,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "campaign/messagelog.h"
+#include "world/messagelog.h"
 #include "foundation/linklist.h"
 
 class Planet;
@@ -18,6 +18,10 @@ class Faction;
 class Message;
 class Design;
 class TextReader;
+
+// Fade-in level of the game view, 0..1, that the program entry draws; the new-game reset
+// sets it back to 0.
+extern float gFadeIn;
 
 // Calendar units that make one day, and the most days one frame may pass.
 constexpr int DAY_UNITS = 50;
