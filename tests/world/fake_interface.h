@@ -17,8 +17,10 @@ struct FakeInterface : NullInterfaceHooks {
     // The message window is the modal panel these tests open.
     bool modalpanelopen() override { return open[PANEL_MESSAGE]; }
     void setmenu(int mode, int) override { menumode = mode; }
+    bool updatemenu() override { return !menuopen; }
 
     static constexpr int kPanels = 16;
     bool open[kPanels] = {};
     int menumode = MENU_NONE;
+    bool menuopen = false;  // a menu screen stops the world
 };
