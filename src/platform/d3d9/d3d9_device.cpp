@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/d3dx9.h"
-#include "platform/gl_device.h"
-#include "platform/sdl_bridge.h"
+#include "platform/d3dx9/d3dx9.h"
+#include "platform/d3d9/gl_device.h"
+#include "platform/win32/sdl_bridge.h"
 
 namespace d3dgl {
 
