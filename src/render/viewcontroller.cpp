@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/windows.h"
+#include "platform/win32/windows.h"
 #include "render/camera.h"
 #include "render/models.h"
 #include "render/renderer.h"

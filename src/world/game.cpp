@@ -5,7 +5,7 @@
 
 #include "world/message.h"
 #include "world/missionhooks.h"
-#include "platform/windows.h"
+#include "platform/win32/windows.h"
 #include "world/building.h"
 #include "world/campaignhooks.h"
 #include "world/clock.h"
