@@ -196,8 +196,7 @@ void Mission::onhyperspacetravel(Fleet* fleet, StarSystem* from, StarSystem*) {
 void Mission::ongatetravel(Fleet* fleet, StarSystem*, StarSystem*) { gGame->selectedfleet = fleet; }
 
 void Mission::outfitstation(Design* design, int) {
-    // Design::setweapon and Design::setmodule of the design code apply stationfit() here;
-    // the stand-in Design has no slots yet.
+    // Does nothing: the Design has no weapon or module slots to fit.
     (void)design;
 }
 

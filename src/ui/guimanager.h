@@ -1,7 +1,7 @@
 #pragma once
 // The interface manager: panels, menu screens and the per-frame input pass.
-// Stand-in with the least behaviour the world asks of it; the interface code that builds
-// the real panels, windows and menu screens replaces its bodies.
+// It keeps only what the world asks of it: which panels are open, the menu screen's mode and
+// the frame's input flags. It builds no windows and draws no menu screens.
 
 #include <cstdint>
 

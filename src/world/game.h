@@ -56,7 +56,8 @@ public:
     bool onkeydown(int key);
     void inittexts();
 
-    // Game view commands owned by the interface code (stand-ins in src/ui).
+    // Game view commands: pick and drawscene are defined in src/ui and src/render, the
+    // others in gamecommands.cpp.
     void pick();
     void drawscene();
     void demolishselected();
@@ -80,7 +81,7 @@ public:
     std::string* texttitles = nullptr;
     std::string* texthints = nullptr;
     std::string* textlabels = nullptr;
-    int32_t viewlevel = 1;
+    int32_t viewlevel = 1;  // VIEW_SURFACE
     double zoom = 1.0;
     int32_t hoveredsector = -1;
     Planet* currentplanet = nullptr;

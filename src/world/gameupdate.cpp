@@ -47,7 +47,7 @@ void Game::advancedate(int days) {
     jumprunning = 1;
     jumpdays = days;
     jumptimer = 0.0f;
-    gSoundCue = 13;
+    gSoundCue = SOUND_TIME_JUMP;
 }
 
 void Game::updatetimejump() {
@@ -56,7 +56,7 @@ void Game::updatetimejump() {
     if (jumptimer > 5.0f) {
         jumprunning = 0;
         viewlevel = VIEW_SYSTEM;
-        gSoundCue = 13;
+        gSoundCue = SOUND_TIME_JUMP;
         setgamespeed(1);
     }
 }
@@ -83,7 +83,7 @@ void Game::update() {
 
     // Interface and music; a menu screen stops the world.
     gui.clearhover();
-    gSoundCue = -1;
+    gSoundCue = SOUND_NONE;
     const bool nomenu = gui.updatemenu();
     updatemusic(nomenu);
     if (!nomenu) {

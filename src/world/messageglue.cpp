@@ -46,7 +46,7 @@ Planet* findplanet(Game& g, int p, int s) {
 int researchtopic() { return Research::get()->currenttopic; }
 
 std::string researchname(int topic) {
-  // Stand-in for the research table's names (Research::get()->names) until research lands.
+  // The research names, kept here: the research record holds no names.
   static const char* const kNames[46] = {
       "Fuel Synthesization", "Colonial quarters", "Expanded colonial quarters",
       "Advanced colonial quarters", "Atmospheric Terraforming",
@@ -65,8 +65,7 @@ std::string researchname(int topic) {
   return topic >= 0 && topic < 46 ? kNames[topic] : std::string();
 }
 
-// Stand-in for the objectives tracker's objectivedone until it lands: no objective is
-// finished.
+// No objective is finished: the objectives stand-in tracks no completion.
 bool objectivedone(int) { return false; }
 
 void onmessageposted() {

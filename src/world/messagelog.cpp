@@ -5,6 +5,7 @@
 
 #include "world/message.h"
 #include "world/messageglue.h"
+#include "world/sounddirector.h"
 #include "foundation/textreader.h"
 
 MessageLog::MessageLog()
@@ -37,10 +38,10 @@ void MessageLog::append(Message* m) {
   array[count++] = m;
   switch (m->textid) {
     case 1: case 2: case 3: case 4: case 6: case 8: case 15: case 16: case 17:
-      messageglue::requestsound(15);
+      messageglue::requestsound(SOUND_NEGATIVE);
       return;
     default:
-      messageglue::requestsound(m->link == 1 ? 15 : 16);
+      messageglue::requestsound(m->link == 1 ? SOUND_NEGATIVE : SOUND_POSITIVE);
   }
 }
 

@@ -47,16 +47,15 @@ void postevent(MessageLog* log, Planet* p, int textid) {
   log->add(m, 1);
 }
 
-// Stand-ins for the ship code's formation places and the sound and explosion of a
-// bombardment hit (Ship::formationplace, playsound, spawnexplosion) until they land.
+// Formation places and the sound and explosion of a bombardment hit do nothing: ships have
+// no formation places and there are no effects to spawn.
 void takeformationplaces(Planet&, Game*) {}
 void bombardeffects(Planet&, int) {}
 }  // namespace
 
 void Planet::initalise() {
   initbuildingtables();
-  // Stand-in: loadbuildingmodels of the drawing code fills gBuildingModels from the
-  // "Buildings/" meshes; until it lands the slots stay empty.
+  // The gBuildingModels slots stay empty: no building meshes are loaded.
 }
 
 // Stand-in: once loadbuildingmodels lands, every model in gBuildingModels is deleted here
@@ -241,9 +240,7 @@ void Planet::monthlyupdate(MessageLog* log, Game* game) {
         }
       } else if (contester != raidfaction) {
         if (!hasships(orbitfleet)) {
-          // The raid station. Stand-in: the ship code's Ship with a new Design of chassis
-          // 13, hull and shown hull 250 and the planet owner's faction replaces the bare
-          // Ship pushed here.
+          // The raid station: a bare Ship, as ships carry no design, chassis or hull.
           if (!orbitfleet) {
             orbitfleet = new Fleet();
             orbitfleet->location = this;

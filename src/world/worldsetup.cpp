@@ -428,7 +428,7 @@ void unlockbuildings(const int* types) {
 }
 
 void unlocktechs(const int* techs) {
-    // Research::makeavailable of the research code replaces this loop's body.
+    // Marks each listed technology available.
     for (; techs && *techs != -1; ++techs) {
         const int t = *techs;
         if (t < 0 || t >= TECHNOLOGY_COUNT) continue;
