@@ -87,7 +87,7 @@ void Game::freedesigns() {
 }
 
 void Game::reset() {
-    // 1. Tools, clocks and the view.
+    // Tools, clocks and the view.
     buildtype = 6;
     Research::get()->currenttopic = -1;
     orbitaltime = 0.0;
@@ -97,13 +97,13 @@ void Game::reset() {
     hoveredsector = -1;
     viewlevel = VIEW_SURFACE;
     offsetbase = nullptr;
-    // 2. Selection.
+    // Selection.
     interfacehooks().clearshipdisplay();
     shownmessage = nullptr;
     selectedcolony = nullptr;
     interfacehooks().setcolony(nullptr);
     quitrequested = 0;
-    // 3. Calendar and speed.
+    // Calendar and speed.
     day = 19;
     month = 3;
     year = 2062;
@@ -112,7 +112,7 @@ void Game::reset() {
     selectedfleet = nullptr;
     setgamespeed(1);
     dayaccumulator = 0.0;
-    // 4. The world itself: the mission set-up builds the next universe.
+    // The world itself: the mission set-up builds the next universe.
     fleets.deleteall();
     freesystems();
     colonisetarget = nullptr;
@@ -120,18 +120,18 @@ void Game::reset() {
     freedesigns();
     designs = new Design[DESIGN_COUNT];
     editeddesign = nullptr;
-    // 5. A fresh objectives tracker.
+    // A fresh objectives tracker.
     campaignhooks().clearobjectives();
     Research::get()->reset();
     messagelog.clear();
     resetbuildingflags();
     viewhooks().resetcamera();
-    // 6. Factions.
+    // Factions.
     Faction::freeall();
     Faction::initalise();
-    // 7. The renderer rebuilds both planet caches at the next close view.
+    // The renderer rebuilds both planet caches at the next close view.
     viewhooks().resetplanetcaches();
-    // 8.
+    // The view and the interface start again from the surface view.
     currentsystem = nullptr;
     currentplanet = nullptr;
     viewlevel = VIEW_SURFACE;
