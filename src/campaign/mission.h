@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "campaign/objectives.h"  // kMissionObjectiveBase
 #include "world/missionhooks.h"
 
 class Mission : public MissionHooks {
@@ -105,6 +106,3 @@ void postandshowmessage(int icon, int textid, int advisor, int link);
 void addobjective(int id);
 // Ages a starting planet by twelve months of daily and monthly steps.
 void simulateplanetyear(Planet* planet);
-
-// Objective ids of the running mission are kMissionObjectiveBase + n.
-constexpr int kMissionObjectiveBase = 0x1000;
