@@ -145,6 +145,11 @@ Colony::~Colony() {
       planet->sectorcolonies[homesector] = nullptr;
       if (planet->structures[homesector] < 30) planet->structures[homesector] = STRUCTURE_NONE;
     }
+    // Sectors can name the colony outside both lists (the planet data fills past a full
+    // claim); none may keep pointing at it once it is gone.
+    if (planet->sectorcolonies)
+      for (int s = 0; s < planet->sectorcount; ++s)
+        if (planet->sectorcolonies[s] == this) planet->sectorcolonies[s] = nullptr;
   }
   delete[] claimed;
   delete[] frontier;
