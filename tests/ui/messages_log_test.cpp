@@ -4,14 +4,15 @@
 #include <string>
 
 #include "campaign/gametext.h"
-#include "campaign/message.h"
-#include "campaign/messageglue.h"
-#include "campaign/messagelog.h"
 #include "foundation/packfile.h"
 #include "foundation/testfiles.h"
 #include "foundation/textreader.h"
+#include "ui/messagebar.h"
+#include "world/message.h"
+#include "world/messageglue.h"
+#include "world/messagelog.h"
 #include "world/clock.h"
-#include "world/colony_fixture.h"
+#include "campaign/colony_fixture.h"
 #include "world/sounddirector.h"
 
 namespace {
@@ -23,7 +24,7 @@ class Messages : public WorldFixture {
     game->year = 2063;
     game->month = 4;
     game->day = 7;
-    updateclockwith(0.1f);
+    updateclock(0.1f);
   }
   MessageLog& log() { return game->messagelog; }
   Message* make(int textid, Planet* p = nullptr, bool transient = false) {
