@@ -27,6 +27,8 @@ TEST_F(PlanetReloadTest, ReloadKeepsTheSavedReceiverCount) {
   EXPECT_EQ(before.str(), after.str());
 }
 
+namespace {
+
 // A saved planet without colonies, with fields (by their place in the record) replaced:
 // invasion counter 18, defence 19, raid strength 24, raid reserve 25.
 std::string planetrecord(const std::vector<std::pair<int, std::string>>& fields) {
@@ -38,6 +40,8 @@ std::string planetrecord(const std::vector<std::pair<int, std::string>>& fields)
   for (const std::string& v : f) r += v + ' ';
   return r;
 }
+
+}  // namespace
 
 TEST_F(PlanetReloadTest, RaidsAndCountersBeyondPlayAreRefused) {
   const std::pair<int, std::string> refused[] = {

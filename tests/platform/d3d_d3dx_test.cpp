@@ -154,6 +154,8 @@ TEST_F(D3DTest, BadImagesAreRefusedWhole)
     EXPECT_EQ(t, nullptr);
 }
 
+namespace {
+
 // A 32-bit BI_BITFIELDS BMP of one row: the masks follow a 40-byte header or sit inside a
 // larger one; `stored` holds the pixels as the file stores them.
 std::vector<uint8_t> bmp32bitfields(uint32_t headersize, const uint32_t masks[3], const std::vector<uint32_t>& stored)
@@ -176,6 +178,8 @@ std::vector<uint8_t> bmp32bitfields(uint32_t headersize, const uint32_t masks[3]
         put32(b, pixels + 4 * i, stored[i]);
     return b;
 }
+
+}  // namespace
 
 TEST_F(D3DTest, BitfieldsBmpDecodesThroughItsMasks)
 {
