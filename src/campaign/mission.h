@@ -106,3 +106,6 @@ void postandshowmessage(int icon, int textid, int advisor, int link);
 void addobjective(int id);
 // Ages a starting planet by twelve months of daily and monthly steps.
 void simulateplanetyear(Planet* planet);
+
+// The most ships one call of Mission::spawnraiders makes, whatever strength it is given.
+constexpr int kRaidShipLimit = 100;
