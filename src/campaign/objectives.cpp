@@ -33,7 +33,7 @@ struct Counts {
 bool readgoal(TextReader& in, Game& game, linklist& into, Counts& counts) {
     int32_t id = 0, state = 0, system = 0, planet = 0, faction = 0;
     in >> id >> state >> system >> planet >> faction;
-    if (in.fail()) return false;
+    if (in.ranout()) return false;
     if (state < OBJECTIVE_OPEN || state > OBJECTIVE_FAILED) return false;
 
     Planet* target = nullptr;
@@ -174,7 +174,7 @@ void ObjectiveList::save(std::ostream& out) const {
 bool ObjectiveList::load(TextReader& in, Game& game) {
     int32_t version = 0, opencount = 0, finishedcount = 0;
     in >> version >> opencount >> finishedcount;
-    if (in.fail() || opencount < 0 || finishedcount < 0) return false;
+    if (in.ranout() || opencount < 0 || finishedcount < 0) return false;
 
     // Read into lists of their own; the tracker changes only once the whole section is good.
     linklist readopen, readfinished;

@@ -17,11 +17,11 @@ namespace {
 bool readset(TextReader& in, std::set<int32_t>& into) {
     int32_t count = -1;
     in >> count;
-    if (in.fail() || count < 0) return false;
+    if (in.ranout() || count < 0) return false;
     for (int32_t i = 0; i < count; ++i) {
         int32_t id = 0;
         in >> id;
-        if (in.fail()) return false;
+        if (in.ranout()) return false;
         into.insert(id);
     }
     return true;
@@ -55,7 +55,7 @@ void keepaside(const std::string& path) {
 bool MissionRecord::read(TextReader& in) {
     int32_t word = 0;
     in >> word;
-    if (in.fail()) return false;
+    if (in.ranout()) return false;
     flags = uint32_t(word);
     return readset(in, achieved) && readset(in, achievedhard);
 }
@@ -128,12 +128,12 @@ void Profile::load() {
         TextReader in(path, TEXTREADER_DISK);
         int32_t version = 0, count = -1;
         in >> version >> count;
-        ok = !in.fail() && count >= 0;
+        ok = !in.ranout() && count >= 0;
         for (int32_t i = 0; ok && i < count; ++i) {
             int32_t mission = 0;
             MissionRecord r;
             in >> mission;
-            ok = !in.fail() && r.read(in);
+            ok = !in.ranout() && r.read(in);
             // A mission listed twice keeps its first record.
             if (ok) read.emplace(mission, std::move(r));
         }
