@@ -31,7 +31,7 @@ uint32_t goalcolour(const Objective& g) {
     return uint32_t(alpha < 0 ? 0 : alpha) << 24 | 0xFFFFFFu;
 }
 
-// Text draws nothing yet: the drawing layer has no font.
+// A stand-in that draws nothing: the drawing layer has no font.
 void drawmarkuptextright(const std::string&, float, float, float, uint32_t) {}
 
 }  // namespace
