@@ -87,7 +87,7 @@ Fleet::~Fleet() {
     delete[] ordered;
     ordered = nullptr;
     if (travelling) {
-        unlink();
+        // The linkable part leaves the Game's list.
         if (gGame && gGame->selectedfleet == this) gGame->selectedfleet = nullptr;
     } else if (location && location->orbitfleet == this) {
         location->orbitfleet = nullptr;
