@@ -4,6 +4,7 @@
 #include "mission_fixture.h"
 #include "campaign/mission_raiders.h"
 #include "world/colony.h"
+#include "world/design.h"
 #include "world/faction.h"
 #include "world/fleet.h"
 #include "world/planet.h"
@@ -460,4 +461,14 @@ TEST_F(MissionRulesTest, APlanetYearSettlesOwnerAndPopulation) {
     ceres.owner = 3;
     simulateplanetyear(&ceres);
     EXPECT_EQ(ceres.owner, -1);
+}
+
+TEST_F(MissionRulesTest, StationsAreOutfittedWithTurretsPacksLancesAndPlating) {
+    Design station;
+    station.setchassis(CHASSIS_STATION);
+    gMission->outfitstation(&station, 4);
+    EXPECT_EQ(std::vector<int>(station.weapons, station.weapons + 8), (std::vector<int>{20, 20, 2, 2, 2, 2, 29, 29}));
+    EXPECT_EQ(std::vector<int>(station.modules, station.modules + 8), std::vector<int>(8, MODULE_ENERGISEDPLATING));
+    EXPECT_EQ(station.shields(), 200);
+    EXPECT_EQ(station.hull(), 1000 + 8 * 125);
 }
