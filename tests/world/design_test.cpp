@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "colony_fixture.h"
+#include "world_textfile.h"
 #include "foundation/gamerand.h"
 #include "world/design.h"
 
@@ -275,8 +275,8 @@ TEST(Design, RecordReadsBackWithChassisFiguresAndNoShips) {
     e.setchassis(CHASSIS_FIGHTER);
     e.upgrade = make(CHASSIS_FRIGATE);
     e.shipsbuilt = 2;
-    auto in = readerof(text);
-    ASSERT_TRUE(e.load(*in));
+    TextFile in(text);
+    ASSERT_TRUE(e.load(in.in()));
     EXPECT_EQ(record(e), text);
     EXPECT_EQ(e.upgrade, nullptr);
     EXPECT_EQ(e.shipsbuilt, 0);
@@ -285,8 +285,8 @@ TEST(Design, RecordReadsBackWithChassisFiguresAndNoShips) {
     EXPECT_EQ(e.heavyslots, 2);
     EXPECT_EQ(e.slotkind(4), SLOT_CAPITAL);
 
-    auto again = readerof("7 -1 0 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 ");
-    ASSERT_TRUE(e.load(*again));
+    TextFile again("7 -1 0 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 ");
+    ASSERT_TRUE(e.load(again.in()));
     EXPECT_EQ(e.chassis, -1);
     EXPECT_FALSE(e.valid) << "only 1 means valid";
 }
@@ -307,8 +307,8 @@ TEST(Design, RecordsOutOfRangeFailAndChangeNothing) {
         "101 2 0 1 46 11 ",
     };
     for (const std::string& text : texts) {
-        auto in = readerof(text);
-        EXPECT_FALSE(d.load(*in)) << text;
+        TextFile in(text);
+        EXPECT_FALSE(d.load(in.in())) << text;
         EXPECT_EQ(record(d), before);
         EXPECT_TRUE(d.valid);
     }
