@@ -286,7 +286,7 @@ void Fleet::reconcile(int32_t* R) {
             scrapship(fighter);
         }
     for (linkable* l = ships.head; l;) {
-        linkable* next = l->next;
+        linkable* after = l->next;
         Ship* s = static_cast<Ship*>(l);
         const int d = gGame ? gGame->designindex(s->design) : -1;
         if (d != -1) {
@@ -297,7 +297,7 @@ void Fleet::reconcile(int32_t* R) {
                 delete s;
             }
         }
-        l = next;
+        l = after;
     }
 }
 

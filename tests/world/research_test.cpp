@@ -24,11 +24,23 @@ class ResearchTest : public WorldFixture {
         WorldFixture::SetUp();
         gMission = &hooks;
         r = Research::get();
+        restoretable();
         r->reset();
     }
     void TearDown() override {
+        restoretable();
         r->reset();
         WorldFixture::TearDown();
+    }
+    // Loaded flag words and mission cost changes stay in the one research object: each test
+    // starts from the table as built.
+    void restoretable() {
+        const Research fresh;
+        for (int i = 0; i < TECHNOLOGY_COUNT; ++i) {
+            r->names[i] = fresh.names[i];
+            r->costs[i] = fresh.costs[i];
+            r->flags[i] = fresh.flags[i];
+        }
     }
     void research(std::initializer_list<int> topics) {
         for (int t : topics) r->flags[t] |= TECH_AVAILABLE | TECH_RESEARCHED;
