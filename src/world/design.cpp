@@ -6,13 +6,9 @@
 #include "foundation/gamerand.h"
 #include "foundation/textreader.h"
 
-void ModelLoader::setmodeltechnique(const char*) {}
-Model* ModelLoader::loadmodel(const char*, const char*) { return nullptr; }
-Model* ModelLoader::loadmodelretextured(const char*, const char*) { return nullptr; }
-void ModelLoader::deletemodel(Model*) {}
-
 namespace {
-ModelLoader gNullModelLoader;
+NullModelLoader sNullModelLoader;
+ModelLoader* sModelLoader = &sNullModelLoader;
 
 struct ChassisRow {
     int32_t hull, fighter, turret, heavy, capital, modules, size, upkeep, fuel, speed, wing;
@@ -113,13 +109,15 @@ int32_t weaponmask(int w) {
 
 void deletemeshes() {
     for (Model*& m : gChassisMeshes) {
-        if (m) gModelLoader->deletemodel(m);
+        if (m) modelloader().deletemodel(m);
         m = nullptr;
     }
 }
 }  // namespace
 
-ModelLoader* gModelLoader = &gNullModelLoader;
+ModelLoader& modelloader() { return *sModelLoader; }
+void setmodelloader(ModelLoader* loader) { sModelLoader = loader ? loader : &sNullModelLoader; }
+
 std::string* gModuleNames = nullptr;
 std::string* gWeaponNames = nullptr;
 int32_t* gWeaponClass = nullptr;
@@ -139,18 +137,18 @@ void Design::initalise() {
         gWeaponClass[i] = kWeapons[i].family;
         gWeaponSlotMask[i] = kWeapons[i].mask;
     }
-    ModelLoader* l = gModelLoader;
-    l->setmodeltechnique("RenderSurf");
-    gChassisMeshes[CHASSIS_FIGHTER] = l->loadmodelretextured("Ships/Fighter", "Ships/Frigate");
-    gChassisMeshes[CHASSIS_CORVETTE] = l->loadmodelretextured("Ships/Corvette", "Ships/Frigate");
-    gChassisMeshes[CHASSIS_FRIGATE] = l->loadmodel("Ships/Frigate", nullptr);
-    gChassisMeshes[CHASSIS_CRUISER] = l->loadmodel("Ships/Cruiser", nullptr);
-    gChassisMeshes[CHASSIS_ADVFIGHTER] = l->loadmodelretextured("Ships/AdvFighter", "Ships/Frigate");
-    gChassisMeshes[CHASSIS_BATTLESHIP] = l->loadmodelretextured("Ships/Battleship", "Ships/Frigate");
-    l->setmodeltechnique("RenderBuildBright");
-    gChassisMeshes[CHASSIS_STATION] = l->loadmodel("Ships/Station", nullptr);
-    gChassisMeshes[CHASSIS_GEN1] = l->loadmodelretextured("Ships/Gen1", "Ships/Station");
-    gChassisMeshes[CHASSIS_EXODUS] = l->loadmodelretextured("Ships/Exodus", "Ships/Station");
+    ModelLoader& l = modelloader();
+    l.setmodeltechnique("RenderSurf");
+    gChassisMeshes[CHASSIS_FIGHTER] = l.loadmodelretextured("Ships/Fighter", "Ships/Frigate");
+    gChassisMeshes[CHASSIS_CORVETTE] = l.loadmodelretextured("Ships/Corvette", "Ships/Frigate");
+    gChassisMeshes[CHASSIS_FRIGATE] = l.loadmodel("Ships/Frigate", nullptr);
+    gChassisMeshes[CHASSIS_CRUISER] = l.loadmodel("Ships/Cruiser", nullptr);
+    gChassisMeshes[CHASSIS_ADVFIGHTER] = l.loadmodelretextured("Ships/AdvFighter", "Ships/Frigate");
+    gChassisMeshes[CHASSIS_BATTLESHIP] = l.loadmodelretextured("Ships/Battleship", "Ships/Frigate");
+    l.setmodeltechnique("RenderBuildBright");
+    gChassisMeshes[CHASSIS_STATION] = l.loadmodel("Ships/Station", nullptr);
+    gChassisMeshes[CHASSIS_GEN1] = l.loadmodelretextured("Ships/Gen1", "Ships/Station");
+    gChassisMeshes[CHASSIS_EXODUS] = l.loadmodelretextured("Ships/Exodus", "Ships/Station");
 }
 
 void Design::shutdown() {

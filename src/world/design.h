@@ -50,17 +50,29 @@ enum Module {
 };
 
 // How the world reaches the model loader of the drawing code for the chassis meshes. The
-// Null loader gives no models: the chassis then have none.
+// drawing code implements it and the program wires it; the Null loader gives no models, so
+// the chassis then have none.
 class ModelLoader {
   public:
     virtual ~ModelLoader() = default;
-    virtual void setmodeltechnique(const char* technique);
-    virtual Model* loadmodel(const char* mesh, const char* second);
-    virtual Model* loadmodelretextured(const char* mesh, const char* texturesource);
-    virtual void deletemodel(Model* model);
+    // The technique that models loaded afterwards receive.
+    virtual void setmodeltechnique(const char* technique) = 0;
+    virtual Model* loadmodel(const char* mesh, const char* second) = 0;
+    virtual Model* loadmodelretextured(const char* mesh, const char* texturesource) = 0;
+    virtual void deletemodel(Model* model) = 0;
 };
-// The loader in use (never null); the shell sets it before start-up stage 4.
-extern ModelLoader* gModelLoader;
+
+class NullModelLoader : public ModelLoader {
+  public:
+    void setmodeltechnique(const char*) override {}
+    Model* loadmodel(const char*, const char*) override { return nullptr; }
+    Model* loadmodelretextured(const char*, const char*) override { return nullptr; }
+    void deletemodel(Model*) override {}
+};
+
+// The wired loader, or the Null one when none is wired.
+ModelLoader& modelloader();
+void setmodelloader(ModelLoader* loader);
 
 extern std::string* gModuleNames;
 extern std::string* gWeaponNames;

@@ -335,8 +335,7 @@ struct RecordingLoader : ModelLoader {
 
 TEST(Design, InitialiseBuildsTheTablesAndLoadsTheChassisModels) {
     RecordingLoader loader;
-    ModelLoader* before = gModelLoader;
-    gModelLoader = &loader;
+    setmodelloader(&loader);
     Design::initalise();
     EXPECT_EQ(gWeaponNames[29], "Lance Turret");
     EXPECT_EQ(gWeaponNames[36], "Plasma Annialator");
@@ -367,7 +366,7 @@ TEST(Design, InitialiseBuildsTheTablesAndLoadsTheChassisModels) {
     EXPECT_EQ(loader.deleted.size(), 18u);
     EXPECT_EQ(gWeaponNames, nullptr);
     for (Model* m : gChassisMeshes) EXPECT_EQ(m, nullptr);
-    gModelLoader = before;
+    setmodelloader(nullptr);
 }
 
 TEST(Design, WithoutAModelLoaderTheChassisHaveNoModels) {
