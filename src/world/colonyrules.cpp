@@ -36,9 +36,8 @@ float happinessmodifier(const Faction*) { return 0.0f; }
 
 unsigned missionflags() { return gGame ? gGame->messagelog.missionflags : 0u; }
 
-// Stand-in for the interface's buildonsector until the build panel lands: the checks, the
-// cost difference charged (or half refunded), the structure set and the colony
-// recalculated.
+// The interface's buildonsector as far as the colonies need it: the checks, the cost
+// difference charged (or half refunded), the structure set and the colony recalculated.
 int buildonsector(Planet* planet, int sector, Colony* colony, int type) {
   int code = planet->canbuild(sector, type, colony->factionid());
   if (code != BUILDOK) return code;
@@ -59,7 +58,7 @@ int buildonsector(Planet* planet, int sector, Colony* colony, int type) {
   return BUILDOK;
 }
 
-// Stand-in for the interface's buildfailurepopup (floating text at the cursor).
+// The interface's buildfailurepopup shows nothing: there is no floating text.
 void buildfailurepopup(int) {}
 
 }  // namespace colonyrules

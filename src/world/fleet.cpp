@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "campaign/message.h"
-#include "campaign/mission.h"
+#include "world/message.h"
+#include "world/missionhooks.h"
 #include "foundation/textreader.h"
 #include "world/colony.h"
 #include "world/design.h"
@@ -22,7 +22,7 @@ Faction* playerfaction() {
     return gFactions && id >= 0 && id < FACTION_COUNT ? &gFactions[id] : nullptr;
 }
 
-float maxexperience() { return gMission ? gMission->maxfleetexperience() : 5.0f; }
+float maxexperience() { return gMissionHooks ? gMissionHooks->maxfleetexperience() : 5.0f; }
 
 bool shipchassis(const Ship* s, std::initializer_list<int> set) {
     if (!s->design) return false;
@@ -230,7 +230,7 @@ void Fleet::gainexperience(const Design* destroyed) {
     if (experience > experiencecap) experience = experiencecap;
     const float most = maxexperience();
     if (experience > most) experience = most;
-    if (gMission) gMission->fleetexperience(this);
+    if (gMissionHooks) gMissionHooks->fleetexperience(this);
 }
 
 void Fleet::diluteexperience() {
@@ -364,7 +364,7 @@ void Fleet::buildstep() {
         if (D->chassis == CHASSIS_STATION && location) location->station = 1;
         diluteexperience();
     }
-    if (gMission) gMission->onfleetday();
+    if (gMissionHooks) gMissionHooks->onfleetday();
     nextbuild();
     if (building == -1 && travelling && gGame) {
         Message* m = new Message();

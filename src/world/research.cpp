@@ -2,9 +2,9 @@
 
 #include <ostream>
 
-#include "campaign/message.h"
-#include "campaign/messagelog.h"
-#include "campaign/mission.h"
+#include "world/message.h"
+#include "world/messagelog.h"
+#include "world/missionhooks.h"
 #include "foundation/textreader.h"
 #include "world/building.h"
 
@@ -182,7 +182,7 @@ int Research::addpoints(int points, MessageLog& log) {
         used = points - int(sum - costs[t]);
         progress[t] = costs[t];
         if (!(flags[t] & TECH_RESEARCHED)) {
-            if (gMission) gMission->ontechresearched(t);
+            if (gMissionHooks) gMissionHooks->ontechresearched(t);
             Message* m = new Message();
             m->icon = 2;
             m->advisor = 3;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fleet_fixture.h"
+#include "campaign/fleet_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // chassis, and a mission whose fleet rules the tests set.
 #pragma once
 
-#include "colony_fixture.h"
+#include "campaign/colony_fixture.h"
 #include "world/design.h"
 #include "world/fleet.h"
 #include "world/ship.h"
@@ -19,7 +19,7 @@ class FleetFixture : public WorldFixture {
   protected:
     void SetUp() override {
         WorldFixture::SetUp();
-        gMission = &fleets;
+        setmission(&fleets);
         player()->fueltoday = 1000;
         planet().owner = 1;
         planet().contester = -1;

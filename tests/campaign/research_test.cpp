@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "campaign/message.h"
-#include "colony_fixture.h"
+#include "world/message.h"
+#include "campaign/colony_fixture.h"
 #include "world/building.h"
 #include "world/research.h"
 
@@ -22,7 +22,7 @@ class ResearchTest : public WorldFixture {
   protected:
     void SetUp() override {
         WorldFixture::SetUp();
-        gMission = &hooks;
+        setmission(&hooks);
         r = Research::get();
         restoretable();
         r->reset();

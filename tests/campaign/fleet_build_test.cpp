@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "campaign/message.h"
-#include "fleet_fixture.h"
+#include "world/message.h"
+#include "campaign/fleet_fixture.h"
 
 namespace {
 

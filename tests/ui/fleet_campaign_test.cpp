@@ -3,7 +3,8 @@
 #include <sstream>
 #include <string>
 
-#include "mission_fixture.h"
+#include "campaign/mission_fixture.h"
+#include "ui/guimanager.h"
 #include "world/clock.h"
 #include "world/colony.h"
 #include "world/design.h"
@@ -13,7 +14,7 @@
 #include "world/research.h"
 #include "world/ship.h"
 #include "world/starsystem.h"
-#include "../world/world_textfile.h"
+#include "world/world_textfile.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class FleetCampaignTest : public MissionTest {
         int passed = 0, last = game->day;
         for (long frames = 0; frames < long(days) * 40 && passed <= days; ++frames) {
             if (done()) return true;
-            updateclockwith(0.1f);
+            updateclock(0.1f);
             game->update();
             if (gGuiManager->ispanelopen(PANEL_MESSAGE)) closemessagepanel();
             if (game->day != last) {
