@@ -114,11 +114,16 @@ void Mission::yearly() {}
 
 int Mission::spawnraiders(Planet*, linklist& ships, int strength, int faction) {
     const int year = gGame ? gGame->year : 0;
+    int made = 0;
     for (;;) {
         const int n = raideroptionsaffordable(faction, strength);
         if (n == 0) return strength;
         const int option = gamerand() % n;
         const RaiderGroup group = raidergroup(faction, option, year);
+        // However much strength a raid carries, one battle gets so many ships; the rest
+        // stays unspent and goes back to the pool.
+        if (made + group.count > kRaidShipLimit) return strength;
+        made += group.count;
         Ship* leader = nullptr;
         for (int i = 0; i < group.count; ++i) {
             Ship* s = makeraidership(group.ships[i], faction, leader);

@@ -114,7 +114,7 @@ bool Planet::dailyupdate(MessageLog* log) {
     if (c != FACTION_PIRATE) invasioncounter += 1;
     const int o = owner;
     if (validfaction(o) && o != c && validfaction(c) && presence &&
-        presence[o] - invasioncounter < presence[c] && !combat) {
+        int64_t(presence[o]) - invasioncounter < presence[c] && !combat) {
       for (Colony* col : colonylist(*this)) {
         if (col->factionid() != o) continue;
         col->faction = getfaction(c);
@@ -184,7 +184,8 @@ int spawnraid(Planet& p) {
   if (p.owner == p.raidfaction) p.owner = -1;
   int left = p.spawnraiders(p.ships, p.raidstrength, p.raidfaction);
   p.owner = saved;
-  if (Faction* f = getfaction(p.raidfaction)) f->strengthpool += left;
+  if (Faction* f = getfaction(p.raidfaction))
+    f->strengthpool = clampto32(int64_t(f->strengthpool) + left);
   return left;
 }
 
@@ -235,7 +236,8 @@ void Planet::monthlyupdate(MessageLog* log, Game* game) {
           combat = 1;
         } else {
           contester = owner == raidfaction ? -1 : raidfaction;
-          if (Faction* f = getfaction(raidfaction)) f->strengthpool += raidstrength;
+          if (Faction* f = getfaction(raidfaction))
+            f->strengthpool = clampto32(int64_t(f->strengthpool) + raidstrength);
           raidstrength = raidreserve = 0;
           postevent(log, this, owner == player ? 3 : 4);
         }
