@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "campaign/objectives.h"
+#include "foundation/packfile.h"
 #include "render/gr.h"
+#include "render/render_device.h"
+#include "render/texturehandler.h"
 #include "ui/guimanager.h"
 #include "ui/objectivespanel.h"
 
@@ -90,4 +93,76 @@ TEST_F(ObjectivesPanel, PercentageSettlesAndAnEmptyListShowsOnlyIt) {
     EXPECT_EQ(lines[0].colour, 0x7FFFFFFFu);
     empty.draw();
     EXPECT_TRUE(sDrawn.empty());
+}
+
+namespace {
+
+// The panel on a real device with the pack's icon sheet, in the program's GUI set-up.
+class ObjectivesPanelPixels : public RenderDeviceTestOf<960, 720> {
+  protected:
+    void SetUp() override {
+        RenderDeviceTestOf::SetUp();
+        pack = new PackDirectory(DROVANEL_PAK_PATH);
+        textures = new Texturehandler();
+        textures->loadtextures();
+        grenable(GR_CULLFACE);
+        grfrontface(GR_CCW);
+        grloadidentity();
+        grtranslate(0.0f, 0.0f, -1.0f);
+    }
+    void TearDown() override {
+        delete textures;
+        delete pack;
+        RenderDeviceTestOf::TearDown();
+    }
+    // Pixels of the GUI rectangle that pass `test`.
+    template <class Test>
+    int count(const std::vector<D3DCOLOR>& frame, float x0, float y0, float x1, float y1, Test test) const {
+        const float a = float(W) / float(H);
+        int n = 0;
+        for (int py = int((1.0f - y1) * 0.5f * H); py < int((1.0f - y0) * 0.5f * H); ++py)
+            for (int px = int((x0 + a) / (2 * a) * W); px < int((x1 + a) / (2 * a) * W); ++px) {
+                const D3DCOLOR c = frame[size_t(py) * W + size_t(px)];
+                if (test(int(c >> 16 & 255), int(c >> 8 & 255), int(c & 255))) ++n;
+            }
+        return n;
+    }
+    PackDirectory* pack = nullptr;
+    Texturehandler* textures = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ObjectivesPanelPixels, TicksCrossesAndBoxesInTheTopRightCorner) {
+    ObjectiveList list;
+    for (int id = 1; id <= 4; ++id) list.add(new Objective(id, nullptr, nullptr));
+    list.setstate(4, OBJECTIVE_DONE);
+    list.setstate(3, OBJECTIVE_FAILED);
+    list.draw();  // 4+ 3x 2 1
+
+    const auto green = [](int r, int g, int b) { return g > 120 && g > 2 * r && g > b; };
+    const auto red = [](int r, int g, int b) { return r > 120 && r > 2 * g && r > 2 * b; };
+    const auto light = [](int r, int g, int b) { return r > 120 && g > 120 && b > 120; };
+    const auto lit = [](int r, int g, int b) { return r + g + b > 30; };
+    const std::vector<D3DCOLOR> frame = readback();
+    const float a = float(W) / float(H);
+    const struct {
+        const char* what;
+        bool green, red, light;  // whether the box holds such pixels
+    } boxes[] = {
+        {"tick", true, false, false},
+        {"cross", false, true, false},
+        {"open box", false, false, true},
+        {"open box", false, false, true},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const float y = 0.81f - 0.05f * float(i);
+        EXPECT_EQ(count(frame, a - 0.04f, y, a, y + 0.04f, green) > 0, boxes[i].green) << boxes[i].what;
+        EXPECT_EQ(count(frame, a - 0.04f, y, a, y + 0.04f, red) > 0, boxes[i].red) << boxes[i].what;
+        EXPECT_EQ(count(frame, a - 0.04f, y, a, y + 0.04f, light) > 0, boxes[i].light) << boxes[i].what;
+    }
+    // Nothing above the panel, left of the boxes or below the last one.
+    EXPECT_EQ(count(frame, a - 0.3f, 0.86f, a, 1.0f, lit), 0);
+    EXPECT_EQ(count(frame, a - 0.3f, 0.0f, a - 0.045f, 0.86f, lit), 0);
+    EXPECT_EQ(count(frame, a - 0.3f, 0.0f, a, 0.655f, lit), 0);
 }
