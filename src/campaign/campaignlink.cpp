@@ -35,6 +35,8 @@ class Campaign : public CampaignHooks {
         return gObjectiveList && gObjectiveList->load(in, game);
     }
     void missionbriefingtext(bool briefing) override { ::missionbriefingtext(briefing); }
+    int missionindex() override { return gMissionIndex; }
+    bool restartmission(int index) override { return ::startmission(index, false); }
 };
 
 Campaign sCampaign;
