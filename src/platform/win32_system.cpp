@@ -821,3 +821,21 @@ bool win32xinputenabled()
 {
     return gxinput;
 }
+
+BOOL OffsetRect(RECT* rect, int dx, int dy)
+{
+    if (!rect)
+        return FALSE;
+    rect->left += dx;
+    rect->right += dx;
+    rect->top += dy;
+    rect->bottom += dy;
+    return TRUE;
+}
+
+BOOL PtInRect(const RECT* rect, POINT point)
+{
+    if (!rect)
+        return FALSE;
+    return point.x >= rect->left && point.x < rect->right && point.y >= rect->top && point.y < rect->bottom;
+}

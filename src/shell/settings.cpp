@@ -15,9 +15,8 @@ const char* const gOptionKeys[SETTINGS_OPTIONCOUNT] = {
     "HOTKEY_4",    "HOTKEY_5",    "HOTKEY_6",    "HOTKEY_7",    "HOTKEY_8", "HOTKEY_9",
 };
 
-// gClipToWindow, gRefreshRate and gMultiSample belong to the program entry. The pending
-// settings belong to the options dialog; weak so that its definition takes over once it exists.
-__attribute__((weak)) DeviceSettings gPendingSettings = {};
+// gClipToWindow, gRefreshRate and gMultiSample belong to the program entry, the pending
+// settings to the options dialog.
 
 int volumefromslider(int slider)
 {
