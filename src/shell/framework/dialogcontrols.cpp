@@ -111,7 +111,10 @@ void DialogButton::activate() { dialog->sendevent(DIALOGEVENT_BUTTON_CLICKED, tr
 // ---------------------------------------------------------------------------------------
 // Check box
 
-DialogCheckBox::DialogCheckBox(Dialog* owner) : DialogButton(owner) { type = CONTROLTYPE_CHECKBOX; }
+DialogCheckBox::DialogCheckBox(Dialog* owner) : DialogButton(owner) {
+    type = CONTROLTYPE_CHECKBOX;
+    releaseclearsfocus = false;
+}
 
 void DialogCheckBox::updaterects() {
     DialogButton::updaterects();

@@ -11,25 +11,26 @@
 
 namespace {
 
-using DigitSubstitutionFn = HRESULT (*)(const void*, void*, void*);
-using StringAnalyseFn = HRESULT (*)(void*, const void*, int, int, int, DWORD, int, void*, void*, const int*,
-                                    void*, const BYTE*, ScriptStringAnalysis*);
-using StringCPtoXFn = HRESULT (*)(ScriptStringAnalysis, int, BOOL, int*);
-using StringXtoCPFn = HRESULT (*)(ScriptStringAnalysis, int, int*, int*);
-using StringFreeFn = HRESULT (*)(ScriptStringAnalysis*);
-using LogAttrFn = const void* (*)(ScriptStringAnalysis);
-using OutCharsFn = const int* (*)(ScriptStringAnalysis);
+using DigitSubstitutionFn = decltype(&ScriptApplyDigitSubstitution);
+using StringAnalyseFn = decltype(&ScriptStringAnalyse);
+using StringCPtoXFn = decltype(&ScriptStringCPtoX);
+using StringXtoCPFn = decltype(&ScriptStringXtoCP);
+using StringFreeFn = decltype(&ScriptStringFree);
+using LogAttrFn = decltype(&ScriptString_pLogAttr);
+using OutCharsFn = decltype(&ScriptString_pcOutChars);
 
-HRESULT fallbackdigitsubstitution(const void*, void*, void*) { return E_NOTIMPL; }
-HRESULT fallbackanalyse(void*, const void*, int, int, int, DWORD, int, void*, void*, const int*, void*,
-                        const BYTE*, ScriptStringAnalysis*) {
+HRESULT fallbackdigitsubstitution(const SCRIPT_DIGITSUBSTITUTE*, SCRIPT_CONTROL*, SCRIPT_STATE*) {
     return E_NOTIMPL;
 }
-HRESULT fallbackcptox(ScriptStringAnalysis, int, BOOL, int*) { return E_NOTIMPL; }
-HRESULT fallbackxtocp(ScriptStringAnalysis, int, int*, int*) { return E_NOTIMPL; }
-HRESULT fallbackfree(ScriptStringAnalysis*) { return E_NOTIMPL; }
-const void* fallbacklogattr(ScriptStringAnalysis) { return nullptr; }
-const int* fallbackoutchars(ScriptStringAnalysis) { return nullptr; }
+HRESULT fallbackanalyse(HDC, const void*, int, int, int, DWORD, int, SCRIPT_CONTROL*, SCRIPT_STATE*,
+                        const int*, SCRIPT_TABDEF*, const BYTE*, SCRIPT_STRING_ANALYSIS*) {
+    return E_NOTIMPL;
+}
+HRESULT fallbackcptox(SCRIPT_STRING_ANALYSIS, int, BOOL, int*) { return E_NOTIMPL; }
+HRESULT fallbackxtocp(SCRIPT_STRING_ANALYSIS, int, int*, int*) { return E_NOTIMPL; }
+HRESULT fallbackfree(SCRIPT_STRING_ANALYSIS*) { return E_NOTIMPL; }
+const SCRIPT_LOGATTR* fallbacklogattr(SCRIPT_STRING_ANALYSIS) { return nullptr; }
+const int* fallbackoutchars(SCRIPT_STRING_ANALYSIS) { return nullptr; }
 
 struct ScriptTable {
     DigitSubstitutionFn applydigitsubstitution = fallbackdigitsubstitution;
@@ -149,7 +150,7 @@ HRESULT scriptstringcptox(ScriptStringAnalysis analysis, int cp, BOOL trailing, 
 HRESULT scriptstringxtocp(ScriptStringAnalysis analysis, int x, int* cp, int* trailing) {
     return gScript.stringxtocp(analysis, x, cp, trailing);
 }
-const void* scriptstringlogattr(ScriptStringAnalysis analysis) { return gScript.logattr(analysis); }
+const SCRIPT_LOGATTR* scriptstringlogattr(ScriptStringAnalysis analysis) { return gScript.logattr(analysis); }
 const int* scriptstringoutchars(ScriptStringAnalysis analysis) { return gScript.outchars(analysis); }
 
 // ---------------------------------------------------------------------------------------

@@ -6,8 +6,7 @@
 
 #include "platform/windows.h"
 
-// A Uniscribe string analysis handle.
-using ScriptStringAnalysis = void*;
+using ScriptStringAnalysis = SCRIPT_STRING_ANALYSIS;
 
 // A growable UTF-16 string of at most 65535 units.
 class TextBuffer {
@@ -58,5 +57,5 @@ void* imedefaultcontext();
 HRESULT scriptstringfree(ScriptStringAnalysis* analysis);
 HRESULT scriptstringcptox(ScriptStringAnalysis analysis, int cp, BOOL trailing, int* x);
 HRESULT scriptstringxtocp(ScriptStringAnalysis analysis, int x, int* cp, int* trailing);
-const void* scriptstringlogattr(ScriptStringAnalysis analysis);
+const SCRIPT_LOGATTR* scriptstringlogattr(ScriptStringAnalysis analysis);
 const int* scriptstringoutchars(ScriptStringAnalysis analysis);
