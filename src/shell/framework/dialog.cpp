@@ -726,7 +726,13 @@ HRESULT Dialog::render(float elapsed) {
     DialogTextureEntry* skin = textures.getsize() > 0 ? resources->gettexturenode(textures[0]) : nullptr;
     device->SetTexture(0, skin ? skin->texture : nullptr);
 
-    if (resources->sprite) resources->sprite->Begin(D3DXSPRITE_DONOTSAVESTATE);
+    // The sprite draws with the states set here; it neither saves nor changes any. Shaders
+    // and the depth test left on by other drawing would spoil it.
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device->SetVertexShader(nullptr);
+    device->SetPixelShader(nullptr);
+    if (resources->sprite)
+        resources->sprite->Begin(D3DXSPRITE_DONOTSAVESTATE | D3DXSPRITE_DONOTMODIFY_RENDERSTATE);
 
     if (captionshown) {
         RECT r = {0, -captionheight, width, 0};
