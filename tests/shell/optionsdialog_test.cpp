@@ -13,8 +13,11 @@
 #include "foundation/userfolder.h"
 #include "framework/framework_support.h"
 #include "platform/d3d9_testing.h"
+#include "platform/dsound_testing.h"
+#include "platform/sdl_bridge.h"
 #include "render/renderer.h"
 #include "shell/audio.h"
+#include "shell/music.h"
 #include "shell/optionsdialog.h"
 #include "shell/program.h"
 #include "shell/settings.h"
@@ -96,6 +99,9 @@ class OptionsDialogTest : public ::testing::Test {
     void SetUp() override {
         resetframework();
         gRefuse = false;
+        gDialogRefreshTime = 0.0;
+        dialog.lastrefreshtime = 0.0;
+        gLoadStage = 0;  // the splash: no renderer comes with the devices made here
         std::remove(userpath("settings.ini").c_str());
         getappstate().setshowmsgboxonerror(false);
         D3DTestAdapter a;
@@ -132,6 +138,15 @@ class OptionsDialogTest : public ::testing::Test {
         gFocusControl = nullptr;
         resetframework();
         d3dtestingrestoreadapters();
+        // SDL gives every new context the pixel format of the window made last, and the
+        // framework's window asks for one of its own: a window with the defaults is made
+        // and dropped, so that the other tests' windows of this program get theirs again.
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        if (SDL_Window* plain = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN))
+            SDL_DestroyWindow(plain);
         gUseShaders = 1;
         std::remove(userpath("settings.ini").c_str());
     }
@@ -324,48 +339,89 @@ TEST_F(OptionsDialogTest, OutOfRangeSettingsFileValuesAreClampedByTheControls) {
     gMultiSample = gRefreshRate = gClipToWindow = -1;
 }
 
-TEST_F(OptionsDialogTest, SoundControlsApplyAtOnce) {
+TEST_F(OptionsDialogTest, SoundControlsApplyAtOnceAndTheEffectsSliderPlaysASample) {
+    dsoundsetmanualmixing(true);  // nothing plays out, so a started sample stays playing
+    Audio* audio = new Audio;
     start();
     toggleoptions();
+    SoundEffect* sample = gSoundEffects[OPTIONS_SAMPLESOUND];
+    ASSERT_NE(sample, nullptr);
+
+    // The music slider and switch play nothing; switching music off stops it.
+    audio->playmusic(1);
+    DialogSlider* music = dialog.getslider(IDC_MUSICVOLUME);
+    dialog.requestfocus(music);
+    dialogsmsgproc(appgethwnd(), WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(getvolumeslider(1), 0);
     click(IDC_ENABLEMUSIC);
-    EXPECT_EQ(getsoundflags() & SOUNDFLAG_MUSIC, 0u);
-    EXPECT_EQ(getsoundflags() & SOUNDFLAG_EFFECTS, SOUNDFLAG_EFFECTS);
+    EXPECT_EQ(getsoundflags(), SOUNDFLAG_EFFECTS);
+    EXPECT_FALSE(getmusicstream() && getmusicstream()->isplaying());
+    EXPECT_FALSE(sample->isplaying());
+
+    // Each change of the effects volume plays the sample.
     DialogSlider* effects = dialog.getslider(IDC_SOUNDVOLUME);
     dialog.requestfocus(effects);
-    dialogsmsgproc(appgethwnd(), WM_KEYDOWN, VK_END, 0);
-    EXPECT_EQ(getvolumeslider(0), 0);
     dialogsmsgproc(appgethwnd(), WM_KEYDOWN, VK_HOME, 0);
     EXPECT_EQ(getvolumeslider(0), -10000);
+    EXPECT_TRUE(sample->isplaying());
+    sample->stop();
+    dialogsmsgproc(appgethwnd(), WM_KEYDOWN, VK_HOME, 0);  // already there: no change, no sample
+    EXPECT_FALSE(sample->isplaying());
+
+    // Effects switched off and on again: the sample plays when they come back.
+    click(IDC_ENABLESOUND);
+    EXPECT_EQ(getsoundflags(), 0u);
+    click(IDC_ENABLESOUND);
+    EXPECT_TRUE(sample->isplaying());
     click(IDC_ENABLEMUSIC);
-    EXPECT_EQ(getsoundflags(), SOUNDFLAG_MUSIC | SOUNDFLAG_EFFECTS);
     click(IDC_CANCEL);
-    EXPECT_TRUE(haslines(settingslines(), {"VOLUMESOUND -10000", "ENABLEMUSIC 1"}));
+    EXPECT_TRUE(haslines(settingslines(), {"VOLUMESOUND -10000", "VOLUMEMUSIC 0", "ENABLEMUSIC 1"}));
+
+    resetframework();
+    delete audio;
+    dsoundsetmanualmixing(false);
     setvolumeslider(0, -3600);
+    setvolumeslider(1, -3600);
+    setsoundflags(SOUNDFLAG_EFFECTS | SOUNDFLAG_MUSIC);
 }
 
-TEST_F(OptionsDialogTest, CapturedFrameShowsTheDialogOverTheBackdrop) {
-    start(800, 600);
-    getappstate().settime(5.0);
-    toggleoptions();
-    std::string path = std::string(DROVANEL_BUILD_DIR) + "/optionsdialog.bmp";
+// Draws a few frames (so that the controls fade in) and keeps the last one as a BMP.
+Frame captureframes(const std::string& name) {
+    std::string path = std::string(DROVANEL_BUILD_DIR) + "/" + name;
     std::remove(path.c_str());
     setenv("DROVANEL_CAPTURE", path.c_str(), 1);
-    // A few frames, so that the controls have faded in from their refresh.
     for (int i = 0; i < 4; ++i) {
         getappstate().setelapsedtime(0.25f);
         onframerender(appgetdevice(), 5.0, 0.25f, nullptr);  // the shown dialog draws itself
         appgetdevice()->Present(nullptr, nullptr, nullptr, nullptr);
     }
     unsetenv("DROVANEL_CAPTURE");
-    Frame frame = readframe(path);
-    ASSERT_EQ(frame.width, 800) << path;
-    ASSERT_EQ(frame.height, 600);
+    return readframe(path);
+}
+
+TEST_F(OptionsDialogTest, CapturedFramesShowTheDialogAndAnOpenListOverTheBackdrop) {
+    start(800, 600);
+    getappstate().settime(5.0);
+    toggleoptions();
+    Frame closed = captureframes("optionsdialog.bmp");
+    ASSERT_EQ(closed.width, 800);
+    ASSERT_EQ(closed.height, 600);
     // The frame is not one flat colour: the backdrop, the controls and their texts differ.
     int lowest = 765, highest = 0;
     for (int y = 0; y < 600; y += 7)
         for (int x = 0; x < 800; x += 7) {
-            lowest = std::min(lowest, frame.luma(x, y));
-            highest = std::max(highest, frame.luma(x, y));
+            lowest = std::min(lowest, closed.luma(x, y));
+            highest = std::max(highest, closed.luma(x, y));
         }
     EXPECT_GT(highest - lowest, 200);
+
+    // The anti-alias list opened with F4 lies as a pale sheet below its box.
+    DialogComboBox* samples = dialog.getcombobox(IDC_MULTISAMPLE);
+    dialog.requestfocus(samples);
+    dialogsmsgproc(appgethwnd(), WM_KEYDOWN, VK_F4, 0);
+    ASSERT_TRUE(samples->opened);
+    Frame open = captureframes("optionsdialog_list.bmp");
+    ASSERT_EQ(open.width, 800);
+    int x = samples->dropdownrect.left + 4, y = samples->dropdownrect.bottom - 6;
+    EXPECT_GT(open.luma(x, y), closed.luma(x, y) + 150);
 }
