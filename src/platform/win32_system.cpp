@@ -832,10 +832,3 @@ BOOL OffsetRect(RECT* rect, int dx, int dy)
     rect->bottom += dy;
     return TRUE;
 }
-
-BOOL PtInRect(const RECT* rect, POINT point)
-{
-    if (!rect)
-        return FALSE;
-    return point.x >= rect->left && point.x < rect->right && point.y >= rect->top && point.y < rect->bottom;
-}

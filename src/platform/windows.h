@@ -821,9 +821,8 @@ BOOL EnumDisplaySettingsW(LPCWSTR devicename, DWORD modenum, LPDEVMODEW mode);
 #define SM_REMOTESESSION 0x1000
 int GetSystemMetrics(int index);
 
-// Rectangles: a point lies inside when left <= x < right and top <= y < bottom.
+// Moves a rectangle by dx, dy; FALSE for a null rectangle.
 BOOL OffsetRect(RECT* rect, int dx, int dy);
-BOOL PtInRect(const RECT* rect, POINT point);
 
 #define SPI_GETSCREENSAVEACTIVE 0x0010
 #define SPI_SETSCREENSAVEACTIVE 0x0011

@@ -30,6 +30,8 @@ void releaseobject(T*& object) {
 
 }  // namespace
 
+DialogResources::DialogResources() { loaduniscribe(); }
+
 DialogResources::~DialogResources() {
     for (DialogFontEntry* f : fonts) {
         releaseobject(f->font);

@@ -31,7 +31,9 @@ struct DialogTextureEntry {
 
 class DialogResources {
   public:
-    DialogResources() = default;
+    // Looks for the complex-script library first, so that the library table it comes from
+    // outlives the resources, whose destruction unloads it.
+    DialogResources();
     ~DialogResources();
     DialogResources(const DialogResources&) = delete;
     DialogResources& operator=(const DialogResources&) = delete;
