@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/windows.h"
+#include "platform/win32/windows.h"
 #include "shell/framework/app.h"
 #include "shell/framework/dialog.h"
 

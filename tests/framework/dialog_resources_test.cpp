@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "dialog_support.h"
-#include "platform/d3d9_testing.h"
+#include "platform/d3d9/d3d9_testing.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "foundation/packfile.h"
 #include "foundation/userfolder.h"
 #include "framework/framework_support.h"
-#include "platform/d3d9_testing.h"
-#include "platform/dsound_testing.h"
-#include "platform/sdl_bridge.h"
+#include "platform/d3d9/d3d9_testing.h"
+#include "platform/dsound/dsound_testing.h"
+#include "platform/win32/sdl_bridge.h"
 #include "render/renderer.h"
 #include "shell/audio.h"
 #include "shell/music.h"
@@ -385,6 +385,8 @@ TEST_F(OptionsDialogTest, SoundControlsApplyAtOnceAndTheEffectsSliderPlaysASampl
     setsoundflags(SOUNDFLAG_EFFECTS | SOUNDFLAG_MUSIC);
 }
 
+namespace {
+
 // Draws a few frames (so that the controls fade in) and keeps the last one as a BMP.
 Frame captureframes(const std::string& name) {
     std::string path = std::string(DROVANEL_BUILD_DIR) + "/" + name;
@@ -398,6 +400,8 @@ Frame captureframes(const std::string& name) {
     unsetenv("DROVANEL_CAPTURE");
     return readframe(path);
 }
+
+}  // namespace
 
 TEST_F(OptionsDialogTest, CapturedFramesShowTheDialogAndAnOpenListOverTheBackdrop) {
     start(800, 600);

@@ -109,9 +109,9 @@ void DialogControl::settextcolour(D3DCOLOR colour) {
 
 void DialogControl::updaterects() { boundingbox = {x, y, x + width, y + height}; }
 
-HRESULT DialogControl::setelement(UINT index, const DialogElement* element) {
+HRESULT DialogControl::setelement(UINT elementindex, const DialogElement* element) {
     if (!element) return E_INVALIDARG;
-    while (elements.getsize() <= static_cast<int>(index)) {
+    while (elements.getsize() <= static_cast<int>(elementindex)) {
         DialogElement* fresh = new (std::nothrow) DialogElement;
         if (!fresh) return E_OUTOFMEMORY;
         if (FAILED(elements.add(fresh))) {
@@ -119,7 +119,7 @@ HRESULT DialogControl::setelement(UINT index, const DialogElement* element) {
             return E_OUTOFMEMORY;
         }
     }
-    *elements[static_cast<int>(index)] = *element;
+    *elements[static_cast<int>(elementindex)] = *element;
     return S_OK;
 }
 

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "platform/d3d9.h"
-#include "platform/d3dx9.h"
-#include "platform/windows.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3dx9/d3dx9.h"
+#include "platform/win32/windows.h"
 #include "shell/framework/growablearray.h"
 
 class Dialog;
@@ -123,9 +123,9 @@ class DialogControl {
     virtual void updaterects();
 
     // Grows the element list up to index and copies the element in.
-    HRESULT setelement(UINT index, const DialogElement* element);
-    DialogElement* getelement(UINT index) const {
-        return static_cast<int>(index) < elements.getsize() ? elements[static_cast<int>(index)] : nullptr;
+    HRESULT setelement(UINT elementindex, const DialogElement* element);
+    DialogElement* getelement(UINT element) const {
+        return static_cast<int>(element) < elements.getsize() ? elements[static_cast<int>(element)] : nullptr;
     }
 
     void setlocation(int left, int top) {
@@ -292,11 +292,11 @@ class DialogComboBox : public DialogButton {
     void settextcolour(D3DCOLOR colour) override;
     void updaterects() override;
 
-    HRESULT additem(const wchar_t* text, uintptr_t data);
+    HRESULT additem(const wchar_t* itemtext, uintptr_t data);
     void removeall();
-    int finditem(const wchar_t* text, int startindex = 0) const;
-    bool containsitem(const wchar_t* text, int startindex = 0) const {
-        return finditem(text, startindex) != -1;
+    int finditem(const wchar_t* itemtext, int startindex = 0) const;
+    bool containsitem(const wchar_t* itemtext, int startindex = 0) const {
+        return finditem(itemtext, startindex) != -1;
     }
     uintptr_t getselecteddata() const;
     HRESULT selectbydata(uintptr_t data);

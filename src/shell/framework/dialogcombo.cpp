@@ -267,11 +267,11 @@ void DialogComboBox::updaterects() {
     }
 }
 
-HRESULT DialogComboBox::additem(const wchar_t* text, uintptr_t data) {
-    if (!text) return E_INVALIDARG;
+HRESULT DialogComboBox::additem(const wchar_t* itemtext, uintptr_t data) {
+    if (!itemtext) return E_INVALIDARG;
     ComboBoxItem* item = new (std::nothrow) ComboBoxItem;
     if (!item) return E_OUTOFMEMORY;
-    dialogcopytext(item->text, COMBOBOX_ITEMSIZE, text);
+    dialogcopytext(item->text, COMBOBOX_ITEMSIZE, itemtext);
     item->data = data;
     if (FAILED(items.add(item))) {
         delete item;
@@ -294,10 +294,10 @@ void DialogComboBox::removeall() {
     focused = -1;
 }
 
-int DialogComboBox::finditem(const wchar_t* text, int startindex) const {
-    if (!text || startindex < 0) return -1;
+int DialogComboBox::finditem(const wchar_t* itemtext, int startindex) const {
+    if (!itemtext || startindex < 0) return -1;
     for (int i = startindex; i < items.getsize(); ++i)
-        if (std::wcscmp(items[i]->text, text) == 0) return i;
+        if (std::wcscmp(items[i]->text, itemtext) == 0) return i;
     return -1;
 }
 

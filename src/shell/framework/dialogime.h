@@ -4,7 +4,7 @@
 // its absence leaves fallbacks in place.
 #pragma once
 
-#include "platform/windows.h"
+#include "platform/win32/windows.h"
 
 using ScriptStringAnalysis = SCRIPT_STRING_ANALYSIS;
 

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/d3d9.h"
-#include "platform/d3dx9.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3dx9/d3dx9.h"
 #include "shell/framework/dialog.h"
 #include "shell/framework/growablearray.h"
 
