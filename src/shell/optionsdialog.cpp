@@ -287,11 +287,16 @@ void OptionsDialog::applydisplay() {
 
     // A change the device refuses must not leave the player without a display: the
     // settings in use before are put back and the dialog stays open to say so.
+    AppState& state = getappstate();
     DeviceSettings previous = appgetdevicesettings();
-    bool hadsettings = getappstate().getcurrentsettings() != nullptr;
+    bool hadsettings = state.getcurrentsettings() != nullptr;
+    int exitcode = state.getexitcode();
     HRESULT hr = appchangedevice(&gPendingSettings, false, true);
     if (FAILED(hr)) {
-        if (hadsettings && !appgetdevice()) appchangedevice(&previous, true, true);
+        // The failed change took the device down: make it again as it was. Once it is back,
+        // the error the failure recorded for the exit code no longer holds.
+        if (hadsettings && !appgetdevice() && SUCCEEDED(appchangedevice(&previous, true, true)))
+            state.setexitcode(exitcode);
         setstatus(gRefusedText);
         refresh();
         return;

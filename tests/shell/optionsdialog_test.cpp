@@ -25,8 +25,16 @@
 namespace {
 
 bool gRefuse = false;
+// The next device asked for is one the adapter cannot make (a reference device).
+bool gSpoilNext = false;
 
-bool modify(DeviceSettings*, const D3DCAPS9*, void*) { return !gRefuse; }
+bool modify(DeviceSettings* settings, const D3DCAPS9*, void*) {
+    if (gSpoilNext) {
+        gSpoilNext = false;
+        settings->devicetype = D3DDEVTYPE_REF;
+    }
+    return !gRefuse;
+}
 
 std::vector<std::string> settingslines() {
     std::vector<std::string> lines;
@@ -99,6 +107,7 @@ class OptionsDialogTest : public ::testing::Test {
     void SetUp() override {
         resetframework();
         gRefuse = false;
+        gSpoilNext = false;
         gDialogRefreshTime = 0.0;
         dialog.lastrefreshtime = 0.0;
         gLoadStage = 0;  // the splash: no renderer comes with the devices made here
@@ -306,6 +315,23 @@ TEST_F(OptionsDialogTest, ARefusedChangeKeepsTheDeviceAndSaysSoInTheDialog) {
     click(IDC_CANCEL);
     toggleoptions();
     EXPECT_STREQ(dialog.getlabel(IDC_STATUS)->gettext(), L"");
+}
+
+TEST_F(OptionsDialogTest, AChangeThatLosesTheDeviceBringsThePreviousOneBack) {
+    start();
+    toggleoptions();
+    click(IDC_FULLSCREEN);
+    choose(IDC_RESOLUTION, L"800 by 600");
+    gSpoilNext = true;
+    click(IDC_OK);
+    ASSERT_NE(appgetdevice(), nullptr);
+    EXPECT_TRUE(appiswindowed());
+    EXPECT_EQ(appgetbackbufferdesc()->Width, 640u);
+    EXPECT_EQ(appgetexitcode(), 0);
+    EXPECT_TRUE(options.isshown());
+    EXPECT_STREQ(dialog.getlabel(IDC_STATUS)->gettext(), gRefusedText);
+    // The dialog still draws on the device that came back.
+    EXPECT_FALSE(dialogsrender());
 }
 
 TEST_F(OptionsDialogTest, ADeviceWithoutPixelShaderTwoOffersNoShaders) {
