@@ -251,6 +251,8 @@ TEST_F(OptionsDialogTest, OkChangesResolutionAndWindowModeAndWritesTheSettings) 
     click(IDC_FULLSCREEN);
     choose(IDC_RESOLUTION, L"800 by 600");
     choose(IDC_PRESENTINTERVAL, L"Off");
+    choose(IDC_MULTISAMPLE, L"4 Samples");
+    choose(IDC_REFRESHRATE, L"75 Hz");
     click(IDC_OK);
     EXPECT_FALSE(options.isshown());
     EXPECT_FALSE(appiswindowed());
@@ -258,24 +260,32 @@ TEST_F(OptionsDialogTest, OkChangesResolutionAndWindowModeAndWritesTheSettings) 
     EXPECT_EQ(desc->Width, 800u);
     EXPECT_EQ(desc->Height, 600u);
     EXPECT_EQ(appgetdevicesettings().presentparams.PresentationInterval, D3DPRESENT_INTERVAL_IMMEDIATE);
+    EXPECT_EQ(appgetdevicesettings().presentparams.MultiSampleType, D3DMULTISAMPLE_4_SAMPLES);
+    EXPECT_EQ(appgetdevicesettings().presentparams.FullScreen_RefreshRateInHz, 75u);
     // The dialog follows the new back buffer.
     EXPECT_EQ(dialog.width, 800);
     std::vector<std::string> lines = settingslines();
-    EXPECT_TRUE(haslines(lines, {"WINDOWED 0", "WIDTH 800", "HEIGHT 600", "VSYNC 0"})) << lines.size();
+    EXPECT_TRUE(haslines(
+        lines, {"WINDOWED 0", "WIDTH 800", "HEIGHT 600", "VSYNC 0", "MULTISAMPLE 4", "REFRESHRATE 75"}))
+        << lines.size();
 
     // Back to a window: refresh rate 0, the size of the client area, no WIDTH or HEIGHT saved.
     toggleoptions();
     click(IDC_WINDOWED);
     EXPECT_FALSE(enabled(IDC_RESOLUTION));
     EXPECT_TRUE(enabled(IDC_DEVICECLIP));
+    click(IDC_DEVICECLIP);
+    choose(IDC_MULTISAMPLE, L"None");
     click(IDC_OK);
+    EXPECT_NE(appgetdevicesettings().presentparams.Flags & D3DPRESENTFLAG_DEVICECLIP, 0u);
+    EXPECT_EQ(appgetdevicesettings().presentparams.MultiSampleType, D3DMULTISAMPLE_NONE);
     EXPECT_TRUE(appiswindowed());
     RECT client{};
     GetClientRect(appgethwnd(), &client);
     EXPECT_EQ(appgetbackbufferdesc()->Width, static_cast<UINT>(client.right - client.left));
     EXPECT_EQ(appgetdevicesettings().presentparams.FullScreen_RefreshRateInHz, 0u);
     lines = settingslines();
-    EXPECT_TRUE(haslines(lines, {"WINDOWED 1"}));
+    EXPECT_TRUE(haslines(lines, {"WINDOWED 1", "CLIPTOWINDOW 1", "MULTISAMPLE 0"}));
     for (const std::string& l : lines) EXPECT_NE(l.rfind("WIDTH", 0), 0u) << l;
 }
 
