@@ -129,7 +129,7 @@ class OptionsDialogTest : public ::testing::Test {
     std::vector<D3DTestAdapter> adapters;
 
     // Starts the framework as the program does, with the program's device callbacks.
-    void start(int width = 640, int height = 480) {
+    void start(int width = 640, int height = 480, LPMODIFYDEVICESETTINGS callback = modify) {
         d3dtestingsetadapters(adapters);
         ASSERT_EQ(appinit(false, false, false, true), S_OK);
         appsetdevicecreatedcallback(ondevicecreated, nullptr);
@@ -139,7 +139,7 @@ class OptionsDialogTest : public ::testing::Test {
         ASSERT_EQ(appcreatewindow(L"Drovanel", nullptr, nullptr, nullptr, CW_USEDEFAULT, CW_USEDEFAULT),
                   S_OK);
         initdialogs();
-        ASSERT_EQ(appcreatedevice(0, true, width, height, nullptr, modify, nullptr), S_OK);
+        ASSERT_EQ(appcreatedevice(0, true, width, height, nullptr, callback, nullptr), S_OK);
     }
 
     void TearDown() override {
@@ -361,17 +361,24 @@ TEST_F(OptionsDialogTest, OutOfRangeSettingsFileValuesAreClampedByTheControls) {
     std::fputs("VOLUMESOUND 5000\nVOLUMEMUSIC -99999\nMULTISAMPLE 7\nREFRESHRATE 999\n", f);
     std::fclose(f);
     loadsettings();
+    // The program's own callback hands the file's values to the first device.
     gFirstDeviceSettings = 1;
-    start();
+    start(640, 480, modifydevicesettings);
     EXPECT_EQ(dialog.getslider(IDC_SOUNDVOLUME)->getvalue(), 10000);
     EXPECT_EQ(dialog.getslider(IDC_MUSICVOLUME)->getvalue(), 0);
     toggleoptions();
-    // The anti-alias and refresh lists offer only what the device has, and the pending
-    // settings take what is selected.
-    EXPECT_EQ(dialog.getcombobox(IDC_MULTISAMPLE)->getselecteditem() != nullptr, true);
-    EXPECT_NE(gPendingSettings.presentparams.MultiSampleType, static_cast<D3DMULTISAMPLE_TYPE>(7));
+    // The anti-alias and refresh lists offer only what the device has; the selection shows
+    // the device in use and the pending settings take it.
+    DialogComboBox* samples = dialog.getcombobox(IDC_MULTISAMPLE);
+    ASSERT_NE(samples->getselecteditem(), nullptr);
+    D3DMULTISAMPLE_TYPE used = appgetdevicesettings().presentparams.MultiSampleType;
+    EXPECT_STREQ(samples->getselecteditem()->text, multisampletext(used));
+    EXPECT_EQ(samples->finditem(multisampletext(static_cast<D3DMULTISAMPLE_TYPE>(7))), -1);
+    EXPECT_EQ(gPendingSettings.presentparams.MultiSampleType, used);
     click(IDC_FULLSCREEN);
+    ASSERT_NE(dialog.getcombobox(IDC_REFRESHRATE)->getselecteditem(), nullptr);
     EXPECT_NE(gPendingSettings.presentparams.FullScreen_RefreshRateInHz, 999u);
+    EXPECT_EQ(dialog.getcombobox(IDC_REFRESHRATE)->finditem(L"999 Hz"), -1);
     gMultiSample = gRefreshRate = gClipToWindow = -1;
 }
 
