@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "foundation/gamerand.h"
+#include "render/renderer.h"
 #include "render/texturehandler.h"
 #include "shell/shellglobals.h"
 
@@ -486,5 +487,71 @@ uint32_t buildparticlevertices(const Particle* first, const float right[3], cons
     return n;
 }
 
-// Stand-in: draws nothing until the renderer's passes are merged in.
-void ParticleSystem::draw() {}
+// ---- drawing ----
+
+namespace {
+GrVertex gParticleVertices[PARTICLE_MAXVERTICES];
+
+void rs(D3DRENDERSTATETYPE state, DWORD value) { gDevice->SetRenderState(state, value); }
+
+IDirect3DTexture9* listtexture(const ParticleList& l) {
+    Texturehandler* th = Texturehandler::get();
+    return th ? th->gettexture(l.texture) : nullptr;
+}
+}  // namespace
+
+void ParticleSystem::draw() {
+    if (!gDevice || !gRenderer) return;
+    const bool fx = effectactive();
+    if (fx) gEffect->SetTechnique("RenderPtcl");
+    grmatrixmode(GR_MODELVIEW);
+    grpushmatrix();
+    grloadidentity();
+    D3DXMATRIX* world = grworldmatrix();
+    world->_41 += gParticleOrigin[0];
+    world->_42 += gParticleOrigin[1];
+    world->_43 += gParticleOrigin[2];
+    if (fx) gEffect->SetMatrix("g_mWVP", grwvp());
+    D3DXMATRIX b;
+    billboardmatrix(&b);
+    const float right[3] = {b._11, b._12, b._13}, up[3] = {b._21, b._22, b._23};
+
+    UINT passes = 1;
+    if (fx) gEffect->Begin(&passes, 0);
+    for (UINT pass = 0; pass < passes; ++pass) {
+        if (fx) gEffect->BeginPass(pass);
+        rs(D3DRS_ALPHABLENDENABLE, TRUE);
+        gDevice->SetVertexDeclaration(gRenderer->immediatedecl);
+        for (int l = 0; l < PARTICLE_LISTS; ++l) {
+            const ParticleList& list = lists[l];
+            if (!list.head) continue;
+            if (fx) {
+                gEffect->SetTexture("g_txScene", listtexture(list));
+                gEffect->CommitChanges();
+            } else {
+                gFixedTexture = listtexture(list);
+                gRenderer->setfixedstates(0);
+                // The fixed stage takes its alpha from the texture alone by default; the
+                // particles fade by their vertex alpha.
+                gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+            }
+            rs(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+            rs(D3DRS_DESTBLEND, l == PARTICLE_SMOKE ? D3DBLEND_INVSRCALPHA : D3DBLEND_ONE);
+            const Particle* next = list.head;
+            while (next) {
+                uint32_t n = buildparticlevertices(next, right, up, !fx, gParticleVertices, &next);
+                if (n == 0) break;
+                gDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, n / 3, gParticleVertices, sizeof(GrVertex));
+                gDrawStats.primitives += 1;
+                gDrawStats.vertices += n;
+            }
+            if (!fx) gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        }
+        rs(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        rs(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        rs(D3DRS_ALPHABLENDENABLE, FALSE);
+        if (fx) gEffect->EndPass();
+    }
+    if (fx) gEffect->End();
+    grpopmatrix();
+}
