@@ -1,5 +1,6 @@
 // Particles drawn on an offscreen device through the Renderer built on the game's pack, with
 // and without the effect, pixels read back.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,24 @@ TEST_F(ParticleDraw, OldParticlesFadeOut) {
         EXPECT_GT(young, 2000) << int(shaders);
         EXPECT_LT(old * 4, young) << int(shaders);
     }
+}
+
+// The effect expands the corners on the card as the fixed path does on the processor: the
+// same particle covers the same pixels with the same light either way.
+TEST_F(ParticleDraw, TheEffectAndTheFixedPathDrawTheSameQuad) {
+    gUseShaders = 1;
+    if (!effectactive()) GTEST_SKIP() << "the pack has no effect";
+    Particle* p = add(PARTICLE_SPARKS, 1.0f, 0xFFFFFFFF);
+    p->angle = 0.5f;
+    std::vector<D3DCOLOR> fx = frame();
+    gUseShaders = 0;
+    std::vector<D3DCOLOR> fixed = frame();
+    long a = light(fx, 0, W), b = light(fixed, 0, W);
+    EXPECT_GT(b, 2000);
+    EXPECT_NEAR(double(a), double(b), 0.1 * double(b));
+    int differ = 0;
+    for (size_t i = 0; i < fx.size(); ++i) differ += std::abs(brightness(fx[i]) - brightness(fixed[i])) > 24;
+    EXPECT_LT(differ, W * H / 50) << "pixels that differ";
 }
 
 TEST_F(ParticleDraw, EmptyListsDrawNothing) {
