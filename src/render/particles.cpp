@@ -126,8 +126,8 @@ void setlife(Particle& p, float lifetime, uint32_t colour, float birth, float de
     p.deathsize = death;
 }
 
-// The part the vent and stack smoke share: how far the vent points away from the planet
-// centre sets the brightness.
+// The brightness factor of vent and stack smoke: how far the vent's direction points back
+// towards the world origin, kept within 0.2..1.
 float ventfacing(const float* p, const float* d) {
     float n[3] = {-p[0], -p[1], -p[2]};
     normalise(n);
