@@ -6,7 +6,7 @@
 
 #include "foundation/bitmap.h"
 #include "foundation/userfolder.h"
-#include "platform/d3d9.h"
+#include "platform/d3d9/d3d9.h"
 #include "render/gr.h"
 #include "shell/shellglobals.h"
 

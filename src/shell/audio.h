@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dsound.h"
+#include "platform/dsound/dsound.h"
 
 class MusicStream;
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/windows.h"
+#include "platform/win32/windows.h"
 
 // type 1 wheel step (detail 2 forward, 3 backward), 4 key pressed, 5 key released, 6 close.
 struct InputEvent {

@@ -1,7 +1,7 @@
 // The program's main: the platform keeps the arguments as the process's command line, which
 // the framework parses for its switches.
-#include "platform/d3d9.h"
-#include "platform/windows.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/win32/windows.h"
 #include "shell/framework/app.h"
 #include "shell/program.h"
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/dsound.h"
+#include "platform/dsound/dsound.h"
 
 constexpr uint32_t MUSIC_BUFFER_BYTES = 0x140000;
 constexpr uint32_t MUSIC_HALF_BYTES = MUSIC_BUFFER_BYTES / 2;

@@ -3,7 +3,7 @@
 #include "ui/loadingscreen.h"
 
 #include "foundation/util.h"
-#include "platform/d3d9.h"
+#include "platform/d3d9/d3d9.h"
 #include "render/gr.h"
 #include "render/texturehandler.h"
 #include "shell/shellglobals.h"

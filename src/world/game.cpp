@@ -8,7 +8,7 @@
 #include "campaign/message.h"
 #include "campaign/mission.h"
 #include "campaign/mission_standins.h"
-#include "platform/windows.h"
+#include "platform/win32/windows.h"
 #include "render/camera.h"
 #include "render/renderer.h"
 #include "ui/guimanager.h"

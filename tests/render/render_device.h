@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "platform/d3d9.h"
-#include "platform/windows.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/win32/windows.h"
 #include "render/gr.h"
 #include "render/texturehandler.h"
 #include "shell/shellglobals.h"

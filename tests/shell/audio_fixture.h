@@ -13,7 +13,7 @@
 #include "foundation/packfile.h"
 #include "foundation/packwriter.h"
 #include "foundation/testfiles.h"
-#include "platform/dsound_testing.h"
+#include "platform/dsound/dsound_testing.h"
 #include "shell/audio.h"
 #include "shell/music.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3dx9.h"
+#include "platform/d3dx9/d3dx9.h"
 
 // UTF-32 wide text to UTF-8 (invalid code points become U+FFFD).
 std::string d3dxutf8(LPCWSTR s);

@@ -3,7 +3,7 @@
 // resampled to the output rate, and play and write cursors advance with what was mixed.
 #pragma once
 
-#include "platform/windows.h"
+#include "platform/win32/windows.h"
 
 #define DS_OK S_OK
 #define DS_NO_VIRTUALIZATION (static_cast<HRESULT>(0x0878000Au))

@@ -2,10 +2,10 @@
 // before use; a bad file is refused whole.
 #include <cstdio>
 
-#include "platform/d3dx9.h"
-#include "platform/d3dx9_internal.h"
-#include "platform/gl_device.h"
-#include "platform/win32_internal.h"
+#include "platform/d3dx9/d3dx9.h"
+#include "platform/d3dx9/d3dx9_internal.h"
+#include "platform/d3d9/gl_device.h"
+#include "platform/win32/win32_internal.h"
 
 using namespace d3dgl;
 

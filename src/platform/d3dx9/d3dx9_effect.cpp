@@ -6,9 +6,9 @@
 #include <map>
 #include <sstream>
 
-#include "platform/d3dx9.h"
-#include "platform/d3dx9_internal.h"
-#include "platform/gl_device.h"
+#include "platform/d3dx9/d3dx9.h"
+#include "platform/d3dx9/d3dx9_internal.h"
+#include "platform/d3d9/gl_device.h"
 
 using namespace d3dgl;
 

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/d3d9_testing.h"
-#include "platform/gl_device.h"
+#include "platform/d3d9/d3d9_testing.h"
+#include "platform/d3d9/gl_device.h"
 
 using namespace d3dgl;
 

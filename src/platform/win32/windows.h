@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/wintypes.h"
+#include "platform/win32/wintypes.h"
 
 // ---------------------------------------------------------------------------------------
 // More handle and basic types

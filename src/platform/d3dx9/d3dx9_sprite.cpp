@@ -1,8 +1,8 @@
 // D3DX sprites: textured quads queued between Begin and End and drawn as pre-transformed
 // triangles, grouped by texture in the order they were queued.
-#include "platform/d3dx9.h"
-#include "platform/d3dx9_internal.h"
-#include "platform/gl_device.h"
+#include "platform/d3dx9/d3dx9.h"
+#include "platform/d3dx9/d3dx9_internal.h"
+#include "platform/d3d9/gl_device.h"
 
 using namespace d3dgl;
 

@@ -7,7 +7,7 @@
 
 #include <SDL.h>
 
-#include "platform/windows.h"
+#include "platform/win32/windows.h"
 
 // Turns one SDL event into the Win32 messages it produces (possibly none), updating the
 // key, button and wheel state exactly as the message loop does. The messages are returned,

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3d9.h"
+#include "platform/d3d9/d3d9.h"
 
 struct D3DTestMultisample {
     D3DMULTISAMPLE_TYPE type = D3DMULTISAMPLE_NONE;

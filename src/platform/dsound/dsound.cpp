@@ -12,8 +12,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/dsound.h"
-#include "platform/dsound_testing.h"
+#include "platform/dsound/dsound.h"
+#include "platform/dsound/dsound_testing.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Textures, surfaces, buffers, vertex declarations and state blocks on OpenGL objects.
 #include <cstdio>
 
-#include "platform/gl_device.h"
+#include "platform/d3d9/gl_device.h"
 
 namespace d3dgl {
 

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/win32_internal.h"
+#include "platform/win32/win32_internal.h"
 
 // Entry points that live with the Direct3D stand-in. They are referenced weakly so that
 // this side links before that one exists; the C++ and the C spelling are both looked for.

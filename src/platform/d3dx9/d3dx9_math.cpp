@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/d3dx9.h"
+#include "platform/d3dx9/d3dx9.h"
 
 D3DXMATRIX::D3DXMATRIX(const float* f)
 {

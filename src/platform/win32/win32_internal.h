@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl_bridge.h"
-#include "platform/windows.h"
+#include "platform/win32/sdl_bridge.h"
+#include "platform/win32/windows.h"
 
 struct Win32WindowClass {
     std::wstring name;   // as registered

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/wintypes.h"
+#include "platform/win32/wintypes.h"
 
 struct Win32WindowClass;
 using Win32WndProc = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);

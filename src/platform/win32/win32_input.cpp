@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/win32_internal.h"
-#include "platform/win32_testing.h"
+#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_testing.h"
 
 namespace {
 

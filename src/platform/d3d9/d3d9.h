@@ -4,7 +4,7 @@
 // happens on its own.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/win32/wintypes.h"
 
 #define D3D_SDK_VERSION 32
 

@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/win32_internal.h"
-#include "platform/win32_testing.h"
+#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_testing.h"
 
 namespace {
 

@@ -72,7 +72,7 @@
 
 #include <cmath>
 
-#include "platform/d3d9.h"
+#include "platform/d3d9/d3d9.h"
 
 #define D3DX_SDK_VERSION 30
 #define D3DX_DEFAULT (static_cast<UINT>(-1))

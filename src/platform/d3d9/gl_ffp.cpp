@@ -2,7 +2,7 @@
 // building, and the generator of the fixed-function programs.
 #include <cstdio>
 
-#include "platform/gl_device.h"
+#include "platform/d3d9/gl_device.h"
 
 namespace d3dgl {
 

@@ -1,7 +1,7 @@
 // D3DX render-to-surface: a scene drawn into a surface with a depth buffer of its own.
-#include "platform/d3dx9.h"
-#include "platform/d3dx9_internal.h"
-#include "platform/gl_device.h"
+#include "platform/d3dx9/d3dx9.h"
+#include "platform/d3dx9/d3dx9_internal.h"
+#include "platform/d3d9/gl_device.h"
 
 using namespace d3dgl;
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/win32_internal.h"
-#include "platform/win32_testing.h"
+#include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_testing.h"
 
 // The Direct3D side may ask for its own GL window attributes before a window is made.
 void platformprepareglwindow() __attribute__((weak));
