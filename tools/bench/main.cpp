@@ -14,8 +14,8 @@
 
 #include "foundation/bitmap.h"
 #include "foundation/packfile.h"
-#include "platform/d3d9.h"
-#include "platform/windows.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/win32/windows.h"
 #include "render/batches.h"
 #include "render/gr.h"
 #include "render/mesh.h"
