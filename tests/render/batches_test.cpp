@@ -8,26 +8,22 @@ namespace {
 
 // Loads n drawing-layer vertices whose x is their index.
 void table(uint32_t n) {
-    for (uint32_t i = 0; i < n; ++i)
-        gVertices[i] = {float(i), 0, 0, 0, 0, 1, 0xFF000000u | i, 0, 0};
+    for (uint32_t i = 0; i < n; ++i) gVertices[i] = {float(i), 0, 0, 0, 0, 1, 0xFF000000u | i, 0, 0};
     gVertexCount = n;
 }
 
 std::vector<int> xs(VertexArray& a) {
     std::vector<int> out;
-    for (uint32_t i = 0; i < a.count; ++i)
-        out.push_back(int(a.at<GrVertex>(i)->x));
+    for (uint32_t i = 0; i < a.count; ++i) out.push_back(int(a.at<GrVertex>(i)->x));
     return out;
 }
 
-GrVertex corner(float x, float y, float z) {
-    return {x, y, z, 0, 0, 1, 0xFFFFFFFFu, 0, 0};
-}
+GrVertex corner(float x, float y, float z) { return {x, y, z, 0, 0, 1, 0xFFFFFFFFu, 0, 0}; }
 
 }  // namespace
 
 class Batches : public RendererTest {
-protected:
+  protected:
     void SetUp() override {
         RendererTest::SetUp();
         camera();
@@ -122,8 +118,7 @@ TEST_F(Batches, RimTrianglesWrapAcrossTheSeam) {
     EXPECT_NEAR(v[1].u, 1.1f, 1e-5f);
     EXPECT_NEAR(v[2].u, 0.95f, 1e-5f);
     EXPECT_NEAR(v[4].u, -0.1f, 1e-5f);
-    for (int k = 0; k < 6; ++k)
-        EXPECT_NEAR(v[k].v, 0.75f, 1e-5f) << "the equatorial band";
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(v[k].v, 0.75f, 1e-5f) << "the equatorial band";
     b.count = 0;
 }
 
@@ -152,8 +147,7 @@ TEST_F(Batches, BlendedPrimitivesForTheSystemBatchGoToItsSecondBatch) {
     renderer->drawmesh(MESH_BALLMID);
     grdisable(GR_BLEND);
     EXPECT_EQ(renderer->batchA[BATCH_ASTEROIDS]->count, sphere) << "only the system batch is rerouted";
-    for (auto* b : renderer->batchA)
-        b->count = 0;
+    for (auto* b : renderer->batchA) b->count = 0;
 }
 
 TEST_F(Batches, MeshAdditionsTransformAndKeepNormalsUnit) {
