@@ -516,6 +516,13 @@ void ParticleSystem::draw() {
     billboardmatrix(&b);
     const float right[3] = {b._11, b._12, b._13}, up[3] = {b._21, b._22, b._23};
 
+    // Soft particles write no depth, so none hides another behind its transparent corners;
+    // the effect's pass says the same and its End puts the state back.
+    DWORD zwrite = TRUE;
+    if (!fx) {
+        gDevice->GetRenderState(D3DRS_ZWRITEENABLE, &zwrite);
+        rs(D3DRS_ZWRITEENABLE, FALSE);
+    }
     UINT passes = 1;
     if (fx) gEffect->Begin(&passes, 0);
     for (UINT pass = 0; pass < passes; ++pass) {
@@ -552,6 +559,9 @@ void ParticleSystem::draw() {
         rs(D3DRS_ALPHABLENDENABLE, FALSE);
         if (fx) gEffect->EndPass();
     }
-    if (fx) gEffect->End();
+    if (fx)
+        gEffect->End();
+    else
+        rs(D3DRS_ZWRITEENABLE, zwrite);
     grpopmatrix();
 }

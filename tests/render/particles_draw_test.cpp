@@ -4,49 +4,24 @@
 #include <string>
 #include <vector>
 
-#include "foundation/packfile.h"
 #include "render/particles.h"
-#include "render/render_device.h"
-#include "render/renderer.h"
+#include "render/renderer_fixture.h"
 
 namespace {
 
-class ParticleDraw : public RenderDeviceTest {
+class ParticleDraw : public RendererTest {
   protected:
-    PackDirectory* previouspack = nullptr;
-    PackDirectory* pack = nullptr;
-    Renderer* renderer = nullptr;
-    uint8_t previousshaders = 1;
-
     void SetUp() override {
-        RenderDeviceTest::SetUp();
-        previouspack = gPackDirectory;
-        pack = new PackDirectory(DROVANEL_PAK_PATH);
-        previousshaders = gUseShaders;
-        gDisplayWidth = W;
-        gDisplayHeight = H;
-        new Texturehandler;  // the renderer's destructor deletes it
-        renderer = new Renderer;
-        // camera at the origin looking along +z; the particles sit 5 in front of it
-        grmatrixmode(GR_VIEW);
-        grloadidentity();
-        grmatrixmode(GR_MODELVIEW);
-        grloadidentity();
-        grresetuploads();
+        RendererTest::SetUp();
+        camera();
         grdisable(GR_CULLFACE);  // as the planet's vicinity draws them
         gParticleOrigin[0] = 0;
         gParticleOrigin[1] = 0;
-        gParticleOrigin[2] = 5;
+        gParticleOrigin[2] = 5;  // in front of the camera
     }
     void TearDown() override {
-        delete renderer;
-        gUseShaders = previousshaders;
-        delete pack;
-        gPackDirectory = previouspack;
-        gDisplayWidth = 960;
-        gDisplayHeight = 720;
         gParticleOrigin[0] = gParticleOrigin[1] = gParticleOrigin[2] = 0;
-        RenderDeviceTest::TearDown();
+        RendererTest::TearDown();
     }
     Particle* add(int list, float x, uint32_t colour, float age = 0) {
         Particle* p = ParticleSystem::get()->add(list);
@@ -62,7 +37,6 @@ class ParticleDraw : public RenderDeviceTest {
         ParticleSystem::get()->draw();
         return readback();
     }
-    static int brightness(D3DCOLOR c) { return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF); }
     // Summed brightness of the columns x0..x1.
     static long light(const std::vector<D3DCOLOR>& px, int x0, int x1) {
         long sum = 0;
@@ -76,7 +50,7 @@ TEST_F(ParticleDraw, BothListsDrawAroundTheOriginAndFollowIt) {
     ASSERT_NE(ParticleSystem::get(), nullptr);
     for (uint8_t shaders : {0, 1}) {
         gUseShaders = shaders;
-        if (shaders && !effectactive()) continue;  // no effect in the pack: the fixed path only
+        ASSERT_EQ(effectactive(), shaders == 1) << "the pack holds the effect";
         ParticleSystem::get()->clear();
         add(PARTICLE_SMOKE, 0, 0xFF80FF80);
         add(PARTICLE_SPARKS, 0, 0xFFFF8040);
@@ -96,7 +70,7 @@ TEST_F(ParticleDraw, BothListsDrawAroundTheOriginAndFollowIt) {
 TEST_F(ParticleDraw, OldParticlesFadeOut) {
     for (uint8_t shaders : {0, 1}) {
         gUseShaders = shaders;
-        if (shaders && !effectactive()) continue;
+        ASSERT_EQ(effectactive(), shaders == 1);
         ParticleSystem::get()->clear();
         Particle* p = add(PARTICLE_SPARKS, 0, 0xFFFFFFFF);
         long young = light(frame(), 0, W);
@@ -111,7 +85,7 @@ TEST_F(ParticleDraw, OldParticlesFadeOut) {
 // same particle covers the same pixels with the same light either way.
 TEST_F(ParticleDraw, TheEffectAndTheFixedPathDrawTheSameQuad) {
     gUseShaders = 1;
-    if (!effectactive()) GTEST_SKIP() << "the pack has no effect";
+    ASSERT_TRUE(effectactive());
     Particle* p = add(PARTICLE_SPARKS, 1.0f, 0xFFFFFFFF);
     p->angle = 0.5f;
     std::vector<D3DCOLOR> fx = frame();
@@ -123,6 +97,22 @@ TEST_F(ParticleDraw, TheEffectAndTheFixedPathDrawTheSameQuad) {
     int differ = 0;
     for (size_t i = 0; i < fx.size(); ++i) differ += std::abs(brightness(fx[i]) - brightness(fixed[i])) > 24;
     EXPECT_LT(differ, W * H / 50) << "pixels that differ";
+}
+
+TEST_F(ParticleDraw, SmokeInFrontDoesNotHideTheSparksBehindIt) {
+    for (uint8_t shaders : {0, 1}) {
+        gUseShaders = shaders;
+        ParticleSystem::get()->clear();
+        Particle* spark = add(PARTICLE_SPARKS, 0, 0xFFFFFFFF);
+        spark->position[2] = 1;
+        long alone = light(frame(), 0, W);
+        Particle* smoke = add(PARTICLE_SMOKE, 0, 0xFF000000);  // black smoke, nearer the camera
+        smoke->position[2] = -1;
+        smoke->birthsize = smoke->deathsize = 3;  // a small puff in the middle of the spark
+        long both = light(frame(), 0, W);
+        EXPECT_GT(alone, 2000) << int(shaders);
+        EXPECT_GT(both, alone * 9 / 10) << int(shaders);
+    }
 }
 
 TEST_F(ParticleDraw, EmptyListsDrawNothing) {

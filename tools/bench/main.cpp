@@ -23,6 +23,7 @@
 #include "render/renderer.h"
 #include "render/texturehandler.h"
 #include "shell/shellglobals.h"
+#include "textparticles.h"
 
 namespace {
 
@@ -262,6 +263,9 @@ int main(int argc, char** argv) {
         {"500 queued models, fixed function", setupmodels, models, false},
         {"effect passes, effect", setuppasses, passes, true},
         {"effect passes, fixed function", setuppasses, passes, false},
+        {"2,000 lines of markup text", benchtextsetup, benchtextframe, true},
+        {"5,000 particles, effect", benchparticlesetup, benchparticleframe, true},
+        {"5,000 particles, fixed function", benchparticlesetup, benchparticleframe, false},
     };
     const BenchCase baseline = {"clear and present", nullptr, clearonly, true};
     double base = measure(baseline);
