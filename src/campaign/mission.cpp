@@ -6,7 +6,7 @@
 #include <string>
 
 #include "campaign/campaign.h"
-#include "campaign/message.h"
+#include "world/message.h"
 #include "campaign/mission_raiders.h"
 #include "campaign/mission_standins.h"
 #include "foundation/gamerand.h"
@@ -22,8 +22,13 @@
 
 Mission* gMission = nullptr;
 
-// The music director's pending track; the director's own definition replaces this one.
-__attribute__((weak)) int32_t gPendingMusicTrack = 0;
+void setmission(Mission* m) {
+    gMission = m;
+    gMissionHooks = m;
+}
+
+// The music director's pending track, which choosemusic sets.
+int32_t gPendingMusicTrack = 0;
 
 Mission::Mission(const char* n) : name(n ? n : "") {}
 Mission::~Mission() = default;
@@ -191,8 +196,7 @@ void Mission::onhyperspacetravel(Fleet* fleet, StarSystem* from, StarSystem*) {
 void Mission::ongatetravel(Fleet* fleet, StarSystem*, StarSystem*) { gGame->selectedfleet = fleet; }
 
 void Mission::outfitstation(Design* design, int) {
-    // Design::setweapon and Design::setmodule of the design code apply stationfit() here;
-    // the stand-in Design has no slots yet.
+    // Does nothing: the Design has no weapon or module slots to fit.
     (void)design;
 }
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "render/texturehandler.h"
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 
 GrVertex gVertices[GR_MAXVERTICES];
 uint32_t gVertexCount = 0;

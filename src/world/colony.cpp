@@ -2,9 +2,9 @@
 
 #include <ostream>
 
-#include "campaign/message.h"
-#include "campaign/messagelog.h"
-#include "campaign/mission.h"
+#include "world/message.h"
+#include "world/messagelog.h"
+#include "world/missionhooks.h"
 #include "foundation/gamerand.h"
 #include "foundation/textreader.h"
 #include "world/building.h"
@@ -112,7 +112,7 @@ Colony::Colony(Planet* p, Faction* f, int home) {
 
   populationcount = 10;
   populationchange = 0;
-  if (gMission) gMission->oncolonyfounded(p);
+  if (gMissionHooks) gMissionHooks->oncolonyfounded(p);
   foodsupply = 1;
   powermade = 1;
   expand();
@@ -157,7 +157,7 @@ void Colony::expand() {
   bool minerals = false;
   expandclaim(claimed, claimedcount, frontier, frontiercount, this, *planet, factionid(),
               minerals);
-  if (minerals && gMission) gMission->onmineralsinrange();
+  if (minerals && gMissionHooks) gMissionHooks->onmineralsinrange();
 }
 
 int Colony::tierthreshold() const { return validtier(tier) ? gTierThresholds[tier] : 1; }
@@ -184,15 +184,15 @@ void Colony::upgrade(MessageLog* log) {
   if (validtier(tier)) planet->structures[homesector] = kTiers[tier].hub;
   if (tier == 2 || tier == 4) expand();
   if (!log) return;
-  if (gMission) gMission->oncolonytier(planet, factionid(), tier);
-  if (!gMission || factionid() != gMission->playerfaction()) return;
+  if (gMissionHooks) gMissionHooks->oncolonytier(planet, factionid(), tier);
+  if (!gMissionHooks || factionid() != gMissionHooks->playerfaction()) return;
   TransientMessage* m = new TransientMessage();
   m->icon = tier - 16;
   m->planet = planet;
   m->sector = homesector;
   m->advisor = 0;
   m->textid = 9 + tier;
-  if (tier >= 1 && tier <= 3 && tier == gMission->maxtierat(planet)) m->textid = 156 + tier;
+  if (tier >= 1 && tier <= 3 && tier == gMissionHooks->maxtierat(planet)) m->textid = 156 + tier;
   log->append(m);
 }
 

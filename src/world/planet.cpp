@@ -1,8 +1,8 @@
 #include "world/planet.h"
 
-#include "campaign/messagelog.h"
+#include "world/messagelog.h"
 #include "foundation/textreader.h"
-#include "render/models.h"
+#include "world/viewhooks.h"
 #include "world/building.h"
 #include "world/colony.h"
 #include "world/faction.h"
@@ -28,7 +28,7 @@ static void freearray(T*& p) {
 
 void Planet::freesurface() {
     if (drawhandle != -1) {
-        eraseobjectrange(drawhandle, 1);
+        viewhooks().eraseobjectrange(drawhandle, 1);
         drawhandle = -1;
     }
     colonies.deleteall();

@@ -1,11 +1,12 @@
 #include <sstream>
 
 #include "campaign/gametext.h"
-#include "campaign/message.h"
-#include "campaign/messageglue.h"
-#include "campaign/messagelog.h"
+#include "world/message.h"
+#include "world/messageglue.h"
+#include "world/messagelog.h"
+#include "ui/messagebar.h"
 #include "world/clock.h"
-#include "world/colony_fixture.h"
+#include "campaign/colony_fixture.h"
 #include "world/sounddirector.h"
 
 namespace {
@@ -17,7 +18,7 @@ class Messages : public WorldFixture {
     game->year = 2063;
     game->month = 4;
     game->day = 7;
-    updateclockwith(0.1f);
+    updateclock(0.1f);
   }
   MessageLog& log() { return game->messagelog; }
   Message* make(int textid, Planet* p = nullptr, bool transient = false) {

@@ -2,9 +2,9 @@
 #include <set>
 #include <sstream>
 
-#include "campaign/message.h"
-#include "ui/guimanager.h"
-#include "world/colony_fixture.h"
+#include "world/message.h"
+#include "world/fake_interface.h"
+#include "campaign/colony_fixture.h"
 
 namespace {
 
@@ -203,9 +203,10 @@ TEST_F(ColonyClaim, FoundingPreviewMarksTheFutureClaimAndIsRemoved) {
   game->currentplanet = &planet();
   game->hoveredsector = centre();
   game->buildtype = 0;
+  FakeInterface gui;
   Planet::addpreviewcolony();
   EXPECT_EQ(gPreviewColony, nullptr);  // build panel closed
-  gGuiManager->showpanel(2, true);
+  gui.showpanel(PANEL_BUILD, true);
   Planet::addpreviewcolony();
   ASSERT_NE(gPreviewColony, nullptr);
   {
