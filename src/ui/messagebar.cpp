@@ -43,8 +43,12 @@ void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, 
     grvertex2(x0, y1);
     grend();
 }
-void drawtextright(const std::string& text, float x, float y, float size) { ::drawtextright(text, x, y, size); }
-void drawtextcentred(const std::string& text, float x, float y, float size) { ::drawtextcentred(text, x, y, size); }
+void drawtextright(const std::string& text, float x, float y, float size) {
+    ::drawtextright(text, x, y, size);
+}
+void drawtextcentred(const std::string& text, float x, float y, float size) {
+    ::drawtextcentred(text, x, y, size);
+}
 void drawtext(const std::string& text, float x, float y, float size) { drawtextleft(text, x, y, size); }
 void beginbar() {
     if (gTexturehandler) grbindtexture(GR_TEXTURE2D, gTexturehandler->gettextureid(TEX_SPACEICONS));
