@@ -5,6 +5,7 @@
 #include "foundation/gamerand.h"
 #include "render/renderer.h"
 #include "render/texturehandler.h"
+#include "world/effecthooks.h"
 #include "render/shellglobals.h"
 
 float gParticleOrigin[3] = {0, 0, 0};
@@ -440,6 +441,23 @@ void spawnexplosion(const float q[3], float k) {
         p.angle = uniform(0, 2 * kPi);
     }
 }
+
+// ---- the world's effects ----
+
+namespace {
+class ParticleEffects : public EffectHooks {
+public:
+    void setparticleorigin(const float origin[3]) override {
+        for (int i = 0; i < 3; ++i) gParticleOrigin[i] = origin[i];
+    }
+    void spawnexplosion(const float position[3], float scale) override { ::spawnexplosion(position, scale); }
+    void spawnsparks(const float position[3], float scale) override { ::spawnsparks(position, scale); }
+    void spawnsmoke(const float position[3], float scale) override { ::spawnsmoke(position, scale); }
+};
+ParticleEffects gParticleEffects;
+}  // namespace
+
+void linkparticleeffects() { seteffecthooks(&gParticleEffects); }
 
 // ---- vertices ----
 

@@ -13,6 +13,7 @@
 #include "render/font.h"
 #include "render/gr.h"
 #include "render/mouse.h"
+#include "render/particles.h"
 #include "render/renderer.h"
 #include "render/texturehandler.h"
 #include "render/viewcontroller.h"
@@ -143,6 +144,7 @@ void linklayers()
     linkcampaign();
     linkview();
     linkinterface();
+    linkparticleeffects();
 }
 
 int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
