@@ -11,6 +11,7 @@
 #include "campaign/mission_standins.h"
 #include "foundation/gamerand.h"
 #include "world/colony.h"
+#include "world/design.h"
 #include "world/faction.h"
 #include "world/fleet.h"
 #include "world/game.h"
@@ -113,11 +114,16 @@ void Mission::yearly() {}
 
 int Mission::spawnraiders(Planet*, linklist& ships, int strength, int faction) {
     const int year = gGame ? gGame->year : 0;
+    int made = 0;
     for (;;) {
         const int n = raideroptionsaffordable(faction, strength);
         if (n == 0) return strength;
         const int option = gamerand() % n;
         const RaiderGroup group = raidergroup(faction, option, year);
+        // However much strength a raid carries, one battle gets so many ships; the rest
+        // stays unspent and goes back to the pool.
+        if (made + group.count > kRaidShipLimit) return strength;
+        made += group.count;
         Ship* leader = nullptr;
         for (int i = 0; i < group.count; ++i) {
             Ship* s = makeraidership(group.ships[i], faction, leader);
@@ -196,8 +202,10 @@ void Mission::onhyperspacetravel(Fleet* fleet, StarSystem* from, StarSystem*) {
 void Mission::ongatetravel(Fleet* fleet, StarSystem*, StarSystem*) { gGame->selectedfleet = fleet; }
 
 void Mission::outfitstation(Design* design, int) {
-    // Does nothing: the Design has no weapon or module slots to fit.
-    (void)design;
+    if (!design) return;
+    const StationFit fit = stationfit();
+    for (const RaiderShip::Fit& w : fit.weapons) design->setweapon(w.id, w.slot);
+    for (const RaiderShip::Fit& m : fit.modules) design->setmodule(m.id, m.slot);
 }
 
 void Mission::onmissionend() {}

@@ -106,5 +106,8 @@ void addobjective(int id);
 // Ages a starting planet by twelve months of daily and monthly steps.
 void simulateplanetyear(Planet* planet);
 
+// The most ships one call of Mission::spawnraiders makes, whatever strength it is given.
+constexpr int kRaidShipLimit = 100;
+
 // Objective ids of the running mission are kMissionObjectiveBase + n.
 constexpr int kMissionObjectiveBase = 0x1000;

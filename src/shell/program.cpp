@@ -26,6 +26,7 @@
 #include "ui/interfacelink.h"
 #include "ui/loadingscreen.h"
 #include "world/clock.h"
+#include "world/design.h"
 #include "world/faction.h"
 #include "world/game.h"
 #include "world/planet.h"
@@ -88,10 +89,8 @@ bool initclasslibrary(HINSTANCE, LPWSTR)
     return true;
 }
 
-// Design::initalise: the equipment tables and chassis meshes.
-void initdesigns() {}
-// Design::shutdown.
-void shutdowndesigns() {}
+void initdesigns() { Design::initalise(); }
+void shutdowndesigns() { Design::shutdown(); }
 // drawcursoroverlay for the Mouse: the building preview and the cursor.
 void drawcursoroverlay() {}
 

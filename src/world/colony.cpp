@@ -145,6 +145,11 @@ Colony::~Colony() {
       planet->sectorcolonies[homesector] = nullptr;
       if (planet->structures[homesector] < 30) planet->structures[homesector] = STRUCTURE_NONE;
     }
+    // Sectors can name the colony outside both lists (the planet data fills past a full
+    // claim); none may keep pointing at it once it is gone.
+    if (planet->sectorcolonies)
+      for (int s = 0; s < planet->sectorcount; ++s)
+        if (planet->sectorcolonies[s] == this) planet->sectorcolonies[s] = nullptr;
   }
   delete[] claimed;
   delete[] frontier;
@@ -281,6 +286,13 @@ Colony* Colony::load(Planet* p, TextReader& in, int version) {
   if (in.fail() || !validtier(t) || fid < -1 || fid >= FACTION_COUNT || !p->validsector(home) ||
       nclaimed < 1 || nclaimed > p->sectorcount || nfrontier < 0 || nfrontier > p->sectorcount)
     return nullptr;
+  // Figures the game itself can write: martial law and happiness are held to 0..100 and
+  // people are never fewer than none; anything else would overflow the recalculation below.
+  auto figure = [](int v) { return v >= -kColonyFigureLimit && v <= kColonyFigureLimit; };
+  if (martial < 0 || martial > 100 || !(happy >= 0.0f && happy <= 100.0f) || people < 0 ||
+      !figure(imports) || !figure(exports) || !figure(food) || !figure(ore) || !figure(stock) ||
+      power < 0 || power > kColonyFigureLimit || !figure(indep))
+    return nullptr;
   if (partnertype == 1 && !p->validsector(psector)) return nullptr;
   if (partnertype == 2) {
     StarSystem* s = p->system;
@@ -303,7 +315,8 @@ Colony* Colony::load(Planet* p, TextReader& in, int version) {
     in >> daysleft;
     if (daysleft > 0) in >> daystotal >> source;
   }
-  good = !in.fail();
+  good = !in.fail() && daysleft <= kColonyFigureLimit &&
+         (daysleft <= 0 || (daystotal >= -kColonyFigureLimit && daystotal <= kColonyFigureLimit));
   for (int i = 0; good && i < nclaimed; ++i)
     good = p->validsector(claimedlist[i]) && (version == 100 || validstructure(claimedstruct[i]));
   for (int i = 0; good && i < nfrontier; ++i)

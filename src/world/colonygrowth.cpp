@@ -161,7 +161,7 @@ void Colony::recalculate() {
   comfort = 0;
   unrest = 0;
   const int threshold = tierthreshold();
-  if (foodsupply < threshold) unrest = threshold - foodsupply;
+  if (foodsupply < threshold) unrest = clampto32(int64_t(threshold) - foodsupply);
   for (int i = 0; i < claimedcount; ++i) applybuilding(planet->structures[claimed[i]]);
   for (int i = 0; i < frontiercount; ++i) applybuilding(planet->structures[frontier[i]]);
 
@@ -224,7 +224,7 @@ void Colony::recalculate() {
       p->foodimports += foodexports;
     }
   }
-  foodsupply = foodsupply + foodimports - foodexports;
+  foodsupply = clampto32(int64_t(foodsupply) + foodimports - foodexports);
   foodproduction += 1;
   if (fid == playerfaction() && gMissionHooks) gMissionHooks->oncolonyupdate(this);
 }

@@ -87,10 +87,13 @@ bool MessageLog::load(TextReader& in, Game& game) {
   count = 0;
   int version = -1, n = -1;
   in >> version >> n;
-  if (in.fail() || version < 0 || version > kSaveVersion || n < 0) return false;
+  if (in.fail() || in.ranout() || version < 0 || version > kSaveVersion || n < 0 || n > kMaxCount)
+    return false;
   for (int i = 0; i < n; ++i) {
     Message* m = new Message(in, game, version);
-    if (!m->loadok) {
+    // A record cut short is refused in either reader mode: from the pack, reads past the end
+    // give zeros that could pass for a message.
+    if (!m->loadok || in.ranout()) {
       delete m;
       for (int j = 0; j < count; ++j) delete array[j];
       count = 0;

@@ -120,12 +120,15 @@ void Planet::save(std::ostream& out, Game*) const {
 
 static bool factionorfree(int v) { return v >= -1 && v < FACTION_COUNT; }
 
+// Raid and defence strengths come out of a faction's strength pool and go back into it.
+static bool strength(int v) { return v >= -kStrengthLimit && v <= kStrengthLimit; }
+
 static bool validstructure(int v) {
     return v == STRUCTURE_NONE || (v >= 0 && v <= 29) || v == STRUCTURE_VOLCANO ||
            v == STRUCTURE_ROCK || v == STRUCTURE_INFECTED;
 }
 
-bool Planet::load(TextReader& in, int pv, int cv, Game*) {
+bool Planet::load(TextReader& in, int pv, int cv, Game* game) {
     fueltoday = 0;
     shipyardcapacity = 0;
     if (pv < 100) return true;
@@ -178,6 +181,7 @@ bool Planet::load(TextReader& in, int pv, int cv, Game*) {
     in >> ncol;
     if (in.fail()) return false;
     if (!factionorfree(ow) || !factionorfree(co)) return false;
+    if (inv < 0 || inv > kInvasionCounterLimit || !strength(def)) return false;
     // Every colony holds at least its home sector, so no planet has more colonies than land.
     if (ncol < 0 || ncol > sectorcount || (ncol > 0 && (!owners || !sectorcolonies))) return false;
 
@@ -225,7 +229,7 @@ bool Planet::load(TextReader& in, int pv, int cv, Game*) {
         int hasfleet = 0;
         in >> hasfleet;
         if (in.fail() || hasfleet < 0 || hasfleet > 1) return false;
-        if (hasfleet == 1 && !Fleet::load(in, this)) return false;
+        if (hasfleet == 1 && !Fleet::load(in, game, this)) return false;
     }
 
     double ah = 0.0;
@@ -234,7 +238,7 @@ bool Planet::load(TextReader& in, int pv, int cv, Game*) {
     int rs = 0, rr = 0, rf = 0, rc = 0;
     if (pv >= 103) in >> rs >> rr >> rf >> rc;
     if (in.fail()) return false;
-    if (!factionorfree(rf)) return false;
+    if (!factionorfree(rf) || !strength(rs) || !strength(rr)) return false;
     atmosphereheight = ah;
     combat = (cb != 0);
     raidstrength = rs;

@@ -28,6 +28,8 @@ constexpr uint8_t RESOURCE_MINERALS = 1;
 constexpr uint8_t RESOURCE_OIL = 2;
 
 constexpr int PLANET_VERSION = 110;
+// The invasion counter rises by one a contested day; this takes longer than any game lasts.
+constexpr int32_t kInvasionCounterLimit = 1 << 24;
 constexpr int COLONY_VERSION = 106;
 
 class Planet {

@@ -11,6 +11,7 @@
 #include "world/building.h"
 #include "world/effecthooks.h"
 #include "world/colony.h"
+#include "world/design.h"
 #include "world/faction.h"
 #include "world/fleet.h"
 #include "world/game.h"
@@ -121,7 +122,7 @@ bool Planet::dailyupdate(MessageLog* log) {
     if (c != FACTION_PIRATE) invasioncounter += 1;
     const int o = owner;
     if (validfaction(o) && o != c && validfaction(c) && presence &&
-        presence[o] - invasioncounter < presence[c] && !combat) {
+        int64_t(presence[o]) - invasioncounter < presence[c] && !combat) {
       for (Colony* col : colonylist(*this)) {
         if (col->factionid() != o) continue;
         col->faction = getfaction(c);
@@ -191,7 +192,8 @@ int spawnraid(Planet& p) {
   if (p.owner == p.raidfaction) p.owner = -1;
   int left = p.spawnraiders(p.ships, p.raidstrength, p.raidfaction);
   p.owner = saved;
-  if (Faction* f = getfaction(p.raidfaction)) f->strengthpool += left;
+  if (Faction* f = getfaction(p.raidfaction))
+    f->strengthpool = clampto32(int64_t(f->strengthpool) + left);
   return left;
 }
 
@@ -242,19 +244,21 @@ void Planet::monthlyupdate(MessageLog* log, Game* game) {
           combat = 1;
         } else {
           contester = owner == raidfaction ? -1 : raidfaction;
-          if (Faction* f = getfaction(raidfaction)) f->strengthpool += raidstrength;
+          if (Faction* f = getfaction(raidfaction))
+            f->strengthpool = clampto32(int64_t(f->strengthpool) + raidstrength);
           raidstrength = raidreserve = 0;
           postevent(log, this, owner == player ? 3 : 4);
         }
       } else if (contester != raidfaction) {
         if (!hasships(orbitfleet)) {
-          // The raid station: a bare Ship, as ships carry no design, chassis or hull.
-          if (!orbitfleet) {
-            orbitfleet = new Fleet();
-            orbitfleet->location = this;
-            orbitfleet->orbit = true;
-          }
-          orbitfleet->ships.pushback(new Ship());
+          // The raid station stands for the planet in the battle; its design is its own.
+          if (!orbitfleet) new Fleet(false, this);
+          Design* d = new Design();
+          d->setchassis(CHASSIS_RAIDSTATION);
+          Ship* s = new Ship(d, 1);
+          s->hull = s->shownhull = 250;
+          s->owner = owner;
+          orbitfleet->ships.pushback(s);
         }
         raidstrength = spawnraid(*this);
         combat = 1;
