@@ -317,7 +317,6 @@ technique RenderClouds
 pass P0
 vertexshader CloudVS
 pixelshader CloudPS
-renderstate CULLMODE NONE
 endpass
 endtechnique
 
