@@ -313,10 +313,14 @@ pixelshader SurfacePS
 endpass
 endtechnique
 
+// The shells are drawn mirrored (a negative scale): culling clockwise-wound faces on
+// screen would keep their inner side, so the counter-clockwise ones go and the outer side,
+// over the planet, stays.
 technique RenderClouds
 pass P0
 vertexshader CloudVS
 pixelshader CloudPS
+renderstate CULLMODE CCW
 endpass
 endtechnique
 
