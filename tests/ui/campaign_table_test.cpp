@@ -1,7 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "mission_fixture.h"
+#include "campaign/mission_fixture.h"
+#include "ui/guimanager.h"
 #include "campaign/gametext.h"
 #include "world/faction.h"
 #include "world/starsystem.h"
@@ -10,8 +11,10 @@ namespace {
 
 // A scripted-looking mission: its own objectives, ratings and briefing.
 struct ScriptedMission : Mission {
-    ScriptedMission(const char* name, int objectives, int combat, int economy, const char* text)
-        : Mission(name), objectives(objectives), combat(combat), economy(economy), text(text) {}
+    ScriptedMission(const char* missionname, int objectivecount, int combatrating, int economyrating,
+                    const char* briefingtext)
+        : Mission(missionname), objectives(objectivecount), combat(combatrating),
+          economy(economyrating), text(briefingtext) {}
     int objectivecount() override { return objectives; }
     int combatrating() override { return combat; }
     int economyrating() override { return economy; }
@@ -145,7 +148,7 @@ TEST_F(MissionTest, BriefingShowsTheRatings) {
         EXPECT_EQ(page.substr(page.size() - std::string(c.ratings).size()), c.ratings);
         gMissions[9] = original;
         swapped = -1;
-        gMission = nullptr;
+        setmission(nullptr);
     }
 }
 
@@ -192,7 +195,7 @@ TEST_F(MissionTest, EndingAMissionWonOrLost) {
         EXPECT_EQ(gGuiManager->menu->mode, 6);  // the level list
         gMissions[6] = original;
         swapped = -1;
-        gMission = nullptr;
+        setmission(nullptr);
     }
 }
 

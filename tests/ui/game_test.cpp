@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "campaign/message.h"
+#include "world/message.h"
 #include "campaign/mission.h"
 #include "render/camera.h"
 #include "ui/guimanager.h"
@@ -23,7 +23,7 @@
 #include "world/sounddirector.h"
 #include "world/starsystem.h"
 #include "world/surface.h"
-#include "world_textfile.h"
+#include "world/world_textfile.h"
 
 namespace {
 
@@ -62,13 +62,13 @@ class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetclock();
-        gMission = &mission;
+        setmission(&mission);
         game = new Game;
         gGuiManager->setmenu(-1, 0);  // close the main menu: the world runs
     }
     void TearDown() override {
         delete game;
-        gMission = nullptr;
+        setmission(nullptr);
         Faction::freeall();
         resetclock();
     }
@@ -97,7 +97,7 @@ protected:
 
     // One frame of `dt` seconds at the current speed.
     void frame(float dt = 0.1f) {
-        updateclockwith(dt);
+        updateclock(dt);
         game->update();
     }
 
@@ -250,7 +250,7 @@ TEST_F(GameTest, RemainderRulesAndTheDayCap) {
         game->month = 1;
         setgamespeed(c.speed);
         game->dayaccumulator = c.units;
-        updateclockwith(0.0f);
+        updateclock(0.0f);
         game->update();
         // A frame that passes the month runs the month once, so count in whole days.
         const int days = (game->month - 1) * 30 + game->day - 1;
@@ -266,7 +266,7 @@ TEST_F(GameTest, MonthAndYearOncePerFrame) {
     game->year = 2070;
     setgamespeed(3);
     game->dayaccumulator = 51 * 50;
-    updateclockwith(0.0f);
+    updateclock(0.0f);
     game->update();
     // 51 days: day 81, one month step only (day 51), then the year.
     EXPECT_EQ(game->day, 51);
@@ -379,7 +379,7 @@ TEST_F(GameTest, ColonyShipRangeAnnouncesNearbyBodies) {
         game->day = 1;
         setgamespeed(3);
         game->dayaccumulator = 50;
-        updateclockwith(0.0f);
+        updateclock(0.0f);
         game->update();
         const char* what = c.announced ? "announced" : "silent";
         int found = 0;
