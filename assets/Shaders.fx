@@ -110,8 +110,6 @@ pass P0
 vertexshader SpriteVS
 pixelshader SpritePS
 renderstate CULLMODE NONE
-renderstate SRCBLEND SRCALPHA
-renderstate DESTBLEND ONE
 endpass
 endtechnique
 
