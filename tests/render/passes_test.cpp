@@ -195,6 +195,8 @@ TEST_F(Passes, FramesThroughEachPassOnBothPaths) {
          },
          false, [](D3DCOLOR c) { return brightness(c) > 30; }},
         {"starfield", [](Renderer* r) { r->drawstarfield(); }, true, [](D3DCOLOR) { return true; }},
+        // Without a game the zoom counts as 0: the sky at full brightness.
+        {"system sky", [](Renderer* r) { r->drawsystemsky(1); }, true, [](D3DCOLOR) { return true; }},
     };
     for (const Case& c : cases) {
         for (int fx : {1, 0}) {
