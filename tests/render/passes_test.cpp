@@ -138,6 +138,7 @@ TEST_F(Passes, HaloRingVertices) {
         gUseShaders = uint8_t(fx);
         dev->SetTexture(0, slottexture(TEX_STAR));
         dev->SetRenderState(D3DRS_LIGHTING, TRUE);
+        dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);  // the scene's usual culling
         renderer->drawhalo(centre, 0xFF112233u, 0x00445566u, 1.0f, 2.0f);
         const GrVertex* v = gSpriteVertices;
         // Vertex 0 outer at angle 0, vertex 1 inner; the last pair closes the ring.
@@ -191,6 +192,7 @@ TEST_F(Passes, FramesThroughEachPassOnBothPaths) {
         {"halo",
          [](Renderer* r) {
              const float centre[3] = {0, 0, 5};
+             gDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);  // the scene's usual culling
              r->drawhalo(centre, 0xFFFFFFFFu, 0xFFFFFFFFu, 0.0f, 3.0f);
          },
          true, [](D3DCOLOR c) { return brightness(c) > 60; }},
