@@ -11,6 +11,7 @@
 #include "campaign/mission_standins.h"
 #include "foundation/packfile.h"
 #include "render/gr.h"
+#include "render/models.h"
 #include "render/renderer.h"
 #include "render/texturehandler.h"
 #include "render/viewcontroller.h"
@@ -117,6 +118,7 @@ void linklayers()
 {
     linkcampaign();
     linkview();
+    linkmodels();
     linkinterface();
 }
 

@@ -7,6 +7,7 @@
 #include "shell/program.h"
 #include "ui/guimanager.h"
 #include "world/campaignhooks.h"
+#include "world/design.h"
 #include "world/faction.h"
 #include "world/game.h"
 #include "world/interfacehooks.h"
@@ -38,6 +39,20 @@ TEST(LinkLayers, AGameBuiltAfterTheWiringHasItsCampaignViewAndInterface) {
     delete game;
     EXPECT_EQ(gGuiManager, nullptr);
     Faction::freeall();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LinkLayers, TheChassisModelsComeFromTheDrawingCode) {
+    setmodelloader(nullptr);
+    EXPECT_EQ(modelloader().loadmodel("Ships/Frigate", nullptr), nullptr);  // the Null loader
+    linklayers();
+    Model* m = modelloader().loadmodel("Ships/Frigate", nullptr);
+    EXPECT_NE(m, nullptr);
+    modelloader().deletemodel(m);
+    setmodelloader(nullptr);
 }
 
 }  // namespace
