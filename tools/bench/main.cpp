@@ -155,7 +155,7 @@ void setuppasses() {
         float a = float(i) * 0.157f;
         grtranslate(std::cos(a) * 6.0f, std::sin(a) * 6.0f, -12.0f + std::sin(float(i) * 1.7f) * 0.3f);
         grscale(0.05f, 0.05f, 0.05f);
-        r->drawmesh(MESH_BALLMID);
+        r->drawmesh(MESH_BALL);
         grpopmatrix();
     }
     r->batchA[BATCH_ASTEROIDS]->finish();
