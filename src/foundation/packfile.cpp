@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -75,7 +76,7 @@ std::string packdefaultpath()
         size_t slash = path.rfind('/');
         if (slash != std::string::npos) {
             path = path.substr(0, slash + 1) + gPackName;
-            if (access(path.c_str(), R_OK) == 0)
+            if (access(path.c_str(), R_OK) == 0 || access(gPackName, F_OK) != 0)
                 return path;
         }
     }
@@ -117,18 +118,22 @@ bool PackDirectory::load(const std::string& path)
 {
     clear();
     closechannels();
+    mPath = path;
+    mLoaded = false;
 
     auto refuse = [&](const std::string& why) {
         std::fprintf(stderr, "%s: pack refused: %s\n", path.c_str(), why.c_str());
         std::fflush(stderr);
         mEntries.clear();
         closechannels();
+        mFailure = why;
         return false;
     };
 
     for (PackChannel& c : gPackChannels) {
         c.file = std::fopen(path.c_str(), "rb");
         if (!c.file) {
+            mFailure = std::strerror(errno);
             closechannels();
             return false; // no pack: every data file is then missing
         }
@@ -182,6 +187,8 @@ bool PackDirectory::load(const std::string& path)
             return refuse("entry '" + name + "' ends past the end of the file");
         mEntries.emplace(std::move(name), e); // a repeated name keeps its first entry
     }
+    mFailure.clear();
+    mLoaded = true;
     return true;
 }
 
