@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/packfile.h"
-#include "platform/d3d9.h"
+#include "platform/d3d9/d3d9.h"
 
 namespace {
 

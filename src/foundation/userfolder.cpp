@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/util.h"
-#include "platform/windows.h"
+#include "platform/win32/windows.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/d3d9.h"
-#include "platform/d3dx9.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3dx9/d3dx9.h"
 
 // Matrix stacks (grmatrixmode)
 constexpr int32_t GR_PROJECTION = 2;

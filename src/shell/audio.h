@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dsound.h"
+#include "platform/dsound/dsound.h"
 
 class MusicStream;
 
@@ -43,6 +43,7 @@ public:
     WaveSource* source;
     DWORD count;
     DWORD flags;
+    HRESULT fillresult = E_FAIL; // of the constructor's fill of the first buffer
 };
 
 // The DirectSound device of the effects.

@@ -3,7 +3,7 @@
 // so the game gets every message and draws every frame.
 #pragma once
 
-#include "platform/windows.h"
+#include "platform/win32/windows.h"
 
 // OptionsDialog::init with the shared dialog resources (Dialog::init, OptionsDialog::build).
 void initdialogs();

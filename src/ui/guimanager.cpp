@@ -1,10 +1,11 @@
 #include "ui/guimanager.h"
 
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 #include "world/clock.h"
 #include "world/game.h"
 #include "world/planet.h"
 #include "world/sounddirector.h"
+#include "world/viewhooks.h"
 
 int32_t gHoveredWidget = -1;
 GuiManager* gGuiManager = nullptr;
@@ -12,9 +13,9 @@ GuiManager* gGuiManager = nullptr;
 GuiManager::GuiManager() {
     gGuiManager = this;
     // The real interface builds its themes, panels and dialogs here.
-    setmenu(0, 0);
+    setmenu(MENU_MAIN, 0);
     menu = new MenuScreen;
-    menu->mode = 0;
+    menu->mode = MENU_MAIN;
     menurequested = false;
 }
 
@@ -36,16 +37,16 @@ void GuiManager::rebuild() {
 void GuiManager::update() {
     Game* g = gGame;
     if (g && g->incombat()) {
-        g->viewlevel = 2;
+        g->viewlevel = VIEW_ORBIT;
         if (gamespeed() != 0 && gGameSpeed <= 4) setgamespeed(4);
     }
 }
 
 bool GuiManager::updatemenu() {
-    if (menu && menu->mode != 7 && gGame && gGame->missionresult != 0) {
+    if (menu && menu->mode != MENU_STORY && gGame && gGame->missionresult != 0) {
         gGame->missionresult = 0;
         gBlankFrames = 1;
-        setmenu(6, 0);
+        setmenu(MENU_LEVELS, 0);
     }
     if (menurequested) {
         menurequested = false;
@@ -79,7 +80,7 @@ void GuiManager::drawoverlay() {}
 
 bool GuiManager::onkey(int key) {
     if (key == 7) {
-        setmenu(menu ? menu->backmode : 1, 0);
+        setmenu(menu ? menu->backmode : MENU_INGAME, 0);
         return true;
     }
     return nameentry;
@@ -113,7 +114,7 @@ void GuiManager::refreshmodal() {
 void closemessagepanel() {
     if (gGame && gGame->missionresult != 0) return;
     if (gGuiManager) gGuiManager->showpanel(PANEL_MESSAGE, false);
-    gSoundCue = 12;
+    gSoundCue = SOUND_PANEL_CLOSED;
 }
 
 namespace {
@@ -123,6 +124,6 @@ float sAutosaveTimer = 0.0f;
 void updateautosave(float ft) {
     if (gamespeed() == 0) return;
     sAutosaveTimer += ft;
-    // The save-slot code writes the autosave slot here (writesave) once saving exists.
+    // Nothing is written when the timer runs out: there is no save-slot code.
     if (sAutosaveTimer > 300.0f) sAutosaveTimer = 0.0f;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The interface manager: panels, menu screens and the per-frame input pass.
-// Stand-in with the least behaviour the world asks of it; the interface code that builds
-// the real panels, windows and menu screens replaces its bodies.
+// It keeps only what the world asks of it: which panels are open, the menu screen's mode and
+// the frame's input flags. It builds no windows and draws no menu screens.
 
 #include <cstdint>
+
+#include "world/interfacehooks.h"
 
 class Colony;
 class Widget;
@@ -12,11 +14,8 @@ class Widget;
 extern int32_t gHoveredWidget;
 
 constexpr int GUI_PANEL_COUNT = 14;
-constexpr int PANEL_BUILD = 2;
-constexpr int PANEL_COLONY = 3;
-constexpr int PANEL_MESSAGE = 4;
 
-// Menu modes: 0 main menu, 1 in-game menu, 2 manual, 6 level list, 7 story pages.
+// The panel indices and menu modes (PANEL_*, MENU_*) are the world's.
 struct MenuScreen {
     int mode = 0;
     int backmode = 0;

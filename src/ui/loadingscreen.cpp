@@ -1,14 +1,13 @@
-// The start-up splash, the story backdrops and the fade. Weak, so that the interface's own
-// version of these drawing operations takes over once it is built.
+// The start-up splash, the story backdrops and the fade.
 #include "ui/loadingscreen.h"
 
 #include "foundation/util.h"
-#include "platform/d3d9.h"
+#include "platform/d3d9/d3d9.h"
 #include "render/gr.h"
 #include "render/texturehandler.h"
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 
-__attribute__((weak)) uint8_t gTitleTexturesPending = 1;
+uint8_t gTitleTexturesPending = 1;
 
 namespace {
 
@@ -38,7 +37,7 @@ void texturedquad(float x0, float y0, float x1, float y1, float u0, float v0, fl
 
 } // namespace
 
-__attribute__((weak)) void drawbackdrop(const char* name, int layout)
+void drawbackdrop(const char* name, int layout)
 {
     if (gTitleTexturesPending) {
         gTitleTexturesPending = 0;
@@ -66,7 +65,7 @@ __attribute__((weak)) void drawbackdrop(const char* name, int layout)
     }
 }
 
-__attribute__((weak)) void drawloadingpanel()
+void drawloadingpanel()
 {
     linearsampling();
     grblendfunc(GR_SRCALPHA, GR_ONEMINUSSRCALPHA);
@@ -77,7 +76,7 @@ __attribute__((weak)) void drawloadingpanel()
     texturedquad(a - 0.4f, -1.0f, a, -0.6f, 0.0f, 0.0f, 1.0f, 1.0f);
 }
 
-__attribute__((weak)) void drawfade(float t)
+void drawfade(float t)
 {
     if (!(t < 1.0f))
         return;

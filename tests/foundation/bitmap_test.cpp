@@ -163,7 +163,7 @@ TEST(ChannelImageName, ReplacesTheExtensionInAStaticBuffer)
 
 } // namespace
 
-#include "platform/d3d9.h"
+#include "platform/d3d9/d3d9.h"
 
 namespace {
 

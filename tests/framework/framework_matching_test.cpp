@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework_support.h"
-#include "platform/d3d9_testing.h"
+#include "platform/d3d9/d3d9_testing.h"
 
 namespace {
 

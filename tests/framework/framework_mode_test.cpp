@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework_support.h"
-#include "platform/d3d9_testing.h"
+#include "platform/d3d9/d3d9_testing.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win32_testing.h"
+#include "platform/win32/win32_testing.h"
 #include "shell/framework/app.h"
 
 inline void resetframework()

@@ -1,6 +1,6 @@
 // What IDirect3D9 reports: the real (offscreen) answers and a scripted adapter table.
 #include "d3d_fixture.h"
-#include "platform/d3d9_testing.h"
+#include "platform/d3d9/d3d9_testing.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/d3dx9.h"
-#include "platform/sdl_bridge.h"
+#include "platform/d3dx9/d3dx9.h"
+#include "platform/win32/sdl_bridge.h"
 
 struct D3DWindow {
     HWND__ hwnd;

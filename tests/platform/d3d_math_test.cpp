@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/d3dx9.h"
+#include "platform/d3dx9/d3dx9.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/dsound.h"
-#include "platform/dsound_testing.h"
+#include "platform/dsound/dsound.h"
+#include "platform/dsound/dsound_testing.h"
 
 namespace {
 

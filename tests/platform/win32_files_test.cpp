@@ -11,7 +11,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "platform/windows.h"
+#include "platform/win32/windows.h"
 
 namespace fs = std::filesystem;
 

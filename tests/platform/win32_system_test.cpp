@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3d9.h"
-#include "platform/win32_testing.h"
-#include "platform/windows.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/win32/win32_testing.h"
+#include "platform/win32/windows.h"
 
 namespace {
 

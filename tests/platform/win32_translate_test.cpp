@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/sdl_bridge.h"
-#include "platform/win32_testing.h"
-#include "platform/windows.h"
+#include "platform/win32/sdl_bridge.h"
+#include "platform/win32/win32_testing.h"
+#include "platform/win32/windows.h"
 
 namespace {
 

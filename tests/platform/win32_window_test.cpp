@@ -7,9 +7,9 @@
 
 #include <SDL.h>
 
-#include "platform/sdl_bridge.h"
-#include "platform/win32_testing.h"
-#include "platform/windows.h"
+#include "platform/win32/sdl_bridge.h"
+#include "platform/win32/win32_testing.h"
+#include "platform/win32/windows.h"
 
 namespace {
 
@@ -48,13 +48,22 @@ const Seen* find(UINT message)
     return nullptr;
 }
 
+// Events a test leaves behind (the cursor warp of SetCursorPos, window events) would reach
+// the next test's queue as messages, so each test starts and ends with both queues empty.
+void drainevents()
+{
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    win32clearqueue();
+}
+
 class Window : public ::testing::Test {
 protected:
     void SetUp() override
     {
         gseen.clear();
         gswallowclose = false;
-        win32clearqueue();
+        drainevents();
         WNDCLASSW wc{};
         wc.style = CS_DBLCLKS;
         wc.lpfnWndProc = recordingproc;
@@ -74,7 +83,7 @@ protected:
         if (IsWindow(hwnd))
             DestroyWindow(hwnd);
         UnregisterClassW(L"Direct3DWindowClass", nullptr);
-        win32clearqueue();
+        drainevents();
     }
     HWND hwnd = nullptr;
 };

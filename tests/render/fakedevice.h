@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/d3d9.h"
+#include "platform/d3d9/d3d9.h"
 
 struct RecordedDraw {
     D3DPRIMITIVETYPE type;

@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "platform/d3d9.h"
-#include "platform/windows.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/win32/windows.h"
 #include "render/gr.h"
 #include "render/texturehandler.h"
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 
 class RenderDeviceTest : public ::testing::Test {
 protected:

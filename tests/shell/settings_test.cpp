@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/userfolder.h"
-#include "platform/d3d9_testing.h"
+#include "platform/d3d9/d3d9_testing.h"
 #include "shell/settings.h"
 
 namespace {

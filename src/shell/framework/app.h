@@ -5,8 +5,8 @@
 
 #include <mutex>
 
-#include "platform/d3d9.h"
-#include "platform/windows.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/win32/windows.h"
 #include "shell/framework/growablearray.h"
 
 // ---------------------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 #include <cwchar>
 
 #include "shell/framework/app.h"
-#include "platform/d3dx9.h"
+#include "platform/d3dx9/d3dx9.h"
 #include "shell/framework/apputil.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // and ::ondevicedestroyed.
 #pragma once
 
-#include "platform/d3d9.h"
+#include "platform/d3d9/d3d9.h"
 
 inline void appcacheprepare() {}
 inline HRESULT appcachedevicecreated(IDirect3DDevice9*) { return S_OK; }

@@ -3,8 +3,8 @@
 // Direct3D and controller libraries at run time.
 #pragma once
 
-#include "platform/d3d9.h"
-#include "platform/windows.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/win32/windows.h"
 
 class AppTimer {
 public:

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <type_traits>
 
-#include "platform/wintypes.h"
+#include "platform/win32/wintypes.h"
 
 template <typename T>
 struct GrowableArray {

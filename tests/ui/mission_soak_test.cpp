@@ -1,0 +1,235 @@
+// Long runs of the first campaign mission at the fastest speed, with the player founding
+// colonies and building on them, checking the world stays sound at every month end.
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "campaign/mission_fixture.h"
+#include "ui/guimanager.h"
+#include "foundation/textreader.h"
+#include "world/clock.h"
+#include "world/colony.h"
+#include "world/faction.h"
+#include "world/planet.h"
+#include "world/research.h"
+#include "world/starsystem.h"
+
+namespace {
+
+// What the player builds on each of its colonies, tried every month.
+const int kBuildOrder[] = {BUILD_SOLAR,     BUILD_HYDROPONICS, BUILD_FARM,        BUILD_MINE,
+                           BUILD_QUARTERS,  BUILD_DRILLINGRIG, BUILD_GOODSFACTORY, BUILD_RESEARCH,
+                           BUILD_NUCLEAR,   BUILD_STARPORT,    BUILD_QUARTERS2,   BUILD_INDUSTRIAL};
+
+// Years to run: DROVANEL_SOAK_YEARS overrides the short run kept for the suite.
+int soakyears() {
+    if (const char* v = std::getenv("DROVANEL_SOAK_YEARS")) {
+        int n = std::atoi(v);
+        if (n > 0) return n;
+    }
+    return 3;
+}
+
+bool finite32(double v) {
+    return std::isfinite(v) && v >= double(std::numeric_limits<int32_t>::min()) &&
+           v <= double(std::numeric_limits<int32_t>::max());
+}
+
+}  // namespace
+
+class MissionSoakTest : public MissionTest {
+protected:
+    void SetUp() override {
+        MissionTest::SetUp();
+        ASSERT_TRUE(startmission(0, true));
+        closemenu();
+        setgamespeed(3);
+    }
+    void TearDown() override {
+        Research::get()->reset();
+        resetclock();
+        MissionTest::TearDown();
+    }
+
+    template <typename F>
+    void eachcolony(F f) {
+        for (int s = 0; s < game->systemcount; ++s) {
+            StarSystem& sys = game->systems[s];
+            for (int p = 0; p < sys.planetcount; ++p)
+                for (linkable* l = sys.planets[p].colonies.head; l; l = l->next)
+                    f(sys.planets[p], *static_cast<Colony*>(l));
+        }
+    }
+
+    // Founds a player colony on the next home-system body that has none of ours yet.
+    void foundone() {
+        Faction* player = &gFactions[gMission->playerfaction()];
+        StarSystem& home = game->systems[0];
+        for (int p = 1; p < home.planetcount; ++p) {
+            Planet& planet = home.planets[p];
+            if (!planet.owners || planet.landsectorcount == 0) continue;
+            bool ours = false;
+            for (linkable* l = planet.colonies.head; l; l = l->next)
+                if (static_cast<Colony*>(l)->faction == player) ours = true;
+            if (ours) continue;
+            if (colonise(&planet, player, -1)) {
+                ++founded;
+                return;
+            }
+        }
+    }
+
+    // Builds what each player colony says holds it back, then the general order.
+    void buildall() {
+        const int player = gMission->playerfaction();
+        eachcolony([&](Planet&, Colony& c) {
+            if (c.factionid() != player) return;
+            static const std::vector<int> remedies[7] = {
+                {BUILD_HYDROPONICS, BUILD_FARM, BUILD_AEROPONICS},
+                {BUILD_STARPORT, BUILD_LANDINGAREA},
+                {BUILD_QUARTERS, BUILD_QUARTERS2, BUILD_QUARTERS3},
+                {BUILD_GOODSFACTORY, BUILD_INDUSTRIAL},
+                {BUILD_ATMOSGENERATOR},
+                {BUILD_SOLAR, BUILD_NUCLEAR, BUILD_POWERSTATION},
+                {BUILD_GOVERNMENT, BUILD_QUARTERS},
+            };
+            const int blocker = c.upgradeblocker();
+            const std::vector<int>& wanted = blocker >= 0 && blocker < 7 ? remedies[blocker] : remedies[0];
+            for (int type : wanted)
+                if (c.canbuild(type) == BUILDOK && c.build(type)) return;
+            for (int type : kBuildOrder)
+                if (c.canbuild(type) == BUILDOK && c.build(type)) return;
+        });
+    }
+
+    // The invariants of a month end; false stops the run at the first broken month.
+    bool checkmonth(const std::string& when) {
+        bool ok = true;
+        auto fail = [&](const std::string& what) {
+            ADD_FAILURE() << when << ": " << what;
+            ok = false;
+        };
+        for (int s = 0; s < game->systemcount; ++s) {
+            StarSystem& sys = game->systems[s];
+            for (int p = 0; p < sys.planetcount; ++p) {
+                Planet& planet = sys.planets[p];
+                std::set<int> taken;
+                for (linkable* l = planet.colonies.head; l; l = l->next) {
+                    Colony& c = *static_cast<Colony*>(l);
+                    const std::string who = planet.name + " colony of " + std::to_string(c.factionid());
+                    if (c.tier < 0 || c.tier > 5) fail(who + " tier " + std::to_string(c.tier));
+                    if (c.populationcount < 0) fail(who + " population " + std::to_string(c.populationcount));
+                    if (!std::isfinite(c.happiness)) fail(who + " happiness not finite");
+                    if (c.claimedcount < 0 || c.claimedcount > planet.sectorcount)
+                        fail(who + " claims " + std::to_string(c.claimedcount));
+                    for (int i = 0; i < c.claimedcount; ++i) {
+                        const int sector = c.claimed[i];
+                        if (!planet.validsector(sector)) {
+                            fail(who + " claims bad sector " + std::to_string(sector));
+                            continue;
+                        }
+                        if (!taken.insert(sector).second)
+                            fail(planet.name + " sector " + std::to_string(sector) + " claimed twice");
+                    }
+                }
+            }
+        }
+        for (int f = 0; f < FACTION_COUNT; ++f) {
+            const double cash = gFactions[f].cash();
+            if (!finite32(cash)) fail("faction " + std::to_string(f) + " cash");
+            if (!finite32(gFactions[f].smoothedincome)) fail("faction " + std::to_string(f) + " income");
+        }
+        return ok;
+    }
+
+    void soak(int years);
+
+    int founded = 0;
+};
+
+void MissionSoakTest::soak(int years) {
+    const int startyear = game->year;
+    const long target = (long(startyear) + years) * 12 + game->month;
+    int lastmonth = game->month;
+    long lastindex = long(game->year) * 12 + game->month;
+    int months = 0;
+    long frames = 0;
+    const long framecap = long(years) * 12 * 30 * 20 + 1000;  // a stuck clock stops the run
+
+    foundone();
+    buildall();
+    while (long(game->year) * 12 + game->month < target && frames < framecap) {
+        updateclock(0.1f);
+        game->update();
+        ++frames;
+        // The player reads and closes each message window that stops the clock.
+        if (gGuiManager->ispanelopen(PANEL_MESSAGE)) closemessagepanel();
+        ASSERT_EQ(game->missionresult, 0) << "the mission ended in " << game->year;
+        if (game->month == lastmonth) continue;
+        const long index = long(game->year) * 12 + game->month;
+        const std::string when = std::to_string(game->year) + "-" + std::to_string(game->month);
+        ASSERT_EQ(index, lastindex + 1) << when << ": the date must move one month at a time";
+        ASSERT_GE(game->day, 1) << when;
+        ASSERT_LE(game->day, 30) << when;
+        lastindex = index;
+        lastmonth = game->month;
+        ++months;
+        ASSERT_TRUE(checkmonth(when));
+        if (months % 6 == 1 && founded < 4) foundone();
+        buildall();
+        // Keep the clock at full speed: posted messages slow it down.
+        setgamespeed(3);
+    }
+    EXPECT_EQ(months, years * 12) << "the clock stalled after " << frames << " frames";
+    EXPECT_GE(founded, 1);
+    int ours = 0;
+    eachcolony([&](Planet&, Colony& c) {
+        if (c.factionid() != gMission->playerfaction()) return;
+        ++ours;
+    });
+    EXPECT_GE(ours, 2);
+
+    // The grown world reads back from its own save. Loading recalculates each colony
+    // before its trade partner is found again, so the first reload may move derived
+    // figures; a second one must change nothing.
+    const std::string path = ::testing::TempDir() + "soak" + std::to_string(getpid()) + ".txt";
+    auto roundtrip = [&](StarSystem& sys, std::string& saved) {
+        std::ostringstream before;
+        sys.save(before, game);
+        saved = before.str();
+        {
+            std::ofstream out(path);
+            out << saved;
+        }
+        TextReader in(path, TEXTREADER_DISK);
+        return sys.load(in, 101, 110, Colony::kSaveVersion, game);
+    };
+    for (int i = 0; i < game->systemcount; ++i) {
+        std::string first, second, third;
+        ASSERT_TRUE(roundtrip(game->systems[i], first)) << "system " << i;
+        ASSERT_TRUE(roundtrip(game->systems[i], second)) << "system " << i;
+        std::ostringstream after;
+        game->systems[i].save(after, game);
+        third = after.str();
+        size_t k = 0;
+        while (k < second.size() && k < third.size() && second[k] == third[k]) ++k;
+        ASSERT_EQ(second, third) << "system " << i << ", first difference: ["
+                                 << second.substr(k < 60 ? 0 : k - 60, 120) << "] read back as ["
+                                 << third.substr(k < 60 ? 0 : k - 60, 120) << "]";
+    }
+}
+
+TEST_F(MissionSoakTest, YearsOfTheFirstMissionKeepTheWorldSound) { soak(soakyears()); }
+
+// With every topic researched every building and growth condition is open to the player.
+TEST_F(MissionSoakTest, YearsWithEverythingResearchedKeepTheWorldSound) {
+    for (uint32_t& f : Research::get()->flags) f = 3u;
+    soak(soakyears());
+}
