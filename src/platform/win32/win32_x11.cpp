@@ -83,17 +83,21 @@ Fn xlibfunction(const char* name) {
 }
 
 bool installhandler() {
-    if (ginstalled) return true;
     if (gunavailable) return false;
     auto seterrorhandler = xlibfunction<XSetErrorHandlerFn>("XSetErrorHandler");
     if (!seterrorhandler) {
         gunavailable = true;
         return false;
     }
-    gprevious = seterrorhandler(onxerror);
-    ginstalled = true;
-    // DestroyNotify reaches us only through SDL's system messages.
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    // Put in place at every new window: SDL puts Xlib's own back when its video ends, and a
+    // later start of it would otherwise run without ours.
+    XErrorHandlerFn previous = seterrorhandler(onxerror);
+    if (previous != onxerror) gprevious = previous;
+    if (!ginstalled) {
+        ginstalled = true;
+        // DestroyNotify reaches us only through SDL's system messages.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
     return true;
 }
 
