@@ -308,17 +308,19 @@ TEST(ProgramStart, APackThatCannotBeReadStopsTheStartWithItsNameAndReason)
 TEST(ProgramStart, AWindowSizeNoDisplayOffersFallsBackToTheNearestMode)
 {
     struct Case {
+        bool windowed;
         const char* size;
         int minwidth, maxwidth;  // of the frame presented
     };
     // The headless driver's modes run from 640 x 480 to its desktop; a window as large as
     // the largest is then fitted to the work area.
-    const Case cases[] = {{"99999", 900, 1920}, {"-5", 640, 640}};
+    const Case cases[] = {{true, "99999", 900, 1920}, {true, "-5", 640, 640}, {false, "99999", 1024, 8192},
+                          {false, "-5", 640, 640}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.size);
+        SCOPED_TRACE(std::string(c.windowed ? "windowed " : "full screen ") + c.size);
         {
             std::ofstream out(userpath("settings.ini"));
-            out << "WINDOWED 1\nWIDTH " << c.size << "\nHEIGHT " << c.size << "\n";
+            out << "WINDOWED " << (c.windowed ? 1 : 0) << "\nWIDTH " << c.size << "\nHEIGHT " << c.size << "\n";
         }
         std::string capture = testfile("size.bmp");
         std::remove(capture.c_str());
