@@ -1,5 +1,6 @@
 #include "foundation/packfile.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -140,6 +141,9 @@ bool PackDirectory::load(const std::string& path)
     }
 
     FILE* f = gPackChannel->file;
+    struct stat info {};
+    if (fstat(fileno(f), &info) == 0 && S_ISDIR(info.st_mode))
+        return refuse("it is a folder, not a file");
     if (std::fseek(f, 0, SEEK_END) != 0)
         return refuse("cannot find its size");
     long sizelong = std::ftell(f);

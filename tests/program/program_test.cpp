@@ -290,7 +290,7 @@ TEST(ProgramStart, APackThatCannotBeReadStopsTheStartWithItsNameAndReason)
          },
          "header"},
         {"a folder", [](const std::filesystem::path& p, const std::string&) { std::filesystem::create_directory(p); },
-         "could not be read"},
+         "a folder, not a file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
