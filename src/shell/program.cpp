@@ -24,6 +24,7 @@
 #include "ui/interfacelink.h"
 #include "ui/loadingscreen.h"
 #include "world/clock.h"
+#include "world/design.h"
 #include "world/faction.h"
 #include "world/game.h"
 #include "world/planet.h"
@@ -60,10 +61,8 @@ bool initclasslibrary(HINSTANCE, LPWSTR)
 
 // Font::setfont (Texturehandler::gettextureid (TEX_FONT)): the texture text is drawn with.
 void setfonttexture(int32_t) {}
-// Design::initalise: the equipment tables and chassis meshes.
-void initdesigns() {}
-// Design::shutdown.
-void shutdowndesigns() {}
+void initdesigns() { Design::initalise(); }
+void shutdowndesigns() { Design::shutdown(); }
 // new Mouse into gMouse, Mouse::read and Mouse::update (polling getmousestate), delete gMouse.
 void createmouse() {}
 void updatemouse() {}

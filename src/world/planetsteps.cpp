@@ -10,6 +10,7 @@
 #include "foundation/gamerand.h"
 #include "world/building.h"
 #include "world/colony.h"
+#include "world/design.h"
 #include "world/faction.h"
 #include "world/fleet.h"
 #include "world/game.h"
@@ -242,13 +243,14 @@ void Planet::monthlyupdate(MessageLog* log, Game* game) {
         }
       } else if (contester != raidfaction) {
         if (!hasships(orbitfleet)) {
-          // The raid station: a bare Ship, as ships carry no design, chassis or hull.
-          if (!orbitfleet) {
-            orbitfleet = new Fleet();
-            orbitfleet->location = this;
-            orbitfleet->orbit = true;
-          }
-          orbitfleet->ships.pushback(new Ship());
+          // The raid station stands for the planet in the battle; its design is its own.
+          if (!orbitfleet) new Fleet(false, this);
+          Design* d = new Design();
+          d->setchassis(CHASSIS_RAIDSTATION);
+          Ship* s = new Ship(d, 1);
+          s->hull = s->shownhull = 250;
+          s->owner = owner;
+          orbitfleet->ships.pushback(s);
         }
         raidstrength = spawnraid(*this);
         combat = 1;

@@ -1,6 +1,7 @@
 #include "world/missionrules.h"
 #include "world/message.h"
 #include "campaign/colony_fixture.h"
+#include "world/design.h"
 #include "world/fleet.h"
 #include "world/ship.h"
 
@@ -194,6 +195,17 @@ TEST_F(PlanetSteps, RaidOnAComputerPlanetGetsARaidStation) {
   planet().monthlyupdate(&game->messagelog, game);
   ASSERT_NE(planet().orbitfleet, nullptr);
   EXPECT_EQ(planet().orbitfleet->ships.count(), 1u);
+  const Ship* station = static_cast<const Ship*>(planet().orbitfleet->ships.head);
+  ASSERT_NE(station->design, nullptr);
+  EXPECT_EQ(station->design->chassis, CHASSIS_RAIDSTATION);
+  EXPECT_EQ(game->designindex(station->design), -1) << "the raid station's design is its own";
+  EXPECT_EQ(station->hull, 250);
+  EXPECT_EQ(station->shownhull, 250);
+  EXPECT_EQ(station->fullhull, 3000);
+  EXPECT_EQ(station->owner, 4);
+  EXPECT_EQ(station->strength, 1);
+  EXPECT_FALSE(planet().orbitfleet->travelling);
+  EXPECT_EQ(planet().orbitfleet->location, &planet());
   EXPECT_EQ(planet().combat, 1);
   EXPECT_EQ(planet().raidstrength, 5);
   EXPECT_EQ(last()->textid, 4);
