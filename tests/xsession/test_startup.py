@@ -6,6 +6,7 @@ Run by CTest with DROVANEL_EXE and DROVANEL_PAK set; one test method per case.
 """
 
 import os
+import signal
 import sys
 import unittest
 
@@ -131,6 +132,20 @@ class FirstStart(unittest.TestCase):
     def test_windowed_destroyed_under_window_manager(self):
         self.run_case(False, True, "destroy")
 
+    def test_lost_display_ends_the_game(self):
+        # Xlib's own handler would run the program's clean-up against the dead connection
+        # and wait there for ever.
+        with xsession.XSession(*SCREEN) as session:
+            game = self.start(session, ["/windowed"])
+            self.reach_title(session, game)
+            session.end_server()
+            code = game.wait_exit(timeout=60)
+            err = game.output()[1]
+            self.assertEqual(code, 1, err)
+            self.assertIn("connection to the display was lost", err)
+
 
 if __name__ == "__main__":
+    # A timeout's SIGTERM still runs the clean-ups that end X and the game.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     unittest.main()

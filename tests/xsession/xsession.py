@@ -39,6 +39,17 @@ def wait_until(what, check, timeout, interval=0.1):
         time.sleep(interval)
 
 
+def _die_with_harness():
+    """Run in each child before it starts: it gets SIGTERM when the harness dies, so that a
+    harness killed by a timeout leaves no X server or game behind."""
+    try:
+        import ctypes
+        libc = ctypes.CDLL(None, use_errno=True)
+        libc.prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+    except (OSError, AttributeError):
+        pass
+
+
 def end_process(proc, grace=5.0):
     """Ends a child: SIGTERM, then SIGKILL after the grace time. Safe to call twice."""
     if proc is None or proc.poll() is not None:
@@ -201,7 +212,8 @@ class XSession:
             self._xvfb = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(writefd), "-screen", "0", "%dx%dx24" % (self.width, self.height),
                  "-nolisten", "tcp", "-noreset"],
-                pass_fds=(writefd,), stdout=self._log, stderr=self._log, start_new_session=True)
+                pass_fds=(writefd,), stdout=self._log, stderr=self._log, start_new_session=True,
+                preexec_fn=_die_with_harness)
             os.close(writefd)
             writefd = -1
             number = b""
@@ -229,7 +241,7 @@ class XSession:
             if not shutil.which("openbox"):
                 raise HarnessError("openbox is not installed (scripts/deps.sh installs it)")
             self._wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=self._log,
-                                        stderr=self._log, start_new_session=True)
+                                        stderr=self._log, start_new_session=True, preexec_fn=_die_with_harness)
             # A window manager owns the WM_S0 selection once it manages the screen.
             wait_until("openbox to manage the screen", self._wm_running, 30)
 
@@ -248,6 +260,11 @@ class XSession:
             self._log = None
         if self._own_workdir and not os.environ.get("DROVANEL_X_KEEP"):
             shutil.rmtree(self.workdir, ignore_errors=True)
+
+    def end_server(self):
+        """Ends the X server under whatever runs on it (a display lost to a crash or a logout)."""
+        end_process(self._wm)
+        end_process(self._xvfb)
 
     def run(self, command, check=True, binary=False, timeout=30):
         """Runs an X client against this display; its standard output."""
@@ -318,7 +335,8 @@ class Game:
         env.update(self.extra_env)
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
             self.proc = subprocess.Popen([self.exe] + self.args, cwd=os.path.dirname(self.exe), env=env,
-                                         stdout=out, stderr=err, start_new_session=True)
+                                         stdout=out, stderr=err, start_new_session=True,
+                                         preexec_fn=_die_with_harness)
 
     def output(self):
         with open(self.stdout_path, errors="replace") as out, open(self.stderr_path, errors="replace") as err:

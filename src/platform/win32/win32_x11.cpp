@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <X11/Xlib.h>
 
@@ -25,6 +26,8 @@ constexpr unsigned char kTranslateCoords = 40;
 
 using XErrorHandlerFn = int (*)(Display*, XErrorEvent*);
 using XSetErrorHandlerFn = XErrorHandlerFn (*)(XErrorHandlerFn);
+using XIOErrorHandlerFn = int (*)(Display*);
+using XSetIOErrorHandlerFn = XIOErrorHandlerFn (*)(XIOErrorHandlerFn);
 using XInternAtomFn = Atom (*)(Display*, const char*, Bool);
 using XGetSelectionOwnerFn = Window (*)(Display*, Atom);
 using XMoveResizeWindowFn = int (*)(Display*, Window, int, int, unsigned, unsigned);
@@ -82,6 +85,16 @@ Fn xlibfunction(const char* name) {
     return xlib ? reinterpret_cast<Fn>(dlsym(xlib, name)) : nullptr;
 }
 
+// The display itself has gone (the X server ended). Xlib's own handler exits through the
+// program's clean-up, which waits on the dead connection for ever; nothing can be shown or
+// asked any more, and every file the game writes is renamed into place whole, so it ends now.
+int onxioerror(Display*) {
+    static const char text[] = "The connection to the display was lost.\n";
+    ssize_t written = write(2, text, sizeof text - 1);
+    (void)written;
+    _exit(1);
+}
+
 bool installhandler() {
     if (gunavailable) return false;
     auto seterrorhandler = xlibfunction<XSetErrorHandlerFn>("XSetErrorHandler");
@@ -93,6 +106,8 @@ bool installhandler() {
     // later start of it would otherwise run without ours.
     XErrorHandlerFn previous = seterrorhandler(onxerror);
     if (previous != onxerror) gprevious = previous;
+    if (auto setioerrorhandler = xlibfunction<XSetIOErrorHandlerFn>("XSetIOErrorHandler"))
+        setioerrorhandler(onxioerror);
     if (!ginstalled) {
         ginstalled = true;
         // DestroyNotify reaches us only through SDL's system messages.
