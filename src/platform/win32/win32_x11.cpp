@@ -1,7 +1,10 @@
-// Windows that X destroys under us (`xdotool windowclose`, a session ending): the window is
-// then treated as closed, and the errors X reports for it while it is taken down in order are
-// expected rather than fatal. Xlib's own error handler would end the process with exit 1, and
-// SDL's, which calls back into Xlib from inside the handler, can hang it.
+// What the platform does with X itself, beneath SDL:
+// - a window X destroys under us (`xdotool windowclose`, a session ending) is treated as
+//   closed, and the errors X reports for it while it is taken down in order are expected
+//   rather than fatal: Xlib's own handler would end the process with exit 1, and SDL's, which
+//   calls back into Xlib from inside the handler, can hang it;
+// - a display lost altogether ends the program at once;
+// - a full-screen window is made to cover its display where no window manager does it.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
