@@ -4,6 +4,7 @@
 
 #include "foundation/textreader.h"
 #include "world/campaignhooks.h"
+#include "world/effecthooks.h"
 #include "world/interfacehooks.h"
 #include "world/missionhooks.h"
 #include "world/viewhooks.h"
@@ -14,9 +15,11 @@ namespace {
 NullInterfaceHooks sNullInterface;
 NullViewHooks sNullView;
 NullCampaignHooks sNullCampaign;
+NullEffectHooks sNullEffects;
 InterfaceHooks* sInterface = &sNullInterface;
 ViewHooks* sView = &sNullView;
 CampaignHooks* sCampaign = &sNullCampaign;
+EffectHooks* sEffects = &sNullEffects;
 }  // namespace
 
 void NullViewHooks::savecamera(std::ostream& out) {
@@ -38,3 +41,6 @@ void setviewhooks(ViewHooks* hooks) { sView = hooks ? hooks : &sNullView; }
 
 CampaignHooks& campaignhooks() { return *sCampaign; }
 void setcampaignhooks(CampaignHooks* hooks) { sCampaign = hooks ? hooks : &sNullCampaign; }
+
+EffectHooks& effecthooks() { return *sEffects; }
+void seteffecthooks(EffectHooks* hooks) { sEffects = hooks ? hooks : &sNullEffects; }
