@@ -160,6 +160,8 @@ bool readbody(Game& g, TextReader& in, int v) {
     gDifficulty = difficulty;
     // The restart resets the game, which frees the star systems, and builds the universe anew.
     if (!campaignhooks().restartmission(mission) || !g.systems) return false;
+    // A slow-down the old game's messages asked for is not the loaded game's.
+    g.messagelog.slowdown = 0;
     if (v >= 113 && gMissionHooks) {
         gMissionHooks->load(in);
         if (!readok(in)) return false;

@@ -249,19 +249,11 @@ TEST_F(GameSaveTest, ReloadRestoresEverySection) {
 TEST_F(GameSaveTest, ReloadedWorldRunsOnIdentically) {
     grow();
     const std::string start = settled();
-    // The random state is the program's, not the world's.
-    // The world's own day and month steps, without the frame loop and the interface.
+    // The frame clock and the random state are the program's, not the world's.
     auto month = [&]() {
+        resetclock();
         gamesrand(4711);
-        for (int i = 0; i < 30; ++i) {
-            ++game->day;
-            game->newday();
-            if (game->day > 30) {
-                game->day -= 30;
-                ++game->month;
-                game->newmonth();
-            }
-        }
+        play(30);
     };
     ASSERT_TRUE(load(start));
     month();

@@ -5,7 +5,8 @@
 //
 // Adding a case: write a function that draws one frame's content (the frame is already
 // cleared, inside BeginScene, with the camera set; Present follows), optionally a set-up
-// function, and add a row to the case table in main. The text and particle cases go there.
+// function, and add a row to the case table in main. The text and particle cases go there;
+// the world's save and load (worldsave.cpp) run after the drawing cases.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "render/texturehandler.h"
 #include "render/shellglobals.h"
 #include "textparticles.h"
+#include "worldsave.h"
 
 namespace {
 
@@ -325,6 +327,9 @@ int main(int argc, char** argv) {
                     before > 0 ? ms / before : 0.0);
         std::fflush(stdout);
     }
+
+    // The world cases: no drawing, timed on their own.
+    if (!only || std::strstr("world save and load", only)) benchworldsave();
 
     delete gBenchModel;
     delete gRenderer;
