@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/d3d9.h"
+#include "platform/d3d9/d3d9.h"
 #include "render/gr.h"
 
 class Mesh;

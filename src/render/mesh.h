@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3dx9.h"
+#include "platform/d3dx9/d3dx9.h"
 
 class DataFile;
 struct MeshBuffers;

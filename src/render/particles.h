@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/d3dx9.h"
+#include "platform/d3dx9/d3dx9.h"
 #include "render/gr.h"
 
 struct Particle {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "foundation/packfile.h"
-#include "platform/windows.h"
+#include "platform/win32/windows.h"
 #include "render/font.h"
 #include "render/gr.h"
 #include "render/mesh.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3d9.h"
-#include "platform/d3dx9.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3dx9/d3dx9.h"
 #include "render/batches.h"
 #include "render/models.h"
 

@@ -25,7 +25,7 @@ const float kRateC[7] = {0.0f, 1.0f, 10.0f, 50.0f, 0.0f, 0.0f, 0.0f};
 
 bool modalpanelopen() {
     GuiManager* g = GuiManager::get();
-    return g && g->modalpanel;
+    return g && g->modal;
 }
 
 bool currentplanetincombat() { return gGame && gGame->incombat(); }

@@ -9,6 +9,7 @@
 #include "foundation/util.h"
 #include "render/camera.h"
 #include "ui/guimanager.h"
+#include "ui/layout.h"
 #include "world/battlecamera.h"
 #include "world/clock.h"
 #include "world/faction.h"
@@ -91,7 +92,7 @@ void Game::update() {
     const bool nomenu = gui ? gui->updatemenu() : true;
     updatemusic(nomenu);
     if (!nomenu) {
-        if (gui) gui->wheel = 0;
+        gWheelSteps = 0;
         playframesound();
         return;
     }
@@ -258,7 +259,7 @@ void Game::update() {
 
     // 23-24
     if (gui) gui->handleinput();
-    if (gui) gui->wheel = 0;
+    gWheelSteps = 0;
     playframesound();
 }
 

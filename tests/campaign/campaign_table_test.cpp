@@ -1,6 +1,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/layout.h"
+#include "ui/menuscreen.h"
 #include "mission_fixture.h"
 #include "campaign/gametext.h"
 #include "world/faction.h"
