@@ -35,6 +35,14 @@ Image::Image(int32_t t) : texture(t) {}
 Image::Image(int32_t t, float u0, float v0, float uw, float vh)
     : texture(t), u(u0), v(v0), uwidth(uw), vheight(vh) {}
 
+Image::Image(const Image& other)
+    : PoolObject(),
+      texture(other.texture),
+      u(other.u),
+      v(other.v),
+      uwidth(other.uwidth),
+      vheight(other.vheight) {}
+
 Image::~Image() {
     if (count >= 1) {
         std::fputs("Image deleted while still in use:\n", stderr);
@@ -61,9 +69,6 @@ void InsetImage::draw(float x, float y, float w, float h) {
 }
 
 IconImage::IconImage(int32_t t) : Image(t) {}
-
-// A copy is a new object: no holders yet.
-IconImage::IconImage(const IconImage& other) : Image(other) { count = 0; }
 
 void IconImage::draw(float x, float y, float w, float h) {
     grbindtexture(GR_TEXTURE2D, texture);

@@ -24,7 +24,8 @@ class Image : public PoolObject {
     explicit Image(int32_t texture);
     Image(int32_t texture, float u, float v, float uwidth, float vheight);
     virtual ~Image();
-    Image(const Image&) = default;
+    // A copy is a new object: no holders yet.
+    Image(const Image& other);
     Image& operator=(const Image&) = delete;
 
     virtual void draw(float x, float y, float w, float h);
@@ -45,7 +46,7 @@ class InsetImage : public Image {
 class IconImage : public Image {
   public:
     explicit IconImage(int32_t texture);
-    IconImage(const IconImage& other);
+    IconImage(const IconImage& other) = default;
     using Image::draw;
     void draw(float x, float y, float w, float h) override;
 
