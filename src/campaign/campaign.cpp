@@ -11,7 +11,6 @@
 Mission** gMissions = nullptr;
 int gMissionCount = 0;
 int gMissionIndex = 0;
-int gDifficulty = 0;
 bool gStoryIsBriefing = false;
 StoryPage gMissionPage = {nullptr, "", 1};
 std::string gMissionPageText;
@@ -101,7 +100,7 @@ void buildmissiontable() {
 void destroymissiontable() {
     if (!gMissions) return;
     for (int i = 0; i < gMissionCount; ++i) {
-        if (gMission == gMissions[i]) gMission = nullptr;
+        if (gMission == gMissions[i]) setmission(nullptr);
         delete gMissions[i];
         gMissions[i] = nullptr;
     }
@@ -118,7 +117,7 @@ std::string missionname(int index) {
 int missionlistsize() { return 11; }
 
 bool missionwon(int index) {
-    // Profile::flags of the player profile replaces the stand-in.
+    // The profile stand-in keeps the won flags in memory only.
     return (standin::profileflags(index) & 3u) != 0;
 }
 
@@ -138,7 +137,7 @@ int missionmaxscore(int index) {
 }
 
 std::string levelscoretext(int index) {
-    // Profile::score of the player profile replaces the stand-in.
+    // The profile stand-in keeps the scores in memory only.
     int score = standin::profilescore(index);
     int max = missionmaxscore(index);
     if (max == 0) {
@@ -158,7 +157,7 @@ bool startmission(int index, bool fresh) {
     gMissionIndex = index;
     gGame->reset();
     standin::clearobjectives();  // the reset's new objectives tracker
-    gMission = m;
+    setmission(m);
     gMission->setup(fresh);
     gMission->choosemusic();
     missionbriefingtext(true);
@@ -207,7 +206,7 @@ void missionbriefingtext(bool briefing) {
         const int count = m ? m->objectivecount() : 0;
         for (int n = 0; n < count; ++n) {
             const int id = kMissionObjectiveBase + n;
-            // ObjectiveList and Profile::objectivestate replace the stand-ins.
+            // Read from the objectives and profile stand-ins.
             const standin::Objective* o = standin::findobjective(id);
             if (result == 0 && !o) continue;
             const int mark = standin::profileobjectivestate(id);
@@ -238,8 +237,8 @@ void missionbriefingtext(bool briefing) {
         gMissionPage.type = 3;
     }
     gStoryIsBriefing = briefing;
-    // startstory with the one-page list of the story code replaces the stand-in; a story
-    // that already runs only sees the page change in place.
+    // The story stand-in shows the one mission page; a story that already runs only sees
+    // the page change in place.
     if (!standin::storyrunning()) standin::startmissionpagestory();
 }
 

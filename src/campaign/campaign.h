@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "world/missionrules.h"  // gDifficulty
+
 class Mission;
 
 // One story page: picture file (or null), text and type (1 picture page, 2 summary,
@@ -20,7 +22,6 @@ constexpr int kCampaignSize = 36;
 extern Mission** gMissions;     // kCampaignSize entries; readers accept null entries
 extern int gMissionCount;
 extern int gMissionIndex;       // table index of the running mission; saved with the game
-extern int gDifficulty;         // 0 normal, 1 hard
 extern bool gStoryIsBriefing;   // the running story is a briefing, not a summary
 
 // The mission page written by missionbriefingtext; its text is gMissionPageText.

@@ -4,9 +4,7 @@
 
 #include <string>
 
-constexpr int kGameTextCount = 359;  // game-text ids 0..358
-constexpr int kHintCount = 46;       // technology ids 0..45
-constexpr int kLabelCount = 3;       // "Difficulty:", normal, hard
+#include "world/campaignhooks.h"  // the table sizes
 
 // Allocates the four tables (new[]) and fills them. The caller owns the arrays and
 // frees them with freetexttables.

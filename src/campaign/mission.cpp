@@ -6,7 +6,7 @@
 #include <string>
 
 #include "campaign/campaign.h"
-#include "campaign/message.h"
+#include "world/message.h"
 #include "campaign/mission_raiders.h"
 #include "campaign/mission_standins.h"
 #include "foundation/gamerand.h"
@@ -22,8 +22,13 @@
 
 Mission* gMission = nullptr;
 
-// The music director's pending track; the director's own definition replaces this one.
-__attribute__((weak)) int32_t gPendingMusicTrack = 0;
+void setmission(Mission* m) {
+    gMission = m;
+    gMissionHooks = m;
+}
+
+// The music director's pending track, which choosemusic sets.
+int32_t gPendingMusicTrack = 0;
 
 Mission::Mission(const char* n) : name(n ? n : "") {}
 Mission::~Mission() = default;
@@ -108,11 +113,16 @@ void Mission::yearly() {}
 
 int Mission::spawnraiders(Planet*, linklist& ships, int strength, int faction) {
     const int year = gGame ? gGame->year : 0;
+    int made = 0;
     for (;;) {
         const int n = raideroptionsaffordable(faction, strength);
         if (n == 0) return strength;
         const int option = gamerand() % n;
         const RaiderGroup group = raidergroup(faction, option, year);
+        // However much strength a raid carries, one battle gets so many ships; the rest
+        // stays unspent and goes back to the pool.
+        if (made + group.count > kRaidShipLimit) return strength;
+        made += group.count;
         Ship* leader = nullptr;
         for (int i = 0; i < group.count; ++i) {
             Ship* s = makeraidership(group.ships[i], faction, leader);
@@ -191,8 +201,7 @@ void Mission::onhyperspacetravel(Fleet* fleet, StarSystem* from, StarSystem*) {
 void Mission::ongatetravel(Fleet* fleet, StarSystem*, StarSystem*) { gGame->selectedfleet = fleet; }
 
 void Mission::outfitstation(Design* design, int) {
-    // Design::setweapon and Design::setmodule of the design code apply stationfit() here;
-    // the stand-in Design has no slots yet.
+    // Does nothing: the Design has no weapon or module slots to fit.
     (void)design;
 }
 

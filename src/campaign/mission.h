@@ -1,91 +1,83 @@
 #pragma once
 // The scripted layer over the simulation. The simulation never asks which mission runs:
-// it reads the campaign rules from gMission and calls its hooks at fixed points of the
-// day, month and year steps and of colony, fleet, planet and message handling.
+// it calls the running mission's hooks (world/missionhooks.h) through gMissionHooks.
 // The base class plays a plain colony game on the home system; the scripted missions
 // override some operations. The 59 operations keep their fixed order.
 
 #include <iosfwd>
 #include <string>
 
-class Colony;
-class Design;
-class Faction;
-class Fleet;
-class Planet;
-class StarSystem;
-class TextReader;
-class linklist;
+#include "world/missionhooks.h"
 
-class Mission {
+class Mission : public MissionHooks {
 public:
     explicit Mission(const char* name);
     Mission(const Mission&) = delete;
     Mission& operator=(const Mission&) = delete;
 
-    virtual void setup(bool fresh);                                       // 0
-    virtual void choosemusic();                                           // 1
-    virtual void oncolonyupdate(Colony* colony);                          // 2
-    virtual void daily();                                                 // 3
-    virtual void oncolonydaily(Colony* colony);                           // 4
-    virtual void onrivalcolonydaily(Colony* colony);                      // 5
-    virtual void monthly();                                               // 6
-    virtual void planetai(Planet* planet);                                // 7
-    virtual void checkdebt(Faction* faction);                             // 8
-    virtual void aimonthly(Faction* faction);                             // 9
-    virtual void yearly();                                                // 10
+    void setup(bool fresh) override;                                       // 0
+    void choosemusic() override;                                           // 1
+    void oncolonyupdate(Colony* colony) override;                          // 2
+    void daily() override;                                                 // 3
+    void oncolonydaily(Colony* colony) override;                           // 4
+    void onrivalcolonydaily(Colony* colony) override;                      // 5
+    void monthly() override;                                               // 6
+    void planetai(Planet* planet) override;                                // 7
+    void checkdebt(Faction* faction) override;                             // 8
+    void aimonthly(Faction* faction) override;                             // 9
+    void yearly() override;                                                // 10
     // Appends raider ships of `faction` to `ships` (a planet's vicinity list) and
     // returns the strength left unspent.
-    virtual int spawnraiders(Planet* target, linklist& ships, int strength, int faction); // 11
+    int spawnraiders(Planet* target, linklist& ships, int strength, int faction) override; // 11
     // True consumes the colonisation click; text and allowed are only written then.
-    virtual bool colonisecheck(Planet* planet, int sector, std::string& text, bool& allowed); // 12
-    virtual bool issystemactive(StarSystem* system);                      // 13
-    virtual bool shipsavailable();                                        // 14
-    virtual void ontechresearched(int topic);                             // 15
-    virtual void onbuildingbuilt(int buildingtype);                       // 16
-    virtual void removehostilecolonies(Planet* planet);                   // 17
-    virtual void oncontrolchange(Planet* planet, int newfaction, int oldfaction); // 18
-    virtual void onfleetarrival(int faction, Planet* planet);             // 19
-    virtual void onfleetday();                                            // 20
-    virtual void fleetexperience(Fleet* fleet);                           // 21
-    virtual void oncolonyfounded(Planet* planet);                         // 22
-    virtual void oncolonised(Colony* colony);                             // 23
-    virtual void oncolonyestablished(Planet* planet);                     // 24
-    virtual void oncolonytier(Planet* planet, int faction, int tier);     // 25
-    virtual void onhyperspacetravel(Fleet* fleet, StarSystem* from, StarSystem* to); // 26
-    virtual void ongatetravel(Fleet* fleet, StarSystem* from, StarSystem* to);       // 27
-    virtual void outfitstation(Design* design, int faction);             // 28
-    virtual void onmissionend();                                          // 29
-    virtual void onmessageposted();                                       // 30
-    virtual void onmessageopened();                                       // 31
-    virtual void onmessagedeleted();                                      // 32
-    virtual void onplanetview();                                          // 33
-    virtual void oncolonyselected();                                      // 34
-    virtual void ontradelink();                                           // 35
-    virtual void onmineralsinrange();                                     // 36
-    virtual std::string objectivetext(int objectiveid, Planet* target);   // 37
-    virtual float progress();                                             // 38 percent
-    virtual int objectivecount();                                         // 39
-    virtual bool isendcode(int linkcode);                                 // 40
-    virtual bool iswincode(int linkcode);                                 // 41
+    bool colonisecheck(Planet* planet, int sector, std::string& text, bool& allowed) override; // 12
+    bool issystemactive(StarSystem* system) override;                      // 13
+    bool shipsavailable() override;                                        // 14
+    void ontechresearched(int topic) override;                             // 15
+    void onbuildingbuilt(int buildingtype) override;                       // 16
+    void removehostilecolonies(Planet* planet) override;                   // 17
+    void oncontrolchange(Planet* planet, int newfaction, int oldfaction) override; // 18
+    void onfleetarrival(int faction, Planet* planet) override;             // 19
+    void onfleetday() override;                                            // 20
+    void fleetexperience(Fleet* fleet) override;                           // 21
+    void oncolonyfounded(Planet* planet) override;                         // 22
+    void oncolonised(Colony* colony) override;                             // 23
+    void oncolonyestablished(Planet* planet) override;                     // 24
+    void oncolonytier(Planet* planet, int faction, int tier) override;     // 25
+    void onhyperspacetravel(Fleet* fleet, StarSystem* from, StarSystem* to) override; // 26
+    void ongatetravel(Fleet* fleet, StarSystem* from, StarSystem* to) override;       // 27
+    void outfitstation(Design* design, int faction) override;             // 28
+    void onmissionend() override;                                          // 29
+    void onmessageposted() override;                                       // 30
+    void onmessageopened() override;                                       // 31
+    void onmessagedeleted() override;                                      // 32
+    void onplanetview() override;                                          // 33
+    void oncolonyselected() override;                                      // 34
+    void ontradelink() override;                                           // 35
+    void onmineralsinrange() override;                                     // 36
+    std::string objectivetext(int objectiveid, Planet* target) override;   // 37
+    float progress() override;                                             // 38 percent
+    int objectivecount() override;                                         // 39
+    bool isendcode(int linkcode) override;                                 // 40
+    bool iswincode(int linkcode) override;                                 // 41
     // Where a colony ship ordered to `planetindex` starts; null lets the caller search.
-    virtual Planet* colonyshipsource(int planetindex);                    // 42
-    virtual int maxtier();                                                // 43
-    virtual int maxtierat(Planet* planet);                                // 44
-    virtual bool announcerange();                                         // 45
-    virtual int playerfaction();                                          // 46
-    virtual int fleetslots();                                             // 47
-    virtual bool hyperdrivereachable(StarSystem* system);                 // 48
-    virtual bool gatereachable(StarSystem* system);                       // 49
-    virtual float maxfleetexperience();                                   // 50
-    virtual int planetdefence(Planet* planet);                            // 51
-    virtual int playercolonycount();                                      // 52
-    virtual int combatrating();                                           // 53 icons 0..3
-    virtual int economyrating();                                          // 54 icons 0..3
-    virtual const char* briefing();                                       // 55
-    virtual bool ishostile(int faction);                                  // 56
-    virtual void load(TextReader& in);                                    // 57
-    virtual void save(std::ostream& out);                                 // 58
+    Planet* colonyshipsource(int planetindex) override;                    // 42
+    int maxtier() override;                                                // 43
+    int maxtierat(Planet* planet) override;                                // 44
+    bool announcerange() override;                                         // 45
+    int playerfaction() override;                                          // 46
+    int fleetslots() override;                                             // 47
+    bool hyperdrivereachable(StarSystem* system) override;                 // 48
+    bool gatereachable(StarSystem* system) override;                       // 49
+    float maxfleetexperience() override;                                   // 50
+    int planetdefence(Planet* planet) override;                            // 51
+    int playercolonycount() override;                                      // 52
+    int combatrating() override;                                           // 53 icons 0..3
+    int economyrating() override;                                          // 54 icons 0..3
+    const char* briefing() override;                                       // 55
+    bool ishostile(int faction) override;                                  // 56
+    void load(TextReader& in) override;                                    // 57
+    void save(std::ostream& out) override;                                 // 58
 
     // Declared after the 59 operations so their order stays as it is. Virtual because
     // the table deletes its scripted entries through Mission*, and one of them is larger.
@@ -100,6 +92,8 @@ protected:
 // The running mission (an entry of the campaign table); set whenever a mission starts
 // or a save is loaded.
 extern Mission* gMission;
+// Makes `m` the running mission (null for none): gMission and the world's gMissionHooks.
+void setmission(Mission* m);
 
 // Shared by every mission script.
 
@@ -111,6 +105,9 @@ void postandshowmessage(int icon, int textid, int advisor, int link);
 void addobjective(int id);
 // Ages a starting planet by twelve months of daily and monthly steps.
 void simulateplanetyear(Planet* planet);
+
+// The most ships one call of Mission::spawnraiders makes, whatever strength it is given.
+constexpr int kRaidShipLimit = 100;
 
 // Objective ids of the running mission are kMissionObjectiveBase + n.
 constexpr int kMissionObjectiveBase = 0x1000;

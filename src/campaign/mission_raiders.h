@@ -35,8 +35,8 @@ int raideroptionsaffordable(int faction, int strength);
 RaiderGroup raidergroup(int faction, int option, int year);
 
 // Builds one raider craft and, for an escort, places it at the leader.
-// Ship(Design*, strength) with Design::setchassis, setweapon and setmodule of the ship and
-// design code replace this stand-in, which makes a bare Ship at the leader's position.
+// Makes a bare Ship at the leader's position: ships carry no design, chassis, weapons or
+// modules.
 Ship* makeraidership(const RaiderShip& entry, int faction, const Ship* leader);
 
 // The experience level reached when experience equals its cap exactly: the game text and

@@ -1,7 +1,7 @@
 #pragma once
-// Stand-ins for the objectives tracker, the player profile and the story pages, which
-// the mission code calls before those parts exist. Each gives only what the missions and
-// the campaign need; ObjectiveList, Profile and the story functions replace them.
+// Stand-ins for the objectives tracker, the player profile and the story pages that the
+// mission code calls. Each gives only what the missions and the campaign need: objectives
+// and profile live in memory, and the story is the one mission page.
 
 #include <string>
 

@@ -103,6 +103,13 @@ bool TextReader::fail() const
     return mStream.fail();
 }
 
+bool TextReader::ranout() const
+{
+    if (mMode == TEXTREADER_PACK)
+        return mRanOut;
+    return mStream.fail();
+}
+
 void TextReader::close()
 {
     if (mMode != TEXTREADER_PACK && mStream.is_open())
@@ -116,6 +123,7 @@ TextReader& TextReader::readvalue(T& value, Convert fromtoken)
     if (mMode == TEXTREADER_PACK) {
         std::string token;
         mTokens.nexttoken(token);
+        mRanOut = mRanOut || token.empty();
         value = fromtoken(token);
     } else {
         T v;
@@ -149,6 +157,7 @@ TextReader& TextReader::operator>>(std::string& value)
 {
     if (mMode == TEXTREADER_PACK) {
         mTokens.nexttoken(value);
+        mRanOut = mRanOut || value.empty();
     } else {
         std::string v;
         if (mStream >> v)

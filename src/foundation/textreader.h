@@ -37,6 +37,9 @@ public:
     // Mode 0: the stream failed (missing file, or an extraction that failed). Mode 1: the text is
     // empty (missing, empty, or beginning with a zero byte).
     bool fail() const;
+    // Whether a read has gone past the last token: in mode 1, where such reads give zeros and
+    // no failure, a read that found no token; in mode 0 the stream's failure.
+    bool ranout() const;
     void close();
 
     // Mode 1 converts the next token as atol and atof do (a token without a leading number is 0;
@@ -56,6 +59,7 @@ private:
     TextReader& readvalue(T& value, Convert fromtoken);
 
     int mMode;
+    bool mRanOut = false;
     TokenBuffer mTokens;
     std::ifstream mStream;
 };

@@ -29,11 +29,6 @@ std::string formatthousands(int32_t value);
 // caller that must know whether the text held more passes one entry more than it accepts.
 int splitstring(char* text, char** tokens, const char* delimiters, int capacity);
 
-// Whether the key or mouse button with this Windows virtual-key code is down now, as the
-// application framework's key state (appiskeydown) reports it: the keys and buttons of the
-// messages its window has seen.
-bool keyheld(int virtualkey);
-
 // A ray for picking: origin, then a direction of unit length (nothing normalises it).
 struct Ray {
     float origin[3];

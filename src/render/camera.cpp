@@ -14,7 +14,7 @@ Camera::Camera() : scale(1.0f), yaw(0.0f), pitch(0.0f), yawspeed(0.0f), pitchspe
     identity(inverse);
 }
 
-// The drawing code's per-frame camera step (drag spin, damping, idle rotation) goes here.
+// The per-frame step does nothing: the camera has no drag spin, damping or idle rotation.
 void Camera::update(double*) {}
 
 void Camera::setangles(float y, float p, bool stopmotion) {

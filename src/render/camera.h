@@ -1,6 +1,6 @@
 #pragma once
-// The view camera. Stand-in with the state the world eases and turns; the camera of the
-// drawing code (mouse spin, key turning, idle rotation, matrices) replaces the bodies.
+// The view camera: the state the view controller eases and turns. It has no mouse spin,
+// key turning, idle rotation or matrices of its own.
 
 #include <iosfwd>
 

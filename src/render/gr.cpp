@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "render/texturehandler.h"
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 
 GrVertex gVertices[GR_MAXVERTICES];
 uint32_t gVertexCount = 0;
@@ -589,6 +589,22 @@ void grclearcolour(float r, float g, float b, float a)
     gClearColour = pack(wrapbyte(a), wrapbyte(r), wrapbyte(g), wrapbyte(b));
 }
 
+namespace {
+
+bool depthhasstencil()
+{
+    IDirect3DSurface9* depth = nullptr;
+    if (FAILED(gDevice->GetDepthStencilSurface(&depth)) || !depth)
+        return false;
+    D3DSURFACE_DESC d{};
+    const bool ok = SUCCEEDED(depth->GetDesc(&d));
+    depth->Release();
+    return ok && (d.Format == D3DFMT_D24S8 || d.Format == D3DFMT_D15S1 || d.Format == D3DFMT_D24X4S4 ||
+                  d.Format == D3DFMT_D24FS8);
+}
+
+} // namespace
+
 void grclear(int32_t mask)
 {
     DWORD flags = 0;
@@ -598,6 +614,10 @@ void grclear(int32_t mask)
         flags |= D3DCLEAR_ZBUFFER;
     if (!flags || !gDevice)
         return;
+    // The stencil is reset to 0 with the depth; Direct3D refuses the whole clear when the
+    // depth buffer has no stencil to clear.
+    if ((flags & D3DCLEAR_ZBUFFER) && depthhasstencil())
+        flags |= D3DCLEAR_STENCIL;
     D3DRECT r;
     r.x1 = gViewport[0];
     r.y1 = gViewport[1];

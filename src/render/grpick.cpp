@@ -4,7 +4,7 @@
 
 #include "foundation/util.h"
 #include "render/gr.h"
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 
 int32_t gRenderMode = GR_RENDER;
 float gPickRayOrigin[3] = {0, 0, 0};

@@ -8,7 +8,7 @@
 #include "foundation/userfolder.h"
 #include "platform/d3d9/d3d9.h"
 #include "render/gr.h"
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 
 Texturehandler* gTexturehandler = nullptr;
 int32_t gTextureIds[TEX_SLOTCOUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,

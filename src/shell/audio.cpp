@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "foundation/gamerand.h"
@@ -98,6 +99,10 @@ bool parsewav(const uint8_t* file, size_t length, WavLayout& out)
     if (std::memcmp(file, "RIFF", 4) != 0 || std::memcmp(file + 8, "WAVE", 4) != 0 ||
         std::memcmp(file + 12, "fmt ", 4) != 0 || le32(file + 16) != 16)
         return false;
+    // Only plain PCM samples can be played as they are; A-law, mu-law, ADPCM or float data
+    // played as PCM is noise.
+    if (le16(file + 20) != WAVE_FORMAT_PCM)
+        return false;
     WAVEFORMATEX f{};
     // Played as mono PCM whatever the file says.
     f.wFormatTag = WAVE_FORMAT_PCM;
@@ -125,8 +130,12 @@ bool parsewav(const uint8_t* file, size_t length, WavLayout& out)
         if (dataat > length || std::memcmp(file + 44 + skip, "data", 4) != 0)
             return false;
     }
-    const uint32_t size = le32(file + sizeat);
-    if (size == 0 || dataat + size > length)
+    uint32_t size = le32(file + sizeat);
+    if (dataat + size > length)
+        return false;
+    // Whole samples only: a trailing partial sample is dropped.
+    size -= size % f.nBlockAlign;
+    if (size == 0)
         return false;
     out.format = f;
     out.dataoffset = size_t(dataat);
@@ -142,7 +151,7 @@ SoundEffect::SoundEffect(IDirectSoundBuffer** b, DWORD size, DWORD n, WaveSource
     for (DWORD i = 0; i < n; ++i)
         buffers[i] = b[i];
     if (count)
-        fillbuffer(buffers[0], false);
+        fillresult = fillbuffer(buffers[0], false);
 }
 
 SoundEffect::~SoundEffect()
@@ -336,10 +345,25 @@ HRESULT SoundDevice::createsound(SoundEffect** out, const uint8_t* samples, DWOR
             SafeRelease(b);
         return hr;
     }
+    // The buffer holds whole samples only; it is filled to its own size.
+    DSBCAPS caps{};
+    caps.dwSize = sizeof(caps);
+    hr = buffers[0]->GetCaps(&caps);
+    if (FAILED(hr)) {
+        for (auto*& b : buffers)
+            SafeRelease(b);
+        return hr;
+    }
     auto* source = new WaveSource;
     source->format = format;
     source->data.assign(samples, samples + size);
-    *out = new SoundEffect(buffers.data(), size, buffercount, source, creationflags);
+    auto* effect = new SoundEffect(buffers.data(), caps.dwBufferBytes, buffercount, source, creationflags);
+    if (FAILED(effect->fillresult)) {
+        hr = effect->fillresult;
+        delete effect; // an effect that could not be filled would only play silence
+        return hr;
+    }
+    *out = effect;
     return S_OK;
 }
 
@@ -374,14 +398,23 @@ bool loadsounds()
     for (int id = 0; id < SOUND_COUNT; ++id) {
         if (!kSounds[id].name)
             continue;
+        const std::string name = widetostring(kSounds[id].name);
         std::vector<uint8_t> file;
-        if (!readdatafile("Sounds/" + widetostring(kSounds[id].name) + ".wav", file))
+        if (!readdatafile("Sounds/" + name + ".wav", file))
             continue;
         WavLayout wav;
-        if (!parsewav(file.data(), file.size(), wav))
+        if (!parsewav(file.data(), file.size(), wav)) {
+            std::fprintf(stderr, "Sound %s.wav is not a WAV file of 8- or 16-bit PCM samples; it is left out\n",
+                         name.c_str());
             continue; // a bad file leaves its id without a sound
-        gSoundDevice->createsound(&gSoundEffects[id], file.data() + wav.dataoffset, wav.datasize, wav.format,
-                                  DSBCAPS_CTRLVOLUME, DS3DALG_DEFAULT, 1);
+        }
+        HRESULT hr = gSoundDevice->createsound(&gSoundEffects[id], file.data() + wav.dataoffset, wav.datasize,
+                                               wav.format, DSBCAPS_CTRLVOLUME, DS3DALG_DEFAULT, 1);
+        if (FAILED(hr)) {
+            gSoundEffects[id] = nullptr;
+            std::fprintf(stderr, "Sound %s.wav could not be loaded (error 0x%08X); it is left out\n", name.c_str(),
+                         unsigned(hr));
+        }
     }
     return true;
 }

@@ -43,6 +43,7 @@ public:
     WaveSource* source;
     DWORD count;
     DWORD flags;
+    HRESULT fillresult = E_FAIL; // of the constructor's fill of the first buffer
 };
 
 // The DirectSound device of the effects.

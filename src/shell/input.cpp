@@ -1,6 +1,7 @@
 #include "shell/input.h"
 
 #include "foundation/util.h"
+#include "world/keyheld.h"
 #include "render/camera.h"
 #include "shell/framework/app.h"
 #include "shell/program.h"
@@ -12,6 +13,7 @@
 #include "world/missionrules.h"
 #include "world/planet.h"
 #include "world/starsystem.h"
+#include "world/viewhooks.h"
 
 uint32_t gMouseButtons = 0;
 int32_t gMouseX = 0;
@@ -175,13 +177,13 @@ void zoomstep(int step)
 {
     if (!inputgame::modalopen() && !inputgame::menuopen()) {
         int level = inputgame::viewlevel();
-        if (step < 0 && level != 0)
+        if (step < 0 && level != VIEW_SURFACE_CLOSE)
             inputgame::setviewlevel(level - 1);
-        else if (step >= 1 && level != 5)
+        else if (step >= 1 && level != VIEW_GALAXY)
             inputgame::setviewlevel(level + 1);
     }
     if (inputgame::battleview()) {
-        inputgame::setviewlevel(2);
+        inputgame::setviewlevel(VIEW_ORBIT);
         inputgame::addbattlezoom(step);
     }
     inputgame::addwheel(step);
@@ -341,8 +343,7 @@ void addbattlezoom(int step)
 
 void addwheel(int step)
 {
-    if (gGuiManager)
-        gWheelSteps += step;
+    gWheelSteps += step;
 }
 
 void updateifrunning()
@@ -356,15 +357,15 @@ void toggleshipdisplay()
         gGuiManager->shipdisplay ^= 1;
 }
 
-// Game::selectplanet: the interface's selection also moves the camera and opens the planet's
-// panels; until it exists only the current planet changes.
+// Game::selectplanet: only the current planet changes; the camera and the planet's panels
+// are left as they are.
 void selectplanet(Planet* planet)
 {
     if (gGame)
         gGame->currentplanet = planet;
 }
 
-// Not there yet: each does nothing until the operation named in input.h exists.
+// Each does nothing: the operation named in input.h does not exist.
 void hotkeyrecall(uint32_t) {}
 bool openmanualfromtooltip()
 {

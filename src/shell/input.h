@@ -43,8 +43,8 @@ class Planet;
 Planet* findowncolony(int step);
 void selectowncolony(int step);
 
-// What input calls of the game, the camera and the interface. Those marked "not there yet"
-// in input.cpp do nothing until the operation named here exists.
+// What input calls of the game, the camera and the interface. Those input.cpp marks as doing
+// nothing have no operation behind them.
 namespace inputgame {
 void updateifrunning();                  // the program entry's updateifrunning
 void gamekeydown(uint32_t key);          // Game::onkeydown
@@ -60,7 +60,7 @@ int viewlevel();                         // Game view level 0..5
 void setviewlevel(int level);            // Game view level
 void addbattlezoom(int step);            // the game update's battle zoom factor, at least 0
 void addwheel(int step);                 // GuiManager wheel counter
-bool openmanualfromtooltip();            // tooltip help link: PlayGuide::selectchapter, GuiManager::setmenu(2, -1)
+bool openmanualfromtooltip();            // tooltip help link: PlayGuide::selectchapter, GuiManager::setmenu(MENU_MANUAL, -1)
 void gotonextbuilding(int type);         // gotonextbuilding
 int lastbuildingtype();                  // the building type gotonextbuilding was last given
 void selectplanet(Planet* planet);       // Game::selectplanet

@@ -1,12 +1,8 @@
 // The program's main: the platform keeps the arguments as the process's command line, which
 // the framework parses for its switches.
-#include "platform/d3d9/d3d9.h"
 #include "platform/win32/windows.h"
 #include "shell/framework/app.h"
 #include "shell/program.h"
-
-// The framework finds the Direct3D runtime by name at run time; this reference links it in.
-IDirect3D9* (WINAPI* volatile gDirect3DRuntime)(UINT) = &Direct3DCreate9;
 
 int main(int argc, char** argv)
 {

@@ -61,12 +61,35 @@ uint32_t MusicStream::decode(uint8_t* dest, uint32_t bytes)
     int section = 0;
     while (filled < bytes) {
         long n = ov_read(&decoder, reinterpret_cast<char*>(dest + filled), int(bytes - filled), 0, 2, 1, &section);
-        // The end of the track, or a decoding error: either way nothing more comes from it.
+        // A damaged page or the seam of a chained stream: the decoder goes on after it.
+        if (n == OV_HOLE)
+            continue;
+        // The end of the track, or an error nothing more comes after.
         if (n <= 0)
+            break;
+        // A chained link in another format cannot play in this buffer: the track ends
+        // before it rather than sounding at the wrong rate.
+        const vorbis_info* info = ov_info(&decoder, -1);
+        if (!info || info->rate != rate || info->channels != channels)
             break;
         filled += uint32_t(n);
     }
     return filled;
+}
+
+void MusicStream::fill(uint8_t* dest, uint32_t offset, uint32_t bytes)
+{
+    uint32_t filled = decode(dest, bytes);
+    if (filled < bytes) {
+        std::memset(dest + filled, 0, bytes - filled);
+        if (!endreached) {
+            endreached = true;
+            endoffset = offset + filled;
+            endhalf = endoffset >= MUSIC_HALF_BYTES ? 1 : 0;
+            // Filled ahead of the cursor, except when opening: then the cursor is in half 0.
+            finalhalf = endhalf == cursorhalf;
+        }
+    }
 }
 
 bool MusicStream::open(const char* name)
@@ -92,6 +115,8 @@ bool MusicStream::open(const char* name)
         ov_clear(&decoder);
         return false;
     }
+    rate = info->rate;
+    channels = info->channels;
     WAVEFORMATEX format{};
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = WORD(info->channels);
@@ -114,20 +139,21 @@ bool MusicStream::open(const char* name)
 
     void* p = nullptr;
     DWORD bytes = 0;
-    uint32_t decoded = 0;
+    currenthalf = 0;
+    cursorhalf = 0;
+    finalhalf = false;
+    bool decoded = false;
     if (SUCCEEDED(buffer->Lock(0, MUSIC_BUFFER_BYTES, &p, &bytes, nullptr, nullptr, 0))) {
-        std::memset(p, 0, bytes);
-        decoded = decode(static_cast<uint8_t*>(p), bytes);
+        fill(static_cast<uint8_t*>(p), 0, bytes);
+        decoded = !endreached || endoffset > 0;
         buffer->Unlock(p, bytes, nullptr, 0);
     }
-    if (decoded == 0) {
+    if (!decoded) {
         // Nothing could be decoded: no track.
         SafeRelease(buffer);
         ov_clear(&decoder);
         return false;
     }
-    currenthalf = 0;
-    cursorhalf = 0;
     isopen = true;
     return true;
 }
@@ -139,7 +165,6 @@ void MusicStream::play(bool loop)
     buffer->Play(0, 0, DSBPLAY_LOOPING);
     looping = loop;
     stopped = false;
-    endreached = false;
 }
 
 void MusicStream::stop()
@@ -164,6 +189,24 @@ LONG MusicStream::getvolume()
     return v;
 }
 
+bool MusicStream::isplaying() const
+{
+    if (stopped || !ready)
+        return false;
+    if (!endreached || !buffer)
+        return true;
+    DWORD play = 0, write = 0;
+    if (FAILED(buffer->GetCurrentPosition(&play, &write)))
+        return true;
+    const uint32_t half = play >= MUSIC_HALF_BYTES ? 1 : 0;
+    // The cursor is in the half that holds the end, or has left it since the last poll.
+    if (finalhalf)
+        return half == endhalf && play < endoffset;
+    if (half == endhalf && half != currenthalf)
+        return play < endoffset;
+    return true;
+}
+
 void MusicStream::update()
 {
     if (!buffer || !ready || !isopen)
@@ -174,13 +217,14 @@ void MusicStream::update()
     cursorhalf = play >= MUSIC_HALF_BYTES ? 1 : 0;
     if (cursorhalf == currenthalf)
         return;
-    if (stopped && !looping) {
+    if ((stopped || finalhalf) && !looping) {
+        // The last decoded sound has played out.
         stop();
         currenthalf = cursorhalf;
         return;
     }
-    if (endreached && !looping)
-        stopped = true; // the last decoded sound plays out; the next half change stops it
+    if (endreached && !looping && cursorhalf == endhalf)
+        finalhalf = true; // the cursor plays the end; the next half change stops it
 
     void* p = nullptr;
     DWORD bytes = 0;
@@ -188,12 +232,7 @@ void MusicStream::update()
         currenthalf = cursorhalf;
         return;
     }
-    auto* dest = static_cast<uint8_t*>(p);
-    uint32_t filled = decode(dest, bytes);
-    if (filled < bytes) {
-        std::memset(dest + filled, 0, bytes - filled);
-        endreached = true;
-    }
+    fill(static_cast<uint8_t*>(p), currenthalf * MUSIC_HALF_BYTES, bytes);
     buffer->Unlock(p, bytes, nullptr, 0);
     currenthalf = cursorhalf;
 }

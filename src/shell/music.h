@@ -30,7 +30,8 @@ public:
     bool open(const char* name);
     void play(bool loop);
     void stop();
-    bool isplaying() const { return !stopped && ready; }
+    // True until the last decoded sample has been mixed.
+    bool isplaying() const;
     void applyvolume();
     LONG getvolume();
     void update();
@@ -47,8 +48,19 @@ public:
     bool endreached = false;
     bool stopped = true;
     bool looping = false;
+    // Where the decoded sound ends, once end reached is set: the half that holds the end, the
+    // buffer offset just past its last byte, and whether the play cursor has entered that half.
+    uint32_t endhalf = 0;
+    uint32_t endoffset = 0;
+    bool finalhalf = false;
+    // The format the buffer was made for; a chained link in another format ends the track.
+    long rate = 0;
+    int channels = 0;
 
 private:
     // Decodes into dest until it is full or the track ends (or fails); returns the bytes written.
     uint32_t decode(uint8_t* dest, uint32_t bytes);
+    // Decodes into the buffer at `offset`; when the track ends there, fills the rest with
+    // zeros and records where the sound ends.
+    void fill(uint8_t* dest, uint32_t offset, uint32_t bytes);
 };

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "campaign/campaignlink.h"
 #include "campaign/mission_standins.h"
 #include "foundation/packfile.h"
 #include "render/font.h"
@@ -14,12 +15,14 @@
 #include "render/mouse.h"
 #include "render/renderer.h"
 #include "render/texturehandler.h"
+#include "render/viewcontroller.h"
 #include "shell/audio.h"
 #include "shell/input.h"
 #include "shell/optionsdialog.h"
 #include "shell/settings.h"
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 #include "ui/guimanager.h"
+#include "ui/interfacelink.h"
 #include "ui/loadingscreen.h"
 #include "world/clock.h"
 #include "world/faction.h"
@@ -30,7 +33,6 @@ int32_t gLoadStage = 0;
 float gLoadTimer = 0.0f;
 uint8_t gInputSeen = 0;
 InputHandler gInputHandler = nullptr;
-float gFadeIn = 0.0f;
 const char* const gTitleImage = "GUI/titleimage2.bmp";
 uint8_t gFirstDeviceSettings = 1;
 int32_t gClipToWindow = -1;
@@ -136,10 +138,18 @@ void splashframe()
 // ---------------------------------------------------------------------------------------
 // Entry
 
+void linklayers()
+{
+    linkcampaign();
+    linkview();
+    linkinterface();
+}
+
 int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
 {
     if (!initclasslibrary(instance, GetCommandLineW()))
         return 1;
+    linklayers();
     new PackDirectory;  // loads the pack's directory; becomes gPackDirectory
 
     appsetdevicecreatedcallback(ondevicecreated, nullptr);
@@ -366,7 +376,7 @@ void initgame()
 
 void updategame()
 {
-    updateclock();
+    updateclock(appgetelapsedtime());
     updatemouse();
     if (gAudio)
         gAudio->update();

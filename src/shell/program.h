@@ -5,13 +5,12 @@
 #include <cstdint>
 
 #include "shell/framework/app.h"
+#include "world/game.h"
 
 // Start-up stage 0..7; 7 means the game runs.
 extern int32_t gLoadStage;
 // Seconds spent in the current stage.
 extern float gLoadTimer;
-// Fade-in level of the game view, 0..1; the new-game reset sets it back to 0.
-extern float gFadeIn;
 // Splash pictures: the maker's logo (stages 0 to 2) and the title image (stages 3 to 6).
 extern const char* const gTitleImage;
 // Cleared by the first modifydevicesettings: the settings file's values reach the first device only.
@@ -20,6 +19,9 @@ extern uint8_t gFirstDeviceSettings;
 constexpr int32_t LOADSTAGE_RUNNING = 7;
 // Seconds the two waiting stages (2 and 6) keep their picture unless input cuts them short.
 constexpr float LOADSTAGE_WAIT = 4.0f;
+
+// Wires the world's hooks to the campaign, the view and the interface.
+void linklayers();
 
 int wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandline, int showcommand);
 

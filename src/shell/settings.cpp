@@ -15,9 +15,9 @@ const char* const gOptionKeys[SETTINGS_OPTIONCOUNT] = {
     "HOTKEY_4",    "HOTKEY_5",    "HOTKEY_6",    "HOTKEY_7",    "HOTKEY_8", "HOTKEY_9",
 };
 
-// gClipToWindow, gRefreshRate and gMultiSample belong to the program entry. The pending
-// settings belong to the options dialog; weak so that its definition takes over once it exists.
-__attribute__((weak)) DeviceSettings gPendingSettings = {};
+// gClipToWindow, gRefreshRate and gMultiSample belong to the program entry. The options
+// dialog's pending settings are defined here: there is no options dialog state to own them.
+DeviceSettings gPendingSettings = {};
 
 int volumefromslider(int slider)
 {

@@ -26,8 +26,8 @@ int getoption(int index);
 int volumefromslider(int slider);
 int sliderfromvolume(int volume);
 
-// Building hot keys until the interface's table exists: digit 0..9 bound to a building type
-// 0..30 or -1. Replaced by HotkeyTable::get and HotkeyTable::set.
+// Building hot keys, kept with the settings: digit 0..9 bound to a building type 0..30 or
+// -1.
 int settingshotkey(int digit);
 void settingssethotkey(int digit, int buildingtype);
 void settingsclearhotkeys();

@@ -8,14 +8,16 @@
 #include "render/gr.h"
 #include "render/mouse.h"
 #include "render/texturehandler.h"
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 #include "ui/image.h"
 #include "ui/layout.h"
 #include "ui/menuscreen.h"
 #include "world/clock.h"
 #include "world/game.h"
+#include "world/keyheld.h"
 #include "world/planet.h"
 #include "world/sounddirector.h"
+#include "world/viewhooks.h"
 
 GuiManager* gGuiManager = nullptr;
 DefaultThemes* gDefaultThemes = nullptr;
@@ -124,7 +126,7 @@ GuiManager* GuiManager::get() { return gGuiManager; }
 
 void GuiManager::rebuild() {
     GuiManager* old = gGuiManager;
-    const int32_t mode = old && old->menu ? old->menu->mode : MENUMODE_NONE;
+    const int32_t mode = old && old->menu ? old->menu->mode : MENU_NONE;
     const int32_t back = old ? old->backmode : 0;
     if (old) {
         if (sStepDepth > 0) {
@@ -174,7 +176,7 @@ void GuiManager::build() {
     finishbutton = new Widget(themes->buttontheme);
     messagewindow->add(finishbutton, 37, "Finish");
 
-    MenuScreen* main = new MenuScreen(MENUMODE_MAIN);
+    MenuScreen* main = new MenuScreen(MENU_MAIN);
     menu = nextmenu = main;
     backmode = 0;
 }
@@ -236,7 +238,7 @@ void GuiManager::showpanel(int index, bool show) {
 void GuiManager::togglepanel(int index) { showpanel(index, !ispanelopen(index)); }
 
 void GuiManager::setmenu(int32_t mode, int32_t back) {
-    openmenu(mode == MENUMODE_NONE ? nullptr : new MenuScreen(mode), back);
+    openmenu(mode == MENU_NONE ? nullptr : new MenuScreen(mode), back);
 }
 
 void GuiManager::openmenu(MenuScreen* screen, int32_t back) {
@@ -254,10 +256,10 @@ bool GuiManager::updatemenu() {
 }
 
 bool GuiManager::menustep() {
-    if (menu && menu->mode != MENUMODE_STORY && gGame && gGame->missionresult != 0) {
+    if (menu && menu->mode != MENU_STORY && gGame && gGame->missionresult != 0) {
         gGame->missionresult = 0;
         gBlankFrames = 1;
-        setmenu(MENUMODE_LEVELS, 0);
+        setmenu(MENU_LEVELS, 0);
     }
     if (nextmenu == menu) {
         if (!menu) return true;
@@ -274,7 +276,7 @@ bool GuiManager::onkey(int32_t key) {
     if (backmode != -1)
         setmenu(backmode, backmode);
     else
-        setmenu(MENUMODE_INGAME, MENUMODE_INGAME);
+        setmenu(MENU_INGAME, MENU_INGAME);
     return true;
 }
 
@@ -309,7 +311,7 @@ void GuiManager::update() {
     Game* g = gGame;
     battle = g && g->incombat() ? 1 : 0;
     if (battle) {
-        g->viewlevel = 2;
+        g->viewlevel = VIEW_ORBIT;
         if (gamespeed() != 0 && gGameSpeed <= 4) setgamespeed(4);
     }
 }
@@ -491,15 +493,15 @@ void chassisicon(int32_t chassis, float* u, float* v, float* size) {
 void closemessagepanel() {
     if (gGame && gGame->missionresult != 0) return;
     if (gGuiManager) gGuiManager->showpanel(PANEL_MESSAGE, false);
-    gSoundCue = 12;
+    gSoundCue = SOUND_PANEL_CLOSED;
 }
 
 namespace {
 float sAutosaveTimer = 0.0f;
 }
 
-// Stand-in for the autosave: the timer runs while the game does; writing the autosave slot
-// comes with the save slots.
+// The autosave timer runs while the game does. Nothing is written when it runs out: there is
+// no save-slot code.
 void updateautosave(float ft) {
     if (gamespeed() == 0) return;
     sAutosaveTimer += ft;

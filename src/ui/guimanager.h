@@ -12,6 +12,7 @@
 #include "foundation/linklist.h"
 #include "ui/tooltip.h"
 #include "ui/widget.h"
+#include "world/interfacehooks.h"
 
 class Colony;
 class GridLayout;
@@ -25,9 +26,7 @@ class Theme;
 constexpr int GUI_PANEL_COUNT = 14;  // indices 0..13; 11 names no panel
 constexpr int PANEL_TOPBAR = 0;
 constexpr int PANEL_PLANETBAR = 1;
-constexpr int PANEL_BUILD = 2;
-constexpr int PANEL_COLONY = 3;
-constexpr int PANEL_MESSAGE = 4;
+// PANEL_BUILD, PANEL_COLONY and PANEL_MESSAGE, and the menu modes (MENU_*), are the world's.
 constexpr int PANEL_RESEARCH = 5;
 constexpr int PANEL_DESIGN = 6;
 constexpr int PANEL_COLONYLIST = 7;
@@ -36,13 +35,6 @@ constexpr int PANEL_COLONISE = 9;
 constexpr int PANEL_TRAVEL = 10;
 constexpr int PANEL_FLEET = 12;
 constexpr int PANEL_FLEETCOMPOSITION = 13;
-
-// Menu modes of the menu screens.
-constexpr int32_t MENUMODE_NONE = -1;
-constexpr int32_t MENUMODE_MAIN = 0;
-constexpr int32_t MENUMODE_INGAME = 1;
-constexpr int32_t MENUMODE_LEVELS = 6;
-constexpr int32_t MENUMODE_STORY = 7;
 
 constexpr int32_t KEY_ESCAPE = 7;  // the game's key code of Esc
 

@@ -6,7 +6,7 @@
 #include "foundation/pool.h"
 #include "render/gr.h"
 #include "render/texturehandler.h"
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 
 float gImageMargin = 0.0f;
 

@@ -126,12 +126,12 @@ void ScrollList::drawat(GuiOrigin o, Theme* t) {
 void ScrollList::wraptext() {
     offset = 0;
     clearchildren();
-    ScrollList* previous = gWrapTarget;
+    ScrollList* outer = gWrapTarget;
     gWrapTarget = this;
     wrapmarkuptext(text, 0.0, 0.0, TEXT_SIZE, width, [](const std::string& line, double, double, double) {
         gWrapTarget->add(new Label(nullptr), -1, line);
     });
-    gWrapTarget = previous;
+    gWrapTarget = outer;
 }
 
 ScrollTextList::ScrollTextList(Widget* parent, Theme* t) : ScrollList(parent, t) { itemheight = 0.0625f; }

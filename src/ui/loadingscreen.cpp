@@ -4,7 +4,7 @@
 #include "platform/d3d9/d3d9.h"
 #include "render/gr.h"
 #include "render/texturehandler.h"
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 #include "ui/image.h"
 
 uint8_t gTitleTexturesPending = 1;

@@ -1,6 +1,5 @@
 #pragma once
-// The in-game manual. Stand-in: the manual text ("readme.dat") is read by the interface
-// code that replaces this.
+// The in-game manual: the chapter shown. The manual text ("readme.dat") is not read.
 
 class PlayGuide {
 public:

@@ -27,7 +27,7 @@ class Tooltip {
 // Text help regions under the mouse publish into a tooltip's widgethelpid.
 class TooltipHelpSink : public TextHelpSink {
   public:
-    explicit TooltipHelpSink(Tooltip* tooltip) : tooltip(tooltip) {}
+    explicit TooltipHelpSink(Tooltip* target) : tooltip(target) {}
     void sethelpid(int32_t id) override { tooltip->widgethelpid = id; }
     Tooltip* tooltip;
 };

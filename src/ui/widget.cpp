@@ -87,10 +87,10 @@ void Widget::handleinputat(Mouse* mouse, GuiOrigin origin, bool mask) {
 
     const GuiOrigin here = {ax, ay};
     for (linkable* l = children.head; l;) {
-        linkable* next = l->next;
+        linkable* following = l->next;
         Widget* child = static_cast<Widget*>(l);
         child->handleinputat(mouse, childorigin(here, child->flags), effective);
-        l = next;
+        l = following;
     }
 }
 

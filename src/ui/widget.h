@@ -85,14 +85,15 @@ class Widget : public linkable {
 
 class GuiEventBase : public linkable {
   public:
-    GuiEventBase(int32_t type, int32_t id) : type(type), id(id) {}
+    GuiEventBase(int32_t eventtype, int32_t widgetid) : type(eventtype), id(widgetid) {}
     int32_t type;
     int32_t id;
 };
 
 class GuiEvent : public GuiEventBase {
   public:
-    GuiEvent(int32_t type, int32_t id, Widget* widget) : GuiEventBase(type, id), widget(widget) {}
+    GuiEvent(int32_t eventtype, int32_t widgetid, Widget* poster)
+        : GuiEventBase(eventtype, widgetid), widget(poster) {}
     Widget* widget;  // not owned; valid while the tree lives
 };
 

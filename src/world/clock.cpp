@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-#include "shell/framework/app.h"
 #include "world/game.h"
+#include "world/interfacehooks.h"
 #include "world/planet.h"
-#include "ui/guimanager.h"
 
 int32_t gGameSpeed = 0;
 
@@ -23,10 +22,7 @@ const float kRateA[7] = {0.0f, 0.5f, 1.0f, 2.0f, 0.5f, 1.0f, 2.0f};
 const float kRateB[7] = {0.0f, 1.0f, 1.5f, 2.0f, 1.0f, 1.0f, 1.0f};
 const float kRateC[7] = {0.0f, 1.0f, 10.0f, 50.0f, 0.0f, 0.0f, 0.0f};
 
-bool modalpanelopen() {
-    GuiManager* g = GuiManager::get();
-    return g && g->modal;
-}
+bool modalpanelopen() { return interfacehooks().modalpanelopen(); }
 
 bool currentplanetincombat() { return gGame && gGame->incombat(); }
 
@@ -37,9 +33,7 @@ float clockanimationrate(int s) { return kRateA[rateindex(s)]; }
 float clockcombatrate(int s) { return kRateB[rateindex(s)]; }
 float clockcalendarrate(int s) { return kRateC[rateindex(s)]; }
 
-void updateclock() { updateclockwith(appgetelapsedtime()); }
-
-void updateclockwith(float elapsed) {
+void updateclock(float elapsed) {
     float ft = elapsed;
     if (ft > 0.1f) ft = 0.1f;
     // A clock that runs backwards or reports nonsense must not run the world backwards.

@@ -7,10 +7,8 @@
 // 0 paused, 1 normal, 2 fast, 3 fastest; 4..6 are 1..3 while the current planet fights.
 extern int32_t gGameSpeed;
 
-// Per-frame update from the framework's elapsed time of the last frame.
-void updateclock();
-// The same step with a given frame time (the seconds the framework measured).
-void updateclockwith(float elapsed);
+// Per-frame update with the frame time the framework measured (seconds).
+void updateclock(float elapsed);
 
 float frametime();
 float scaledframetime();

@@ -2,9 +2,9 @@
 
 #include <ostream>
 
-#include "campaign/message.h"
-#include "campaign/messagelog.h"
-#include "campaign/mission.h"
+#include "world/message.h"
+#include "world/messagelog.h"
+#include "world/missionhooks.h"
 #include "foundation/gamerand.h"
 #include "foundation/textreader.h"
 #include "world/building.h"
@@ -112,7 +112,7 @@ Colony::Colony(Planet* p, Faction* f, int home) {
 
   populationcount = 10;
   populationchange = 0;
-  if (gMission) gMission->oncolonyfounded(p);
+  if (gMissionHooks) gMissionHooks->oncolonyfounded(p);
   foodsupply = 1;
   powermade = 1;
   expand();
@@ -145,6 +145,11 @@ Colony::~Colony() {
       planet->sectorcolonies[homesector] = nullptr;
       if (planet->structures[homesector] < 30) planet->structures[homesector] = STRUCTURE_NONE;
     }
+    // Sectors can name the colony outside both lists (the planet data fills past a full
+    // claim); none may keep pointing at it once it is gone.
+    if (planet->sectorcolonies)
+      for (int s = 0; s < planet->sectorcount; ++s)
+        if (planet->sectorcolonies[s] == this) planet->sectorcolonies[s] = nullptr;
   }
   delete[] claimed;
   delete[] frontier;
@@ -157,7 +162,7 @@ void Colony::expand() {
   bool minerals = false;
   expandclaim(claimed, claimedcount, frontier, frontiercount, this, *planet, factionid(),
               minerals);
-  if (minerals && gMission) gMission->onmineralsinrange();
+  if (minerals && gMissionHooks) gMissionHooks->onmineralsinrange();
 }
 
 int Colony::tierthreshold() const { return validtier(tier) ? gTierThresholds[tier] : 1; }
@@ -184,15 +189,15 @@ void Colony::upgrade(MessageLog* log) {
   if (validtier(tier)) planet->structures[homesector] = kTiers[tier].hub;
   if (tier == 2 || tier == 4) expand();
   if (!log) return;
-  if (gMission) gMission->oncolonytier(planet, factionid(), tier);
-  if (!gMission || factionid() != gMission->playerfaction()) return;
+  if (gMissionHooks) gMissionHooks->oncolonytier(planet, factionid(), tier);
+  if (!gMissionHooks || factionid() != gMissionHooks->playerfaction()) return;
   TransientMessage* m = new TransientMessage();
   m->icon = tier - 16;
   m->planet = planet;
   m->sector = homesector;
   m->advisor = 0;
   m->textid = 9 + tier;
-  if (tier >= 1 && tier <= 3 && tier == gMission->maxtierat(planet)) m->textid = 156 + tier;
+  if (tier >= 1 && tier <= 3 && tier == gMissionHooks->maxtierat(planet)) m->textid = 156 + tier;
   log->append(m);
 }
 
@@ -281,6 +286,13 @@ Colony* Colony::load(Planet* p, TextReader& in, int version) {
   if (in.fail() || !validtier(t) || fid < -1 || fid >= FACTION_COUNT || !p->validsector(home) ||
       nclaimed < 1 || nclaimed > p->sectorcount || nfrontier < 0 || nfrontier > p->sectorcount)
     return nullptr;
+  // Figures the game itself can write: martial law and happiness are held to 0..100 and
+  // people are never fewer than none; anything else would overflow the recalculation below.
+  auto figure = [](int v) { return v >= -kColonyFigureLimit && v <= kColonyFigureLimit; };
+  if (martial < 0 || martial > 100 || !(happy >= 0.0f && happy <= 100.0f) || people < 0 ||
+      !figure(imports) || !figure(exports) || !figure(food) || !figure(ore) || !figure(stock) ||
+      power < 0 || power > kColonyFigureLimit || !figure(indep))
+    return nullptr;
   if (partnertype == 1 && !p->validsector(psector)) return nullptr;
   if (partnertype == 2) {
     StarSystem* s = p->system;
@@ -303,7 +315,8 @@ Colony* Colony::load(Planet* p, TextReader& in, int version) {
     in >> daysleft;
     if (daysleft > 0) in >> daystotal >> source;
   }
-  good = !in.fail();
+  good = !in.fail() && daysleft <= kColonyFigureLimit &&
+         (daysleft <= 0 || (daystotal >= -kColonyFigureLimit && daystotal <= kColonyFigureLimit));
   for (int i = 0; good && i < nclaimed; ++i)
     good = p->validsector(claimedlist[i]) && (version == 100 || validstructure(claimedstruct[i]));
   for (int i = 0; good && i < nfrontier; ++i)

@@ -27,6 +27,12 @@ extern const char* const kUpgradeBlockerText[7];
 void expandclaim(int*& claimed, int& claimedcount, int*& frontier, int& frontiercount,
                  Colony* marker, Planet& planet, int faction, bool& minerals);
 
+// The largest food, stock and power figure a saved colony may hold, either sign. Food is at
+// most two a sector and stocks are sold down to 250 ore and 1000 goods every month, so even
+// what a trade partner collects from every colony of a star system stays far below it, and
+// the day and month sums of figures this size stay inside 32 bits.
+constexpr int32_t kColonyFigureLimit = 1 << 24;
+
 class Colony : public linkable {
  public:
   static constexpr int kSaveVersion = 106;

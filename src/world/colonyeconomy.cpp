@@ -6,7 +6,7 @@
 #include "world/faction.h"
 #include "world/fleet.h"
 #include "world/ledger.h"
-#include "campaign/campaign.h"
+#include "world/missionrules.h"
 #include "world/planet.h"
 
 

@@ -1,9 +1,9 @@
 // A colony's figures from its structures, its trade link, and its day.
 #include <algorithm>
 
-#include "campaign/message.h"
-#include "campaign/messagelog.h"
-#include "campaign/mission.h"
+#include "world/message.h"
+#include "world/messagelog.h"
+#include "world/missionhooks.h"
 #include "world/building.h"
 #include "world/colony.h"
 #include "world/colonyrules.h"
@@ -25,8 +25,8 @@ const char* const kUpgradeBlockerText[7] = {
 namespace {
 const int kBaseHappiness[6] = {100, 85, 70, 65, 50, 35};
 
-int playerfaction() { return gMission ? gMission->playerfaction() : 0; }
-int maxtierat(Planet* p) { return gMission ? gMission->maxtierat(p) : 5; }
+int playerfaction() { return gMissionHooks ? gMissionHooks->playerfaction() : 0; }
+int maxtierat(Planet* p) { return gMissionHooks ? gMissionHooks->maxtierat(p) : 5; }
 }  // namespace
 
 int Colony::canbuild(int type) const {
@@ -161,7 +161,7 @@ void Colony::recalculate() {
   comfort = 0;
   unrest = 0;
   const int threshold = tierthreshold();
-  if (foodsupply < threshold) unrest = threshold - foodsupply;
+  if (foodsupply < threshold) unrest = clampto32(int64_t(threshold) - foodsupply);
   for (int i = 0; i < claimedcount; ++i) applybuilding(planet->structures[claimed[i]]);
   for (int i = 0; i < frontiercount; ++i) applybuilding(planet->structures[frontier[i]]);
 
@@ -173,7 +173,7 @@ void Colony::recalculate() {
       if (c->faction == faction && c->tradeconnection && !c->tradepartner) found = c;
     }
     if (found) {
-      if (gMission) gMission->ontradelink();
+      if (gMissionHooks) gMissionHooks->ontradelink();
       tradepartner = found;
       tradelinked = true;
       if (!found->tradelinked) {
@@ -224,9 +224,9 @@ void Colony::recalculate() {
       p->foodimports += foodexports;
     }
   }
-  foodsupply = foodsupply + foodimports - foodexports;
+  foodsupply = clampto32(int64_t(foodsupply) + foodimports - foodexports);
   foodproduction += 1;
-  if (fid == playerfaction() && gMission) gMission->oncolonyupdate(this);
+  if (fid == playerfaction() && gMissionHooks) gMissionHooks->oncolonyupdate(this);
 }
 
 bool Colony::canupgrade() const {
@@ -307,7 +307,7 @@ void Colony::dailyupdate(MessageLog& log) {
         m->sector = homesector;
         m->textid = 9;
         log.add(m, 1);
-        if (gMission) gMission->oncolonyestablished(planet);
+        if (gMissionHooks) gMissionHooks->oncolonyestablished(planet);
       }
     }
   }
@@ -352,10 +352,10 @@ void Colony::dailyupdate(MessageLog& log) {
   if (player && researchfacility) colonyrules::fundresearch(faction, log);
 
   if (player) {
-    if (gMission) gMission->oncolonydaily(this);
+    if (gMissionHooks) gMissionHooks->oncolonydaily(this);
     if (researchfacility && powermade >= powerneeded) planet->surveyed = 1;
-  } else if (gMission) {
-    gMission->onrivalcolonydaily(this);
+  } else if (gMissionHooks) {
+    gMissionHooks->onrivalcolonydaily(this);
   }
 
   if (player || fid == FACTION_PIRATE) return;

@@ -17,7 +17,7 @@ bool techavailable(int topic) {
 }
 
 namespace {
-// Stand-in for Research::addpoints until research lands: no topic takes points.
+// No topic takes research points: the research here has no point counts.
 int addpoints(int, MessageLog&) { return 0; }
 bool currentismilitary() {
   const Research* r = Research::get();
@@ -48,9 +48,8 @@ float happinessmodifier(const Faction*) { return 0.0f; }
 
 unsigned missionflags() { return gGame ? gGame->messagelog.missionflags : 0u; }
 
-// Stand-in for the interface's buildonsector until the build panel lands: the checks, the
-// cost difference charged (or half refunded), the structure set and the colony
-// recalculated.
+// The interface's buildonsector as far as the colonies need it: the checks, the cost
+// difference charged (or half refunded), the structure set and the colony recalculated.
 int buildonsector(Planet* planet, int sector, Colony* colony, int type) {
   int code = planet->canbuild(sector, type, colony->factionid());
   if (code != BUILDOK) return code;
@@ -71,7 +70,7 @@ int buildonsector(Planet* planet, int sector, Colony* colony, int type) {
   return BUILDOK;
 }
 
-// Stand-in for the interface's buildfailurepopup (floating text at the cursor).
+// The interface's buildfailurepopup shows nothing: there is no floating text.
 void buildfailurepopup(int) {}
 
 }  // namespace colonyrules

@@ -27,6 +27,11 @@ enum FactionId {
 
 extern const char* const gFactionNames[FACTION_COUNT];
 
+// The most strength, either sign, a saved raid or defence may hold. A pool grows by one a
+// month up to twenty a planet held and by what its ships stand for when they come back from
+// a fight, so play stays far below it, and pool sums of such figures cannot overflow.
+constexpr int32_t kStrengthLimit = 1 << 24;
+
 class Faction {
 public:
     Faction();

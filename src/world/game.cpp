@@ -3,30 +3,25 @@
 #include <cmath>
 #include <cstdio>
 
-#include "campaign/campaign.h"
-#include "campaign/gametext.h"
-#include "campaign/message.h"
-#include "campaign/mission.h"
-#include "campaign/mission_standins.h"
+#include "world/message.h"
+#include "world/missionhooks.h"
 #include "platform/win32/windows.h"
-#include "render/camera.h"
-#include "render/renderer.h"
-#include "ui/guimanager.h"
-#include "ui/playguide.h"
 #include "world/building.h"
+#include "world/campaignhooks.h"
 #include "world/clock.h"
 #include "world/colony.h"
 #include "world/design.h"
 #include "world/faction.h"
 #include "world/fleet.h"
+#include "world/interfacehooks.h"
 #include "world/planet.h"
 #include "world/research.h"
 #include "world/starsystem.h"
+#include "world/viewhooks.h"
 
 Game* gGame = nullptr;
 
-// The shell's fade-in level of the game view, owned by the program entry.
-extern float gFadeIn;
+float gFadeIn = 0.0f;
 
 static uint64_t countnow() {
     LARGE_INTEGER now;
@@ -50,9 +45,8 @@ ScopedTimer::~ScopedTimer() {
 
 Game::Game() {
     ScopedTimer timer("Game::Game");
-    buildmissiontable();
-    new PlayGuide;
-    new GuiManager;
+    campaignhooks().buildmissiontable();
+    interfacehooks().create();
     textbodies = texttitles = texthints = textlabels = nullptr;
     inittexts();
     gGame = this;
@@ -64,16 +58,15 @@ Game::Game() {
 
 Game::~Game() {
     fleets.deleteall();
-    freetexttables(textbodies, texttitles, texthints, textlabels);
+    campaignhooks().freetexttables(textbodies, texttitles, texthints, textlabels);
     freesystems();
     freedesigns();
-    destroymissiontable();
-    delete gGuiManager;
-    delete gPlayGuide;
+    campaignhooks().destroymissiontable();
+    interfacehooks().destroy();
     if (gGame == this) gGame = nullptr;
 }
 
-void Game::inittexts() { filltexttables(textbodies, texttitles, texthints, textlabels); }
+void Game::inittexts() { campaignhooks().filltexttables(textbodies, texttitles, texthints, textlabels); }
 
 void Game::freesystems() {
     delete[] systems;
@@ -94,7 +87,7 @@ void Game::freedesigns() {
 }
 
 void Game::reset() {
-    // 1. Tools, clocks and the view.
+    // Tools, clocks and the view.
     buildtype = 6;
     Research::get()->currenttopic = -1;
     orbitaltime = 0.0;
@@ -102,15 +95,15 @@ void Game::reset() {
     for (int i = 0; i < 3; ++i) cameraoffset[i] = camerafocus[i] = 0.0f;
     missionstage = 0;
     hoveredsector = -1;
-    viewlevel = 1;
+    viewlevel = VIEW_SURFACE;
     offsetbase = nullptr;
-    // 2. Selection.
-    if (gGuiManager) gGuiManager->shipdisplay = 0;
+    // Selection.
+    interfacehooks().clearshipdisplay();
     shownmessage = nullptr;
     selectedcolony = nullptr;
-    if (gGuiManager) gGuiManager->setcolony(nullptr);
+    interfacehooks().setcolony(nullptr);
     quitrequested = 0;
-    // 3. Calendar and speed.
+    // Calendar and speed.
     day = 19;
     month = 3;
     year = 2062;
@@ -119,7 +112,7 @@ void Game::reset() {
     selectedfleet = nullptr;
     setgamespeed(1);
     dayaccumulator = 0.0;
-    // 4. The world itself: the mission set-up builds the next universe.
+    // The world itself: the mission set-up builds the next universe.
     fleets.deleteall();
     freesystems();
     colonisetarget = nullptr;
@@ -127,32 +120,24 @@ void Game::reset() {
     freedesigns();
     designs = new Design[DESIGN_COUNT];
     editeddesign = nullptr;
-    // 5. A fresh objectives tracker.
-    standin::clearobjectives();
+    // A fresh objectives tracker.
+    campaignhooks().clearobjectives();
     Research::get()->reset();
     messagelog.clear();
     resetbuildingflags();
-    *getcamera() = Camera();
-    // 6. Factions.
+    viewhooks().resetcamera();
+    // Factions.
     Faction::freeall();
     Faction::initalise();
-    // 7. The renderer rebuilds both planet caches at the next close view.
-    if (gRenderer) {
-        gRenderer->texturekey = PlanetKey();
-        gRenderer->geometrykey = PlanetKey();
-    }
-    // 8.
+    // The renderer rebuilds both planet caches at the next close view.
+    viewhooks().resetplanetcaches();
+    // The view and the interface start again from the surface view.
     currentsystem = nullptr;
     currentplanet = nullptr;
-    viewlevel = 1;
-    if (gGuiManager) gGuiManager->rebuild();
+    viewlevel = VIEW_SURFACE;
+    interfacehooks().rebuild();
     gFadeIn = 0.0f;
     missionresult = 0;
-}
-
-void Game::render() {
-    if (gGuiManager && gGuiManager->drawmenu()) return;
-    drawscene();
 }
 
 Planet* Game::colonisestart() const {
@@ -165,10 +150,10 @@ bool Game::incombat() const { return currentplanet && currentplanet->combat; }
 void Game::selectbuildtype(int type) {
     if (!isbuildingunlocked(type)) return;
     buildtype = type;
-    if (gGuiManager) gGuiManager->showpanel(PANEL_BUILD, true);
+    interfacehooks().showpanel(PANEL_BUILD, true);
 }
 
-bool Game::buildpanelopen() const { return gGuiManager && gGuiManager->ispanelopen(PANEL_BUILD); }
+bool Game::buildpanelopen() const { return interfacehooks().ispanelopen(PANEL_BUILD); }
 
 int Game::designindex(const Design* d) const {
     if (!designs) return -1;
@@ -192,19 +177,19 @@ void Game::gotomessage(Message* m) {
         if (p->system) currentsystem = p->system;
         offsetbase = p;
         if (m->sector != -1 && p->validsector(m->sector)) {
-            getcamera()->setangles(float(p->longitude[m->sector] - 90.0),
-                                   float(p->latitude[m->sector] + 90.0), true);
+            viewhooks().setcameraangles(float(p->longitude[m->sector] - 90.0),
+                                        float(p->latitude[m->sector] + 90.0), true);
             zoom = p->size;
-            viewlevel = 1;
+            viewlevel = VIEW_SURFACE;
         } else {
-            viewlevel = 2;
+            viewlevel = VIEW_ORBIT;
         }
     }
-    closemessagepanel();
+    interfacehooks().closemessagepanel();
 }
 
 bool Game::onkeydown(int key) {
-    if (gGuiManager && gGuiManager->onkey(key)) return true;
+    if (interfacehooks().onkey(key)) return true;
     if (key == 53) {
         demolishselected();
         return true;
@@ -242,6 +227,6 @@ bool colonise(Planet* planet, Faction* faction, int sector) {
     Colony* c = new Colony(planet, faction, sector);
     c->shipdaysleft = c->shipdaystotal = int(distance);
     c->shipsource = source;
-    if (gMission) gMission->oncolonised(c);
+    if (gMissionHooks) gMissionHooks->oncolonised(c);
     return true;
 }

@@ -7,7 +7,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "campaign/messagelog.h"
+#include "world/messagelog.h"
 #include "foundation/linklist.h"
 
 class Planet;
@@ -18,6 +18,10 @@ class Faction;
 class Message;
 class Design;
 class TextReader;
+
+// Fade-in level of the game view, 0..1, that the program entry draws; the new-game reset
+// sets it back to 0.
+extern float gFadeIn;
 
 // Calendar units that make one day, and the most days one frame may pass.
 constexpr int DAY_UNITS = 50;
@@ -52,7 +56,8 @@ public:
     bool onkeydown(int key);
     void inittexts();
 
-    // Game view commands owned by the interface code (stand-ins in src/ui).
+    // Game view commands: pick and drawscene are defined in src/ui and src/render, the
+    // others in gamecommands.cpp.
     void pick();
     void drawscene();
     void demolishselected();
@@ -76,7 +81,7 @@ public:
     std::string* texttitles = nullptr;
     std::string* texthints = nullptr;
     std::string* textlabels = nullptr;
-    int32_t viewlevel = 1;
+    int32_t viewlevel = 1;  // VIEW_SURFACE
     double zoom = 1.0;
     int32_t hoveredsector = -1;
     Planet* currentplanet = nullptr;

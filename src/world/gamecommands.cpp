@@ -1,26 +1,21 @@
-// Game view commands that other code owns. Each is weak so that the real one (the game
-// view commands, the message view) replaces it without an edit here.
-#include "campaign/campaign.h"
-#include "campaign/mission.h"
-#include "ui/guimanager.h"
+// Game view commands. Demolition and the interface's command events do nothing yet: there
+// are no game view commands to carry them out.
+#include "world/campaignhooks.h"
 #include "world/game.h"
+#include "world/interfacehooks.h"
+#include "world/missionhooks.h"
 
-// Game::demolishselected of the game view commands.
-__attribute__((weak)) void Game::demolishselected() {}
+void Game::demolishselected() {}
 
-// Game::onguievent and Game::onbuildbuttonfind of the game view commands.
-__attribute__((weak)) void Game::onguievent(int, int, int) {}
-__attribute__((weak)) void Game::onbuildbuttonfind(int, int, int) {}
+void Game::onguievent(int, int, int) {}
+void Game::onbuildbuttonfind(int, int, int) {}
 
-// Game::showmessage of the message view: opens the message window.
-__attribute__((weak)) void Game::showmessage() {
-    if (gGuiManager) gGuiManager->showpanel(PANEL_MESSAGE, true);
-}
+// Opens the message window.
+void Game::showmessage() { interfacehooks().showpanel(PANEL_MESSAGE, true); }
 
-// Game::finishmission of the game view commands: the mission hears its end, the summary
-// page is built and the level list requested (the story pages once they exist).
-__attribute__((weak)) void Game::finishmission() {
-    if (gMission) gMission->onmissionend();
-    missionbriefingtext(false);
-    if (gGuiManager) gGuiManager->setmenu(6, 0);
+// The mission hears its end, the summary page is built and the level list requested.
+void Game::finishmission() {
+    if (gMissionHooks) gMissionHooks->onmissionend();
+    campaignhooks().missionbriefingtext(false);
+    interfacehooks().setmenu(MENU_LEVELS, 0);
 }

@@ -1,29 +1,25 @@
-// The frame step of the world: interface work, camera easing, calendar time and the
-// daily, monthly and yearly steps in their fixed order.
+// The frame step of the world: interface work, the view's camera steps, calendar time and
+// the daily, monthly and yearly steps in their fixed order.
 #include <algorithm>
 #include <cmath>
 
-#include "campaign/message.h"
-#include "campaign/mission.h"
-#include "campaign/mission_standins.h"
+#include "world/message.h"
+#include "world/missionhooks.h"
 #include "foundation/util.h"
-#include "render/camera.h"
-#include "ui/guimanager.h"
-#include "ui/layout.h"
-#include "world/battlecamera.h"
+#include "world/campaignhooks.h"
 #include "world/clock.h"
 #include "world/faction.h"
 #include "world/fleet.h"
 #include "world/game.h"
+#include "world/interfacehooks.h"
 #include "world/missionrules.h"
 #include "world/planet.h"
 #include "world/research.h"
 #include "world/sounddirector.h"
 #include "world/starsystem.h"
+#include "world/viewhooks.h"
 
 namespace {
-bool rightbuttonheld() { return keyheld(2); }
-
 // d = day - 1; day = d mod 30 + 1; month += d div 30; then the same for months.
 void normalisedate(int64_t d, int64_t m, int64_t y, int32_t& day, int32_t& month, int32_t& year) {
     int64_t dd = d - 1;
@@ -39,7 +35,6 @@ void normalisedate(int64_t d, int64_t m, int64_t y, int32_t& day, int32_t& month
     year = clampto32(y);
 }
 
-float easek(double rate, double dt) { return float(1.0 - std::pow(0.9, rate * dt)); }
 }  // namespace
 
 void Game::advancedate(int days) {
@@ -52,7 +47,7 @@ void Game::advancedate(int days) {
     jumprunning = 1;
     jumpdays = days;
     jumptimer = 0.0f;
-    gSoundCue = 13;
+    gSoundCue = SOUND_TIME_JUMP;
 }
 
 void Game::updatetimejump() {
@@ -60,8 +55,8 @@ void Game::updatetimejump() {
     jumptimer += frametime();
     if (jumptimer > 5.0f) {
         jumprunning = 0;
-        viewlevel = 4;
-        gSoundCue = 13;
+        viewlevel = VIEW_SYSTEM;
+        gSoundCue = SOUND_TIME_JUMP;
         setgamespeed(1);
     }
 }
@@ -83,24 +78,25 @@ void Game::displaydate(int& d, int& m, int& y) const {
 }
 
 void Game::update() {
-    GuiManager* gui = GuiManager::get();
+    InterfaceHooks& gui = interfacehooks();
     const float dt = frametime();
 
-    // 1-4: interface and music; a menu screen stops the world.
-    gHoveredWidget = -1;
-    gSoundCue = -1;
-    const bool nomenu = gui ? gui->updatemenu() : true;
+    // Interface and music; a menu screen stops the world.
+    gui.clearhover();
+    gSoundCue = SOUND_NONE;
+    const bool nomenu = gui.updatemenu();
     updatemusic(nomenu);
     if (!nomenu) {
-        gWheelSteps = 0;
+        gui.clearwheel();
         playframesound();
         return;
     }
 
-    // 5-9
-    updateautosave(dt);
-    if (viewlevel == 1 && gMission) gMission->onplanetview();
-    if (gui) gui->update();
+    // Autosave, the planet-view hook, the panels, the messages and the idle fleets of the
+    // current planet's shipyard.
+    gui.updateautosave(dt);
+    if (viewlevel == VIEW_SURFACE && gMissionHooks) gMissionHooks->onplanetview();
+    gui.update();
     messagelog.update(*this);
     if (messagelog.slowdown) {
         messagelog.slowdown = 0;
@@ -116,52 +112,14 @@ void Game::update() {
             }
         }
     }
-    Camera* camera = getcamera();
-    camera->update(&zoom);
-
-    // 11: camera follow.
+    // Camera: its own step and the battle camera follow.
     const bool fighting = incombat();
-    {
-        // Planet::drawvicinity of the renderer leaves these; measurebattle stands in.
-        const BattleFrame bf = measurebattle(currentplanet);
-        const float k3 = easek(3, dt), k2 = easek(2, dt), k1 = easek(1, dt);
-        for (int i = 0; i < 3; ++i) {
-            smoothedcentre[i] += (bf.centre[i] - smoothedcentre[i]) * k3;
-            smoothedsecond[i] += (bf.second[i] - smoothedsecond[i]) * k2;
-        }
-        smoothedextent += (bf.extent - smoothedextent) * k1;
-        if (smoothedextent > 1000.0f) smoothedextent = 1000.0f;
-        float target[3] = {0.0f, 0.0f, 0.0f};
-        if (fighting || viewlevel == 2) {
-            target[0] = -smoothedcentre[0];
-            target[1] = -smoothedcentre[1];
-            target[2] = smoothedcentre[2];
-        }
-        if (fighting) {
-            if (!battleseen) {
-                autobattlecamera = true;
-                battlezoom = 6.0f;
-            }
-            battleseen = true;
-            if (rightbuttonheld()) {
-                autobattlecamera = false;
-            } else if (autobattlecamera && gamespeed() != 0) {
-                float yaw = std::atan2(smoothedcentre[0] - smoothedsecond[0],
-                                       smoothedcentre[1] - smoothedsecond[1]) * 57.295776f;
-                float pitch = std::clamp(90.0f - 6.0f * smoothedextent, 42.0f, 88.0f);
-                camera->setangles(yaw, pitch, true);
-            }
-        } else {
-            battleseen = false;
-        }
-        const float k50 = easek(50, dt);
-        for (int i = 0; i < 3; ++i) cameraoffset[i] += (target[i] - cameraoffset[i]) * k50;
-    }
+    viewhooks().followcamera(*this, dt);
 
-    // 12
-    standin::updateobjectives();
+    // The objectives tracker.
+    campaignhooks().updateobjectives();
 
-    // 13-14: calendar time.
+    // Calendar time.
     const double remembered = dayaccumulator;
     if (jumprunning)
         updatetimejump();
@@ -169,67 +127,16 @@ void Game::update() {
         dayaccumulator += dayframetime();
     orbitaltime += (dayaccumulator - remembered) * ORBIT_PER_UNIT;
 
-    // 15-16 read the current planet; without one they are skipped.
-    if (Planet* p = currentplanet) {
-        const double a = orbitaltime * p->angularspeed;
-        const double ox = p->orbitx, oy = p->orbity;
-        const float X = float(-5.0 * (ox * std::cos(a) + oy * std::sin(a)));
-        const float Y = float(-5.0 * (oy * std::cos(a) - ox * std::sin(a)));
-        if (p == offsetbase) {
-            camerafocus[0] = X + cameraoffset[0];
-            camerafocus[1] = Y + cameraoffset[1];
-            camerafocus[2] = cameraoffset[2];
-        } else {
-            cameraoffset[0] = camerafocus[0] - X;
-            cameraoffset[1] = camerafocus[1] - Y;
-            cameraoffset[2] = camerafocus[2];
-            offsetbase = p;
-        }
+    // Camera focus and zoom on the current planet (skipped without one), then the camera
+    // scale.
+    viewhooks().easezoom(*this, dt, fighting);
 
-        const double s = p->size, r = p->ringouter;
-        double t = zoom;
-        switch (viewlevel) {
-        case 0:
-        case 1:
-            t = viewlevel == 1 ? (2.0 * s + 1.0) / 3.0 : 0.5;
-            if (s > 5.0) t = std::max({t, 2.0 * s, 2.0 * r});
-            break;
-        case 2: t = fighting ? 15.0 : 7.0; break;
-        case 3: t = 750.0; break;
-        case 4: t = 3000.0; break;
-        case 5: t = 75000.0; break;
-        default: break;
-        }
-        if (fighting) {
-            if (battlezoom > 8.0f) battlezoom = 8.0f;
-            const double f = battlezoom;
-            t *= (f * 0.25 + 0.25) * (std::min(double(smoothedextent) * 0.1, 1.0) + 0.8) * 0.5;
-        }
-        zoom += (t - zoom) * easek(50, dt);
-        if (zoom < t)
-            zoom = std::min(t, zoom + dt);
-        else if (zoom > t)
-            zoom = std::max(t, zoom - dt);
-        if (s > 5.0) zoom = std::max({zoom, 2.0 * s, 2.0 * r});
-    }
-
-    // 17: camera scale.
-    {
-        double v = 1.6;
-        if (zoom <= 75000.0) {
-            const double q = std::pow(std::max(zoom, 0.0) / 75000.0, 0.25);
-            v = 0.7 * (1.0 - q) + 1.6 * q;
-        }
-        if (fighting) v = std::clamp((smoothedextent * 0.06666667 + 0.95) * v * 0.5, 0.01, 1.2);
-        camera->scale += float((v - camera->scale) * (1.0 - std::pow(0.8, 50.0 * dt)));
-    }
-
-    // 18: the planets of the system in view, the battle among them.
+    // The planets of the system in view, the battle among them.
     if (gamespeed() != 0 && currentsystem)
         for (int i = 0; i < currentsystem->planetcount; ++i)
             currentsystem->planets[i].update(&currentsystem->planets[i] == currentplanet);
 
-    // 19: days.
+    // Days.
     int daysthisframe = 0;
     while (dayaccumulator >= DAY_UNITS) {
         dayaccumulator -= DAY_UNITS;
@@ -240,34 +147,33 @@ void Game::update() {
         newday();
     }
 
-    // 20: month, once a frame.
+    // Month, once a frame.
     if (day > 30) {
         day -= 30;
         ++month;
         newmonth();
     }
 
-    // 21: year.
+    // Year.
     if (month > 12) {
         month -= 12;
         ++year;
-        if (gMission) gMission->yearly();
+        if (gMissionHooks) gMissionHooks->yearly();
     }
 
-    // 22: a finished mission ends once the message window is closed.
-    if (missionresult != 0 && !(gui && gui->ispanelopen(PANEL_MESSAGE))) finishmission();
+    // A finished mission ends once the message window is closed.
+    if (missionresult != 0 && !gui.ispanelopen(PANEL_MESSAGE)) finishmission();
 
-    // 23-24
-    if (gui) gui->handleinput();
-    gWheelSteps = 0;
+    // Input, then the frame's interface sound.
+    gui.handleinput();
+    gui.clearwheel();
     playframesound();
 }
 
 void Game::newday() {
-    GuiManager* gui = GuiManager::get();
-    if (gui) gui->newday = 1;
+    interfacehooks().marknewday();
     gResearchStatus = 4278;
-    if (gMission) gMission->daily();
+    if (gMissionHooks) gMissionHooks->daily();
     if (gFactions)
         for (int i = 0; i < FACTION_COUNT; ++i) gFactions[i].newday();
     const int player = missionplayerfaction();
@@ -283,7 +189,7 @@ void Game::newday() {
             if (p->dailyupdate(&messagelog)) {
                 currentplanet = p;
                 currentsystem = sys;
-                viewlevel = 2;
+                viewlevel = VIEW_ORBIT;
             }
             if (!missionannouncerange() || player < 0 || player >= FACTION_COUNT) continue;
             if (p->presence[player] <= 0 || p->shipyardcapacity <= 0) continue;
@@ -320,16 +226,16 @@ void Game::newday() {
 }
 
 void Game::newmonth() {
-    if (gMission) gMission->monthly();
+    if (gMissionHooks) gMissionHooks->monthly();
     const int player = missionplayerfaction();
     if (gFactions) {
         for (int i = 0; i < FACTION_COUNT; ++i) {
             gFactions[i].monthlyupdate();
-            if (!gMission) continue;
+            if (!gMissionHooks) continue;
             if (i == player)
-                gMission->checkdebt(&gFactions[i]);
+                gMissionHooks->checkdebt(&gFactions[i]);
             else
-                gMission->aimonthly(&gFactions[i]);
+                gMissionHooks->aimonthly(&gFactions[i]);
         }
     }
     for (int si = 0; si < systemcount; ++si) {

@@ -1,14 +1,16 @@
 #include "world/missionrules.h"
 
-#include "campaign/mission.h"
+#include "world/missionhooks.h"
 #include "world/game.h"
 #include "world/starsystem.h"
 
-int missionplayerfaction() { return gMission ? gMission->playerfaction() : 1; }
+int gDifficulty = 0;
+
+int missionplayerfaction() { return gMissionHooks ? gMissionHooks->playerfaction() : 1; }
 
 bool missionissystemactive(StarSystem* system) {
-    if (gMission) return gMission->issystemactive(system);
+    if (gMissionHooks) return gMissionHooks->issystemactive(system);
     return !gGame || !gGame->currentsystem || (system && system->index == gGame->currentsystem->index);
 }
 
-bool missionannouncerange() { return gMission ? gMission->announcerange() : true; }
+bool missionannouncerange() { return gMissionHooks ? gMissionHooks->announcerange() : true; }

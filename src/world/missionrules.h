@@ -7,3 +7,6 @@ class StarSystem;
 int missionplayerfaction();
 bool missionissystemactive(StarSystem* system);
 bool missionannouncerange();
+
+// The campaign's difficulty: 0 normal, 1 hard.
+extern int gDifficulty;

@@ -1,8 +1,8 @@
 #include "world/planet.h"
 
-#include "campaign/messagelog.h"
+#include "world/messagelog.h"
 #include "foundation/textreader.h"
-#include "render/models.h"
+#include "world/viewhooks.h"
 #include "world/building.h"
 #include "world/colony.h"
 #include "world/faction.h"
@@ -28,7 +28,7 @@ static void freearray(T*& p) {
 
 void Planet::freesurface() {
     if (drawhandle != -1) {
-        eraseobjectrange(drawhandle, 1);
+        viewhooks().eraseobjectrange(drawhandle, 1);
         drawhandle = -1;
     }
     colonies.deleteall();
@@ -120,6 +120,9 @@ void Planet::save(std::ostream& out, Game*) const {
 
 static bool factionorfree(int v) { return v >= -1 && v < FACTION_COUNT; }
 
+// Raid and defence strengths come out of a faction's strength pool and go back into it.
+static bool strength(int v) { return v >= -kStrengthLimit && v <= kStrengthLimit; }
+
 static bool validstructure(int v) {
     return v == STRUCTURE_NONE || (v >= 0 && v <= 29) || v == STRUCTURE_VOLCANO ||
            v == STRUCTURE_ROCK || v == STRUCTURE_INFECTED;
@@ -178,6 +181,7 @@ bool Planet::load(TextReader& in, int pv, int cv, Game*) {
     in >> ncol;
     if (in.fail()) return false;
     if (!factionorfree(ow) || !factionorfree(co)) return false;
+    if (inv < 0 || inv > kInvasionCounterLimit || !strength(def)) return false;
     // Every colony holds at least its home sector, so no planet has more colonies than land.
     if (ncol < 0 || ncol > sectorcount || (ncol > 0 && (!owners || !sectorcolonies))) return false;
 
@@ -234,7 +238,7 @@ bool Planet::load(TextReader& in, int pv, int cv, Game*) {
     int rs = 0, rr = 0, rf = 0, rc = 0;
     if (pv >= 103) in >> rs >> rr >> rf >> rc;
     if (in.fail()) return false;
-    if (!factionorfree(rf)) return false;
+    if (!factionorfree(rf) || !strength(rs) || !strength(rr)) return false;
     atmosphereheight = ah;
     combat = (cb != 0);
     raidstrength = rs;

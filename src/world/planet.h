@@ -28,6 +28,8 @@ constexpr uint8_t RESOURCE_MINERALS = 1;
 constexpr uint8_t RESOURCE_OIL = 2;
 
 constexpr int PLANET_VERSION = 110;
+// The invasion counter rises by one a contested day; this takes longer than any game lasts.
+constexpr int32_t kInvasionCounterLimit = 1 << 24;
 constexpr int COLONY_VERSION = 106;
 
 class Planet {
@@ -59,15 +61,14 @@ public:
     void addwater(int percent);
     void coloursector(int sector);
 
-    // Owned by the building checks, the planet steps and the battle driver; declared here
-    // for the game update, with weak stand-ins in planetsteps.cpp until they land.
+    // The building checks, the planet steps and the per-frame step (planetsteps.cpp).
     int canbuild(int sector, int type, int faction);  // 0 or a build-failure code
     bool dailyupdate(MessageLog* log);
     void monthlyupdate(MessageLog* log, Game* game);
     void update(bool current);
     void bombard(int count);
     // Mission::spawnraiders for this planet; returns the strength left unspent.
-    int spawnraiders(linklist& ships, int strength, int faction);
+    int spawnraiders(linklist& list, int strength, int faction);
     // The building tables (start-up stage 5) and their release at shutdown.
     static void initalise();
     static void shutdown();

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "campaign/campaign.h"
-#include "campaign/message.h"
-#include "campaign/messagelog.h"
-#include "campaign/mission.h"
+#include "world/missionrules.h"
+#include "world/message.h"
+#include "world/messagelog.h"
+#include "world/missionhooks.h"
 #include "foundation/gamerand.h"
 #include "world/building.h"
 #include "world/colony.h"
@@ -17,10 +17,10 @@
 #include "world/planet.h"
 #include "world/ship.h"
 
-// Stand-in for the battle driver's per-frame Planet::update, which replaces it (weak).
-// Of its steps only the one the colonies need is here: trade partners read from a save are
-// turned into links. Presence, contests and battles wait for the real update.
-__attribute__((weak)) void Planet::update(bool) {
+// The per-frame planet step does only what the colonies need: trade partners read from a
+// save are turned into links. There is no battle driver, so presence, contests and battles
+// are not stepped.
+void Planet::update(bool) {
   if (size > 5.0) return;
   for (linkable* l = colonies.head; l; l = l->next) static_cast<Colony*>(l)->resolvetradepartner();
 }
@@ -47,16 +47,15 @@ void postevent(MessageLog* log, Planet* p, int textid) {
   log->add(m, 1);
 }
 
-// Stand-ins for the ship code's formation places and the sound and explosion of a
-// bombardment hit (Ship::formationplace, playsound, spawnexplosion) until they land.
+// Formation places and the sound and explosion of a bombardment hit do nothing: ships have
+// no formation places and there are no effects to spawn.
 void takeformationplaces(Planet&, Game*) {}
 void bombardeffects(Planet&, int) {}
 }  // namespace
 
 void Planet::initalise() {
   initbuildingtables();
-  // Stand-in: loadbuildingmodels of the drawing code fills gBuildingModels from the
-  // "Buildings/" meshes; until it lands the slots stay empty.
+  // The gBuildingModels slots stay empty: no building meshes are loaded.
 }
 
 // Stand-in: once loadbuildingmodels lands, every model in gBuildingModels is deleted here
@@ -114,7 +113,7 @@ bool Planet::dailyupdate(MessageLog* log) {
     if (c != FACTION_PIRATE) invasioncounter += 1;
     const int o = owner;
     if (validfaction(o) && o != c && validfaction(c) && presence &&
-        presence[o] - invasioncounter < presence[c] && !combat) {
+        int64_t(presence[o]) - invasioncounter < presence[c] && !combat) {
       for (Colony* col : colonylist(*this)) {
         if (col->factionid() != o) continue;
         col->faction = getfaction(c);
@@ -166,15 +165,15 @@ bool Planet::dailyupdate(MessageLog* log) {
     }
   }
   if (now != old) {
-    if (fell && gMission) gMission->oncontrolchange(this, now, old);
-    if (now == playerfaction() && gMission) gMission->removehostilecolonies(this);
+    if (fell && gMissionHooks) gMissionHooks->oncontrolchange(this, now, old);
+    if (now == playerfaction() && gMissionHooks) gMissionHooks->removehostilecolonies(this);
     owner = now;
   }
   return combat != 0;
 }
 
-int Planet::spawnraiders(linklist& ships, int strength, int faction) {
-  return gMission ? gMission->spawnraiders(this, ships, strength, faction) : strength;
+int Planet::spawnraiders(linklist& list, int strength, int faction) {
+  return gMissionHooks ? gMissionHooks->spawnraiders(this, list, strength, faction) : strength;
 }
 
 namespace {
@@ -184,7 +183,8 @@ int spawnraid(Planet& p) {
   if (p.owner == p.raidfaction) p.owner = -1;
   int left = p.spawnraiders(p.ships, p.raidstrength, p.raidfaction);
   p.owner = saved;
-  if (Faction* f = getfaction(p.raidfaction)) f->strengthpool += left;
+  if (Faction* f = getfaction(p.raidfaction))
+    f->strengthpool = clampto32(int64_t(f->strengthpool) + left);
   return left;
 }
 
@@ -212,7 +212,7 @@ void Planet::monthlyupdate(MessageLog* log, Game* game) {
     }
   }
 
-  if (owner != -1 && gMission) gMission->planetai(this);
+  if (owner != -1 && gMissionHooks) gMissionHooks->planetai(this);
 
   if (raidcountdown > 0) {
     raidcountdown -= 1;
@@ -235,15 +235,14 @@ void Planet::monthlyupdate(MessageLog* log, Game* game) {
           combat = 1;
         } else {
           contester = owner == raidfaction ? -1 : raidfaction;
-          if (Faction* f = getfaction(raidfaction)) f->strengthpool += raidstrength;
+          if (Faction* f = getfaction(raidfaction))
+            f->strengthpool = clampto32(int64_t(f->strengthpool) + raidstrength);
           raidstrength = raidreserve = 0;
           postevent(log, this, owner == player ? 3 : 4);
         }
       } else if (contester != raidfaction) {
         if (!hasships(orbitfleet)) {
-          // The raid station. Stand-in: the ship code's Ship with a new Design of chassis
-          // 13, hull and shown hull 250 and the planet owner's faction replaces the bare
-          // Ship pushed here.
+          // The raid station: a bare Ship, as ships carry no design, chassis or hull.
           if (!orbitfleet) {
             orbitfleet = new Fleet();
             orbitfleet->location = this;

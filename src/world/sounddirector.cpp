@@ -1,7 +1,7 @@
 #include "world/sounddirector.h"
 
-int32_t gSoundCue = -1;
+int32_t gSoundCue = SOUND_NONE;
 
 void updatemusic(bool) {}
 
-void playframesound() { gSoundCue = -1; }
+void playframesound() { gSoundCue = SOUND_NONE; }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/gamerand.h"
-#include "render/models.h"
+#include "world/viewhooks.h"
 #include "world/planet.h"
 
 int gPlanetSeed = 0;
@@ -241,7 +241,7 @@ void Planet::coloursector(int s) {
         allocsectorcolours();
         colours[s] = uint32_t(red) * 65536u + uint32_t(green) * 256u + uint32_t(blue);
         if (drawhandle != -1) {
-            eraseobjectrange(drawhandle, 1);
+            viewhooks().eraseobjectrange(drawhandle, 1);
             drawhandle = -1;
         }
     }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "campaign/mission.h"
+#include "world/missionhooks.h"
 #include "foundation/gamerand.h"
 #include "foundation/textreader.h"
 #include "world/building.h"
@@ -17,8 +17,8 @@
 #include "world/research.h"
 #include "world/starsystem.h"
 
-// The building code's count of unlocked types; its own definition replaces this one.
-__attribute__((weak)) int gUnlockedBuildingCount = 0;
+// The building code's count of unlocked types.
+int gUnlockedBuildingCount = 0;
 
 const float gStarTints[kStarTintCount][3] = {
     {1.0f, 0.9f, 0.4f}, {1.0f, 1.0f, 1.0f}, {0.7f, 0.7f, 0.0f}, {1.0f, 0.2f, 0.1f},
@@ -428,7 +428,7 @@ void unlockbuildings(const int* types) {
 }
 
 void unlocktechs(const int* techs) {
-    // Research::makeavailable of the research code replaces this loop's body.
+    // Marks each listed technology available.
     for (; techs && *techs != -1; ++techs) {
         const int t = *techs;
         if (t < 0 || t >= TECHNOLOGY_COUNT) continue;

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "campaign/campaign.h"
-#include "campaign/message.h"
+#include "world/message.h"
 #include "campaign/mission.h"
 #include "campaign/mission_standins.h"
 #include "foundation/packfile.h"
-#include "ui/guimanager.h"
+#include "world/interfacehooks.h"
 #include "world/building.h"
 #include "world/game.h"
 
@@ -29,7 +29,7 @@ protected:
         if (swapped >= 0) gMissions[swapped] = original;
         delete game;
         delete pack;
-        gMission = nullptr;
+        setmission(nullptr);
         standin::clearprofile();
         if (ownstables) freebuildingtables();
     }
@@ -40,8 +40,8 @@ protected:
         gMissions[index] = m;
     }
     void closemenu() {
-        gGuiManager->setmenu(-1, 0);
-        gGuiManager->updatemenu();
+        interfacehooks().setmenu(MENU_NONE, 0);
+        interfacehooks().updatemenu();
     }
     // The messages of the log, oldest first, as their text ids.
     std::vector<int> loggedtexts() const {

@@ -10,7 +10,7 @@ namespace {
 
 // A base mission that writes down the hooks the world calls.
 struct RecordingMission : Mission {
-    explicit RecordingMission(const char* name) : Mission(name) {}
+    explicit RecordingMission(const char* missionname) : Mission(missionname) {}
     void daily() override { calls.push_back("daily"); }
     void monthly() override { calls.push_back("monthly"); }
     void yearly() override { calls.push_back("yearly"); }

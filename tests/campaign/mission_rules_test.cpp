@@ -243,6 +243,8 @@ TEST_F(MissionRulesTest, RaidersSpendTheStrengthOnAffordableGroups) {
         {"too weak for the cheapest group", 2, 15, 15, 0},
         {"a faction without raiders", 6, 500, 500, 0},
         {"pirates have no list either", 7, 100, 100, 0},
+        // One corvette of 16 a group: a strength no pool reaches still makes one battle's ships.
+        {"far more than one battle holds", 2, 2147483647, 2147483647 - kRaidShipLimit * 16, kRaidShipLimit},
     };
     for (const auto& c : cases) {
         p.ships.deleteall();

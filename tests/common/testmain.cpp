@@ -11,10 +11,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The world's hooks are wired to the layers this suite links, as the program wires them; a
+// world suite keeps the Null ones.
+#if DROVANEL_TEST_WIRE_CAMPAIGN
+#include "campaign/campaignlink.h"
+#endif
+#if DROVANEL_TEST_WIRE_VIEW
+#include "render/viewcontroller.h"
+#endif
+#if DROVANEL_TEST_WIRE_INTERFACE
+#include "ui/interfacelink.h"
+#endif
+
 // Sanitizer defaults, read by the runtimes before main. Suites that bring up SDL's video or
 // audio load system drivers that are unloaded again at exit; LeakSanitizer then reports their
 // allocations from an unknown module that no suppression can name, so those suites (and the
 // game when a test starts it) run without leak checking. Every other suite keeps it.
+extern "C" const char* __asan_default_options();
+extern "C" const char* __ubsan_default_options();
+extern "C" const char* __lsan_default_suppressions();
+
 extern "C" const char* __asan_default_options()
 {
     return DROVANEL_TEST_LEAKS ? "detect_leaks=1:halt_on_error=1" : "detect_leaks=0:halt_on_error=1";
@@ -44,6 +60,16 @@ int main(int argc, char** argv)
     ::mkdir(home.c_str(), 0755);
     setenv("XDG_DATA_HOME", home.c_str(), 1);
     setenv("HOME", home.c_str(), 1);
+
+#if DROVANEL_TEST_WIRE_CAMPAIGN
+    linkcampaign();
+#endif
+#if DROVANEL_TEST_WIRE_VIEW
+    linkview();
+#endif
+#if DROVANEL_TEST_WIRE_INTERFACE
+    linkinterface();
+#endif
 
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

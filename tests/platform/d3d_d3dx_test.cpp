@@ -154,6 +154,91 @@ TEST_F(D3DTest, BadImagesAreRefusedWhole)
     EXPECT_EQ(t, nullptr);
 }
 
+namespace {
+
+// A 32-bit BI_BITFIELDS BMP of one row: the masks follow a 40-byte header or sit inside a
+// larger one; `stored` holds the pixels as the file stores them.
+std::vector<uint8_t> bmp32bitfields(uint32_t headersize, const uint32_t masks[3], const std::vector<uint32_t>& stored)
+{
+    const size_t pixels = 14 + headersize + (headersize == 40 ? 12 : 0);
+    std::vector<uint8_t> b(pixels + stored.size() * 4, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(b, 2, static_cast<uint32_t>(b.size()));
+    put32(b, 10, static_cast<uint32_t>(pixels));
+    put32(b, 14, headersize);
+    put32(b, 18, static_cast<uint32_t>(stored.size()));
+    put32(b, 22, 1);
+    put16(b, 26, 1);
+    put16(b, 28, 32);
+    put32(b, 30, 3);
+    for (int i = 0; i < 3; ++i)
+        put32(b, 54 + 4 * static_cast<size_t>(i), masks[i]);
+    for (size_t i = 0; i < stored.size(); ++i)
+        put32(b, pixels + 4 * i, stored[i]);
+    return b;
+}
+
+}  // namespace
+
+TEST_F(D3DTest, BitfieldsBmpDecodesThroughItsMasks)
+{
+    // Red in the top byte, green, then blue, the low byte unused: the order a plain 32-bit
+    // file would read as other colours.
+    const uint32_t shifted[3] = {0xFF000000u, 0x00FF0000u, 0x0000FF00u};
+    // Five, six and five bits: each channel scales to the full byte.
+    const uint32_t narrow[3] = {0x0000F800u, 0x000007E0u, 0x0000001Fu};
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        std::vector<D3DCOLOR> texels;
+    };
+    const Case cases[] = {
+        {"masks after the header", bmp32bitfields(40, shifted, {0x12345600u, 0xFF000000u}), {0xFF123456u, 0xFFFF0000u}},
+        {"masks inside a larger header", bmp32bitfields(108, shifted, {0x00FF0000u, 0x0000FF00u}), {0xFF00FF00u, 0xFF0000FFu}},
+        {"narrow masks", bmp32bitfields(40, narrow, {0x0000F800u, 0x0000041Fu}), {0xFFFF0000u, 0xFF0082FFu}},
+    };
+    for (const Case& c : cases) {
+        IDirect3DTexture9* t = nullptr;
+        ASSERT_EQ(load(dev, c.file, &t), D3D_OK) << c.what;
+        EXPECT_EQ(level0(t), c.texels) << c.what;
+        t->Release();
+    }
+}
+
+TEST_F(D3DTest, BmpHeadersAndSizesAreCheckedBeforeUse)
+{
+    const std::vector<uint8_t> good = bmp24(4, 4, std::vector<uint32_t>(16, 0xFFFFFF));
+    auto with = [&](std::vector<uint8_t> b, size_t at, uint32_t v) {
+        put32(b, at, v);
+        return b;
+    };
+    const uint32_t shifted[3] = {0xFF000000u, 0x00FF0000u, 0x0000FF00u};
+    const uint32_t gappy[3] = {0xF0F00000u, 0x0000FF00u, 0x000000FFu};
+    const uint32_t none[3] = {0, 0x0000FF00u, 0x000000FFu};
+    const struct {
+        const char* what;
+        std::vector<uint8_t> file;
+    } cases[] = {
+        {"pixels inside the info header", with(good, 10, 30)},
+        {"pixels over the bitfield masks", with(bmp32bitfields(40, shifted, {0, 0}), 10, 54)},
+        {"a height of INT_MIN", with(good, 22, 0x80000000u)},
+        {"a height past the largest side", with(good, 22, static_cast<uint32_t>(-100000))},
+        {"a mask with a gap", bmp32bitfields(40, gappy, {0, 0})},
+        {"an empty mask", bmp32bitfields(40, none, {0, 0})},
+    };
+    for (const auto& c : cases) {
+        IDirect3DTexture9* t = reinterpret_cast<IDirect3DTexture9*>(1);
+        EXPECT_EQ(load(dev, c.file, &t), D3DXERR_INVALIDDATA) << c.what;
+        EXPECT_EQ(t, nullptr) << c.what;
+    }
+    // A top-down file still loads.
+    IDirect3DTexture9* t = nullptr;
+    ASSERT_EQ(load(dev, with(bmp24(1, 2, {0x112233, 0x445566}), 22, static_cast<uint32_t>(-2)), &t), D3D_OK);
+    EXPECT_EQ(level0(t), (std::vector<D3DCOLOR>{0xFF445566u, 0xFF112233u}));
+    t->Release();
+}
+
 TEST_F(D3DTest, TextureFromFileWithFullMipChain)
 {
     std::string path = testing::TempDir() + "d3dx_tex.bmp";

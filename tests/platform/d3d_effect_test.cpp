@@ -210,6 +210,49 @@ TEST_F(D3DTest, BrokenEffectFilesFailWithoutAnEffect)
     fx->Release();
 }
 
+// Lines of nothing but white space, vertical tabs and form feeds among it, are blank lines;
+// a line the parser cannot read fails with its number.
+TEST_F(D3DTest, EffectWhiteSpaceIsOneThingEverywhere)
+{
+    const std::string vs = "shader V\nvoid main() { gl_Position = vec4(0.0); }\nendshader\n";
+    const std::string ps = "shader P\nvoid main() { dx_FragColor = vec4(1.0); }\nendshader\n";
+    const std::string pass = "technique\vT\npass\fA\n\v\n \f\t\nvertexshader V\npixelshader P\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* error; // null: the effect loads
+    };
+    const Case cases[] = {
+        {"a vertical tab alone", "\v", "no technique"},
+        {"form feeds and tabs alone", "\f\t\f\n\v\v\n", "no technique"},
+        {"blank lines of every white space", vs + "\v\n" + ps + pass + "endpass\f\nendtechnique\n", nullptr},
+        {"a word after a vertical tab", vs + ps + pass + "\vbogus\n", "line 13: unknown keyword bogus"},
+    };
+    for (const Case& c : cases) {
+        ID3DXEffect* fx = nullptr;
+        ID3DXBuffer* errors = nullptr;
+        HRESULT hr = D3DXCreateEffect(dev, c.text.data(), static_cast<UINT>(c.text.size()), nullptr, nullptr, 0, nullptr,
+                                      &fx, &errors);
+        if (!c.error) {
+            EXPECT_EQ(hr, D3D_OK) << c.what;
+            ASSERT_NE(fx, nullptr) << c.what;
+            UINT passes = 0;
+            EXPECT_EQ(fx->Begin(&passes, 0), D3D_OK) << c.what;
+            EXPECT_EQ(passes, 1u) << c.what;
+            fx->End();
+            fx->Release();
+        } else {
+            EXPECT_TRUE(FAILED(hr)) << c.what;
+            EXPECT_EQ(fx, nullptr) << c.what;
+            ASSERT_NE(errors, nullptr) << c.what;
+            EXPECT_NE(std::string(static_cast<const char*>(errors->GetBufferPointer())).find(c.error), std::string::npos)
+                << c.what << ": " << static_cast<const char*>(errors->GetBufferPointer());
+        }
+        if (errors)
+            errors->Release();
+    }
+}
+
 TEST_F(D3DTest, MeshDeclarationFeedsEveryAttributeToTheEffect)
 {
     // The 56-byte mesh vertex: position, texture coordinate, normal, tangent, binormal.

@@ -188,23 +188,23 @@ TEST_F(D3DPoints, EveryDrawCallDrawsPointLists)
         HRESULT (*draw)(IDirect3DDevice9*, IDirect3DVertexBuffer9*, IDirect3DIndexBuffer9*, const ColourVertex*, const WORD*);
     } cases[] = {
         {"DrawPrimitiveUP",
-            [](IDirect3DDevice9* d, IDirect3DVertexBuffer9*, IDirect3DIndexBuffer9*, const ColourVertex* v, const WORD*) {
-                return d->DrawPrimitiveUP(D3DPT_POINTLIST, 3, v + 1, sizeof(ColourVertex));
+            [](IDirect3DDevice9* d, IDirect3DVertexBuffer9*, IDirect3DIndexBuffer9*, const ColourVertex* verts, const WORD*) {
+                return d->DrawPrimitiveUP(D3DPT_POINTLIST, 3, verts + 1, sizeof(ColourVertex));
             }},
         {"DrawPrimitive",
-            [](IDirect3DDevice9* d, IDirect3DVertexBuffer9* vb, IDirect3DIndexBuffer9*, const ColourVertex*, const WORD*) {
-                d->SetStreamSource(0, vb, 0, sizeof(ColourVertex));
+            [](IDirect3DDevice9* d, IDirect3DVertexBuffer9* vbuf, IDirect3DIndexBuffer9*, const ColourVertex*, const WORD*) {
+                d->SetStreamSource(0, vbuf, 0, sizeof(ColourVertex));
                 return d->DrawPrimitive(D3DPT_POINTLIST, 1, 3);
             }},
         {"DrawIndexedPrimitive",
-            [](IDirect3DDevice9* d, IDirect3DVertexBuffer9* vb, IDirect3DIndexBuffer9* ib, const ColourVertex*, const WORD*) {
-                d->SetStreamSource(0, vb, 0, sizeof(ColourVertex));
-                d->SetIndices(ib);
+            [](IDirect3DDevice9* d, IDirect3DVertexBuffer9* vbuf, IDirect3DIndexBuffer9* ibuf, const ColourVertex*, const WORD*) {
+                d->SetStreamSource(0, vbuf, 0, sizeof(ColourVertex));
+                d->SetIndices(ibuf);
                 return d->DrawIndexedPrimitive(D3DPT_POINTLIST, 0, 0, 5, 0, 3);
             }},
         {"DrawIndexedPrimitiveUP",
-            [](IDirect3DDevice9* d, IDirect3DVertexBuffer9*, IDirect3DIndexBuffer9*, const ColourVertex* v, const WORD* idx) {
-                return d->DrawIndexedPrimitiveUP(D3DPT_POINTLIST, 0, 5, 3, idx, D3DFMT_INDEX16, v, sizeof(ColourVertex));
+            [](IDirect3DDevice9* d, IDirect3DVertexBuffer9*, IDirect3DIndexBuffer9*, const ColourVertex* verts, const WORD* indices) {
+                return d->DrawIndexedPrimitiveUP(D3DPT_POINTLIST, 0, 5, 3, indices, D3DFMT_INDEX16, verts, sizeof(ColourVertex));
             }},
     };
     dev->SetFVF(kColourFVF);

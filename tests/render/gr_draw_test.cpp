@@ -70,6 +70,31 @@ TEST_F(GrDraw, QuadCoversBothOfItsTriangles)
     EXPECT_EQ(at(px, W - 3, H - 3), 0x000000u);
 }
 
+// Clearing the depth resets the stencil too: a draw that tests for stencil 0 after the clear
+// is not held back by what an earlier frame wrote there.
+TEST_F(GrDraw, DepthClearResetsTheStencil)
+{
+    overlay();
+    dev->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+    dev->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+    dev->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
+    dev->SetRenderState(D3DRS_STENCILREF, 1);
+    grcolourargb(0xFF0000FF);
+    quad2(-1, -1, 1, 1);
+    grclear(GR_COLOURBIT | GR_DEPTHBIT);
+
+    dev->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+    dev->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+    dev->SetRenderState(D3DRS_STENCILREF, 0);
+    grcolourargb(0xFFFF0000);
+    quad2(-0.5f, -0.5f, 0.5f, 0.5f);
+    dev->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+    auto px = readback();
+    ASSERT_FALSE(px.empty());
+    EXPECT_EQ(at(px, W / 2, H / 2), 0xFF0000u);
+    EXPECT_EQ(at(px, 2, 2), 0x000000u);
+}
+
 TEST_F(GrDraw, LinesAndFansDrawWhereTheySay)
 {
     overlay();

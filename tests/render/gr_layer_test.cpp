@@ -7,7 +7,7 @@
 
 #include "render/fakedevice.h"
 #include "render/gr.h"
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "render/gr.h"
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 
 namespace {
 

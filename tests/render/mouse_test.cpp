@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "render/mouse.h"
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 #include "world/clock.h"
 
 namespace {
@@ -108,7 +108,7 @@ TEST_F(MouseState, ButtonsBetweenUpdatesAreCollected) {
 TEST_F(MouseState, SpinTurnsHalfATurnASecondAndWraps) {
     Mouse m;
     for (int i = 0; i < 25; ++i) {
-        updateclockwith(0.1f);
+        updateclock(0.1f);
         frame(m, 0, 0, 0);
     }
     EXPECT_NEAR(m.spin, 90.0, 1e-3);

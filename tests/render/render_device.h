@@ -10,7 +10,7 @@
 #include "platform/win32/windows.h"
 #include "render/gr.h"
 #include "render/texturehandler.h"
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 
 class RenderDeviceTest : public ::testing::Test {
 protected:

@@ -15,7 +15,7 @@
 #include "render/fakedevice.h"
 #include "render/gr.h"
 #include "render/texturehandler.h"
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 
 namespace fs = std::filesystem;
 

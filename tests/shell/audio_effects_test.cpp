@@ -30,6 +30,13 @@ TEST(WavLayout, ChecksEverySizeAndOffsetAgainstTheFile)
         {"block size against the bits", with(plain, 32, u16(4)), false, 0},
         {"no rate", with(plain, 24, u32(0)), false, 0},
         {"header only", plain.substr(0, 40), false, 0},
+        {"odd data size: whole samples only", with(plain + "x", 40, u32(21)), true, 44},
+        {"one byte of 16-bit data", with(plain, 40, u32(1)), false, 0},
+        {"ADPCM", with(plain, 20, u16(2)), false, 0},
+        {"float", with(plain, 20, u16(3)), false, 0},
+        {"A-law", with(plain, 20, u16(6)), false, 0},
+        {"mu-law", with(plain, 20, u16(7)), false, 0},
+        {"extensible", with(plain, 20, u16(0xFFFE)), false, 0},
     };
     for (const Case& c : cases) {
         WavLayout w;
@@ -126,6 +133,32 @@ TEST_F(Effects, NothingPlaysForBadIdsBadFilesOrWhenSwitchedOff)
     mix(100);
     setsoundflags(0);
     expectsound(mix(200), 0, click, 100, 200, -2000);
+}
+
+// Files of other makers: an odd data size, and samples that are not PCM.
+struct OtherWavFiles : AudioFixture {
+    void addfiles() override
+    {
+        std::string odd = wavfile(click) + "x";
+        odd.replace(40, 4, Bytes().u32(uint32_t(click.size() * 2 + 1)).s);
+        writefile(dir / "src/Sounds/BuyItem.wav", odd);
+        std::string mulaw = wavfile(click);
+        mulaw.replace(20, 2, Bytes().u16(7).s);
+        writefile(dir / "src/Sounds/Build3.wav", mulaw);
+    }
+};
+
+TEST_F(OtherWavFiles, OddDataSizePlaysItsSamplesAndOtherFormatsAreLeftOut)
+{
+    ASSERT_NE(gSoundEffects[5], nullptr);
+    audio->playsound(5, false);
+    std::vector<float> out = mix(1500);
+    expectsound(out, 0, click, 0, 1000, -2000);
+    EXPECT_EQ(rms(out, 1000), 0.0);
+
+    EXPECT_EQ(gSoundEffects[7], nullptr);
+    audio->playsound(7, false);
+    EXPECT_EQ(rms(mix(1000)), 0.0);
 }
 
 // Every sound and track the build generates loads from the built pack.

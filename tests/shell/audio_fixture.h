@@ -43,12 +43,14 @@ inline std::string wavfile(const std::vector<int16_t>& samples, bool factchunk =
     return b.s;
 }
 
-// An Ogg Vorbis file of a mono sine at the test rate.
-inline std::string oggfile(double seconds, double freq, double amplitude)
+// An Ogg Vorbis file of a sine, mono at the test rate unless told otherwise. Concatenated
+// files of different serial numbers make a chained stream.
+inline std::string oggfile(double seconds, double freq, double amplitude, int rate = kTestRate, int channels = 1,
+                           int serial = 1)
 {
     vorbis_info vi;
     vorbis_info_init(&vi);
-    vorbis_encode_init_vbr(&vi, 1, kTestRate, 0.5f);
+    vorbis_encode_init_vbr(&vi, channels, rate, 0.5f);
     vorbis_comment vc;
     vorbis_comment_init(&vc);
     vorbis_dsp_state vd;
@@ -56,7 +58,7 @@ inline std::string oggfile(double seconds, double freq, double amplitude)
     vorbis_analysis_init(&vd, &vi);
     vorbis_block_init(&vd, &vb);
     ogg_stream_state os;
-    ogg_stream_init(&os, 1);
+    ogg_stream_init(&os, serial);
     ogg_packet h1, h2, h3;
     vorbis_analysis_headerout(&vd, &vc, &h1, &h2, &h3);
     ogg_stream_packetin(&os, &h1);
@@ -70,7 +72,7 @@ inline std::string oggfile(double seconds, double freq, double amplitude)
     };
     while (ogg_stream_flush(&os, &page))
         put();
-    const int total = int(seconds * kTestRate);
+    const int total = int(seconds * rate);
     int at = 0;
     bool eos = false;
     while (!eos) {
@@ -79,8 +81,9 @@ inline std::string oggfile(double seconds, double freq, double amplitude)
             vorbis_analysis_wrote(&vd, 0);
         } else {
             float** buf = vorbis_analysis_buffer(&vd, n);
-            for (int i = 0; i < n; ++i)
-                buf[0][i] = float(amplitude * std::sin(2 * M_PI * freq * (at + i) / kTestRate));
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < n; ++i)
+                    buf[c][i] = float(amplitude * std::sin(2 * M_PI * freq * (at + i) / rate));
             vorbis_analysis_wrote(&vd, n);
             at += n;
         }
@@ -125,6 +128,7 @@ struct AudioFixture : ::testing::Test {
         writefile(dir / "src/Sounds/Hazard.ogg", oggfile(1.0, 441, 0.5));
         writefile(dir / "src/Sounds/SpaceIdle.ogg", "OggS but not really an Ogg Vorbis stream");
         writefile(dir / "src/OTHER.TXT", "0123456789");
+        addfiles();
         std::vector<PackSourceFile> files;
         std::string error;
         ASSERT_TRUE(collectpackfiles({(dir / "src").string()}, files, error)) << error;
@@ -136,6 +140,8 @@ struct AudioFixture : ::testing::Test {
         dsoundsetmanualmixing(true, kTestRate);
         audio = std::make_unique<Audio>();
     }
+    // More files for the pack under dir / "src", written before the pack is.
+    virtual void addfiles() {}
     void TearDown() override
     {
         audio.reset();

@@ -17,7 +17,7 @@
 #include "world/missionrules.h"
 #include "world/planet.h"
 #include "world/starsystem.h"
-#include "../world/colony_fixture.h"
+#include "campaign/colony_fixture.h"
 #include "world/game.h"
 
 namespace {
@@ -147,13 +147,13 @@ protected:
         }
         pack = new PackDirectory(DROVANEL_PAK_PATH);
         game = new Game();
-        gMission = gMissions[5];
+        setmission(gMissions[5]);
     }
     void TearDown() override
     {
         delete game;
         delete pack;
-        gMission = nullptr;
+        setmission(nullptr);
         if (ownstables)
             freebuildingtables();
         InputTest::TearDown();

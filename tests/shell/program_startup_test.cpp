@@ -13,7 +13,7 @@
 #include "shell/input.h"
 #include "shell/program.h"
 #include "shell/settings.h"
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 #include "ui/loadingscreen.h"
 #include "world/clock.h"
 
@@ -324,7 +324,7 @@ TEST_F(ProgramDeviceLife, FirstSplashFrameStartsTheStagesAndBlankFramesHoldTheFa
 
     // The running game with no game object yet: only the frame's clearing and the fade.
     gLoadStage = LOADSTAGE_RUNNING;
-    updateclockwith(0.05f);
+    updateclock(0.05f);
     gFadeIn = 0.0f;
     gBlankFrames = 3;
     for (int i = 0; i < 3; ++i)

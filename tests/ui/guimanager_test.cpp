@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 #include "ui/guimanager.h"
 #include "ui/image.h"
 #include "ui/layout.h"
@@ -103,7 +103,7 @@ TEST_F(GuiFixture, MenuSwitchesTakeEffectAFrameLater) {
     GuiManager* g = gGuiManager;
     ASSERT_NE(g->menu, nullptr);
     EXPECT_EQ(g->menu, g->nextmenu);
-    EXPECT_EQ(g->menu->mode, MENUMODE_MAIN);
+    EXPECT_EQ(g->menu->mode, MENU_MAIN);
     EXPECT_FALSE(g->updatemenu());  // the main menu runs
 
     // Closing: the screen goes in this step, the world runs from the next.
@@ -128,7 +128,7 @@ TEST_F(GuiFixture, EscapeGoesBackOrToTheInGameMenu) {
     struct Case {
         int32_t back;
         int32_t mode, newback;
-    } cases[] = {{-1, MENUMODE_INGAME, MENUMODE_INGAME}, {0, MENUMODE_MAIN, 0}, {6, 6, 6}};
+    } cases[] = {{-1, MENU_INGAME, MENU_INGAME}, {0, MENU_MAIN, 0}, {6, 6, 6}};
     for (const Case& c : cases) {
         g->backmode = c.back;
         EXPECT_TRUE(g->onkey(KEY_ESCAPE));
@@ -142,7 +142,7 @@ TEST_F(GuiFixture, EscapeGoesBackOrToTheInGameMenu) {
 // A menu screen that uses every key and counts its deletion.
 class KeyMenu : public MenuScreen {
   public:
-    explicit KeyMenu(int* deleted) : MenuScreen(3), deleted(deleted) {}
+    explicit KeyMenu(int* counter) : MenuScreen(3), deleted(counter) {}
     ~KeyMenu() override { ++*deleted; }
     bool onkey(int32_t) override { return true; }
     int* deleted;
@@ -179,7 +179,7 @@ struct ScreenRecord {
 
 class ScriptedMenu : public MenuScreen {
   public:
-    ScriptedMenu(int32_t mode, ScreenRecord* record) : MenuScreen(mode), record(record) {
+    ScriptedMenu(int32_t screenmode, ScreenRecord* seen) : MenuScreen(screenmode), record(seen) {
         record->alive = true;
         for (int32_t id : {LEVELROW, LOADROW}) {
             Widget* row = new Widget;
@@ -254,7 +254,7 @@ TEST_F(GuiFixture, RebuildFromARunningMenuWaitsForTheStepToReturn) {
             EXPECT_EQ(fresh->menu->mode, c.menuafter) << c.name;
         }
         EXPECT_EQ(fresh->backmode, c.backafter) << c.name;
-        fresh->setmenu(MENUMODE_MAIN, 0);
+        fresh->setmenu(MENU_MAIN, 0);
         fresh->updatemenu();
     }
 }
@@ -299,10 +299,10 @@ TEST(GuiWithGame, StartingAGameFromTheLevelListKeepsItsScreenUntilTheStepEnds) {
     EXPECT_EQ(game->missionresult, 0);
     EXPECT_EQ(gBlankFrames, 1);
     ASSERT_NE(gGuiManager->menu, nullptr);
-    EXPECT_EQ(gGuiManager->menu->mode, MENUMODE_LEVELS);
+    EXPECT_EQ(gGuiManager->menu->mode, MENU_LEVELS);
     EXPECT_EQ(gGuiManager->backmode, 0);
     // Under the story pages it stays.
-    gGuiManager->setmenu(MENUMODE_STORY, 0);
+    gGuiManager->setmenu(MENU_STORY, 0);
     gGuiManager->updatemenu();
     game->missionresult = 2;
     gGuiManager->updatemenu();
@@ -328,7 +328,7 @@ TEST_F(GuiFixture, FloatingTextsRiseFadeAndGoOneAFrame) {
     EXPECT_EQ(first->amount, 250);
     EXPECT_EQ(static_cast<FloatingText*>(first->next)->text, "Not enough money!");
 
-    updateclockwith(0.075f);
+    updateclock(0.075f);
     g->update();
     EXPECT_NEAR(first->y, -0.5f + 0.075f * 0.15f, 1e-6);
     EXPECT_NEAR(first->alpha, 0.925f, 1e-6);

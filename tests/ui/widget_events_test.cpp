@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 #include "ui/image.h"
 #include "ui_fixture.h"
 
@@ -284,7 +284,7 @@ TEST(WidgetDrag, FollowsThePressAndStaysInsideTheFixedBounds) {
 // An image that records that it was drawn and where.
 class MarkImage : public Image {
   public:
-    MarkImage(const char* name, std::vector<std::string>* log) : Image(-1), name(name), log(log) {}
+    MarkImage(const char* label, std::vector<std::string>* drawn) : Image(-1), name(label), log(drawn) {}
     using Image::draw;
     void draw(float x, float y, float w, float h) override {
         log->push_back(std::string(name) + " " + std::to_string(int(x * 100)) + "," +

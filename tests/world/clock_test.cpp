@@ -1,17 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "ui/guimanager.h"
 #include "world/clock.h"
+#include "world/fake_interface.h"
 
 namespace {
 
 class ClockTest : public ::testing::Test {
 protected:
     void SetUp() override { resetclock(); }
-    void TearDown() override {
-        delete gGuiManager;
-        resetclock();
-    }
+    void TearDown() override { resetclock(); }
 };
 
 TEST_F(ClockTest, RatesBySpeed) {
@@ -22,7 +19,7 @@ TEST_F(ClockTest, RatesBySpeed) {
                 {4, 0.5f, 1, 0},  {5, 1, 1, 0},     {6, 2, 1, 0}};
     for (const Row& r : rows) {
         gGameSpeed = r.s;
-        updateclockwith(0.1f);
+        updateclock(0.1f);
         SCOPED_TRACE(r.s);
         EXPECT_FLOAT_EQ(frametime(), 0.1f);
         EXPECT_FLOAT_EQ(scaledframetime(), 0.1f * r.a);
@@ -33,53 +30,53 @@ TEST_F(ClockTest, RatesBySpeed) {
 
 TEST_F(ClockTest, LongFrameCountsAsATenthAndBadTimesAsNothing) {
     gGameSpeed = 1;
-    updateclockwith(0.5f);
+    updateclock(0.5f);
     EXPECT_FLOAT_EQ(frametime(), 0.1f);
     EXPECT_FLOAT_EQ(dayframetime(), 5.0f);
-    updateclockwith(-1.0f);
+    updateclock(-1.0f);
     EXPECT_FLOAT_EQ(frametime(), 0.0f);
     EXPECT_DOUBLE_EQ(realclock(), double(0.1f));
 }
 
 TEST_F(ClockTest, ModalPanelPausesWithoutLosingTheSpeed) {
-    new GuiManager;
+    FakeInterface gui;
     gGameSpeed = 3;
-    gGuiManager->showpanel(PANEL_MESSAGE, true);
+    gui.showpanel(PANEL_MESSAGE, true);
     EXPECT_EQ(gamespeed(), 0);
     EXPECT_EQ(gGameSpeed, 3);
-    updateclockwith(0.05f);
+    updateclock(0.05f);
     EXPECT_EQ(dayframetime(), 0.0f);
     EXPECT_EQ(combattimestep(), 0.0f);
     EXPECT_EQ(scaledframetime(), 0.0f);
     EXPECT_FLOAT_EQ(frametime(), 0.05f);
-    gGuiManager->showpanel(PANEL_MESSAGE, false);
+    gui.showpanel(PANEL_MESSAGE, false);
     EXPECT_EQ(gamespeed(), 3);
 }
 
 TEST_F(ClockTest, ClockAngleAdvances25PerSecondAtSpeedOne) {
     gGameSpeed = 1;
-    for (int i = 0; i < 10; ++i) updateclockwith(0.1f);
+    for (int i = 0; i < 10; ++i) updateclock(0.1f);
     EXPECT_NEAR(gameclock(), 0.5, 1e-6);
     EXPECT_NEAR(clockangle(), 25, 1);
     // A frame too short to change the angle does not tick.
-    updateclockwith(0.001f);
+    updateclock(0.001f);
     int before = clockangle();
-    updateclockwith(0.0001f);
+    updateclock(0.0001f);
     EXPECT_EQ(clockangle(), before);
     EXPECT_FALSE(clockticked());
     // 7.2 seconds of game clock (14.4 real seconds at speed 1) are 360 steps: the angle
     // comes round to the start instead of counting on.
     resetclock();
     gGameSpeed = 1;
-    for (int i = 0; i < 140; ++i) updateclockwith(0.1f);
+    for (int i = 0; i < 140; ++i) updateclock(0.1f);
     EXPECT_NEAR(clockangle(), 350, 1);
-    for (int i = 0; i < 8; ++i) updateclockwith(0.1f);
+    for (int i = 0; i < 8; ++i) updateclock(0.1f);
     EXPECT_NEAR(clockangle(), 10, 1);
 }
 
 TEST_F(ClockTest, RealAndGameClocksWrapAt18000) {
     gGameSpeed = 3;
-    for (int i = 0; i < 180001; ++i) updateclockwith(0.1f);
+    for (int i = 0; i < 180001; ++i) updateclock(0.1f);
     EXPECT_LT(realclock(), 18000.0);
     EXPECT_LT(gameclock(), 18000.0);
 }

@@ -154,7 +154,7 @@ struct D3DXVECTOR4 {
 
 struct D3DXMATRIX : D3DMATRIX {
     D3DXMATRIX() = default;
-    D3DXMATRIX(const D3DMATRIX& m) : D3DMATRIX(m) {}
+    D3DXMATRIX(const D3DMATRIX& matrix) : D3DMATRIX(matrix) {}
     explicit D3DXMATRIX(const float* f);
     D3DXMATRIX(float f11, float f12, float f13, float f14, float f21, float f22, float f23, float f24,
         float f31, float f32, float f33, float f34, float f41, float f42, float f43, float f44);

@@ -164,22 +164,28 @@ struct Shader {
     int line = 0;
 };
 
+// White space of the effect format; trimming and splitting into words share it, so a line
+// that trims to something always has a first word.
+constexpr const char* kWhite = " \t\r\n\v\f";
+
 std::string trim(const std::string& s)
 {
-    size_t a = s.find_first_not_of(" \t\r");
+    size_t a = s.find_first_not_of(kWhite);
     if (a == std::string::npos)
         return "";
-    size_t b = s.find_last_not_of(" \t\r");
+    size_t b = s.find_last_not_of(kWhite);
     return s.substr(a, b - a + 1);
 }
 
 std::vector<std::string> words(const std::string& s)
 {
     std::vector<std::string> out;
-    std::istringstream in(s);
-    std::string w;
-    while (in >> w)
-        out.push_back(w);
+    size_t at = s.find_first_not_of(kWhite);
+    while (at != std::string::npos) {
+        size_t end = s.find_first_of(kWhite, at);
+        out.push_back(s.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? end : s.find_first_not_of(kWhite, end);
+    }
     return out;
 }
 

@@ -32,6 +32,28 @@ struct Image {
     std::vector<std::vector<uint32_t>> levels;
 };
 
+uint32_t channel(uint32_t v, uint32_t mask)
+{
+    if (!mask)
+        return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1))
+        ++shift;
+    uint32_t bits = mask >> shift;
+    uint32_t c = (v & mask) >> shift;
+    return bits == 0xFF ? c : static_cast<uint32_t>((static_cast<uint64_t>(c) * 255 + bits / 2) / bits);
+}
+
+// A colour mask of one run of set bits.
+bool contiguousmask(uint32_t mask)
+{
+    if (!mask)
+        return false;
+    while (!(mask & 1))
+        mask >>= 1;
+    return (mask & (mask + 1)) == 0;
+}
+
 bool decodebmp(const uint8_t* d, size_t n, Image& img)
 {
     if (n < 54 || d[0] != 'B' || d[1] != 'M')
@@ -40,29 +62,48 @@ bool decodebmp(const uint8_t* d, size_t n, Image& img)
     uint32_t headersize = rd32(d + 14);
     if (headersize < 40 || headersize > n - 14)
         return false;
-    int32_t w = static_cast<int32_t>(rd32(d + 18));
-    int32_t h = static_cast<int32_t>(rd32(d + 22));
+    const int32_t w = static_cast<int32_t>(rd32(d + 18));
+    const int32_t rawh = static_cast<int32_t>(rd32(d + 22));
     uint32_t planes = rd16(d + 26), bpp = rd16(d + 28), compression = rd32(d + 30);
-    bool topdown = h < 0;
-    if (topdown)
-        h = -h;
-    if (w <= 0 || h <= 0 || static_cast<uint32_t>(w) > kMaxSide || static_cast<uint32_t>(h) > kMaxSide || planes != 1)
+    // The height's sign gives the row order; its size is checked before it is negated.
+    const bool topdown = rawh < 0;
+    const int64_t h64 = topdown ? -static_cast<int64_t>(rawh) : rawh;
+    if (w <= 0 || h64 <= 0 || static_cast<uint32_t>(w) > kMaxSide || h64 > kMaxSide || planes != 1)
         return false;
+    const int32_t h = static_cast<int32_t>(h64);
     if (!(bpp == 24 || bpp == 32 || bpp == 8) || !(compression == 0 || (compression == 3 && bpp == 32)))
         return false;
+    // Where the headers end: the info header, the three colour masks that follow a 40-byte
+    // header for bitfields, and the palette.
+    size_t headersend = 14 + static_cast<size_t>(headersize);
+    uint32_t masks[3] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu};
+    if (compression == 3) {
+        const size_t at = headersize == 40 ? headersend : 54;
+        if (headersize == 40)
+            headersend += 12;
+        if (headersend > n)
+            return false;
+        for (int i = 0; i < 3; ++i) {
+            masks[i] = rd32(d + at + 4 * static_cast<size_t>(i));
+            if (!contiguousmask(masks[i]))
+                return false;
+        }
+    }
     uint32_t palette[256] = {};
     if (bpp == 8) {
         uint32_t colours = rd32(d + 46);
         if (colours == 0 || colours > 256)
             colours = 256;
-        size_t at = 14 + static_cast<size_t>(headersize);
+        size_t at = headersend;
         if (at + static_cast<size_t>(colours) * 4 > n)
             return false;
         for (uint32_t i = 0; i < colours; ++i)
             palette[i] = 0xFF000000u | (rd32(d + at + i * 4) & 0x00FFFFFFu);
+        headersend += static_cast<size_t>(colours) * 4;
     }
     size_t rowbytes = ((static_cast<size_t>(w) * bpp + 31) / 32) * 4;
-    if (dataoffset > n || rowbytes * static_cast<size_t>(h) > n - dataoffset)
+    // Pixels that start inside the headers would decode the headers as pixels.
+    if (dataoffset < headersend || dataoffset > n || rowbytes * static_cast<size_t>(h) > n - dataoffset)
         return false;
     img.width = static_cast<UINT>(w);
     img.height = static_cast<UINT>(h);
@@ -74,28 +115,18 @@ bool decodebmp(const uint8_t* d, size_t n, Image& img)
         const uint8_t* row = d + dataoffset + rowbytes * static_cast<size_t>(topdown ? y : h - 1 - y);
         uint32_t* out = &px[static_cast<size_t>(y) * static_cast<size_t>(w)];
         for (int32_t x = 0; x < w; ++x) {
-            if (bpp == 8)
+            if (bpp == 8) {
                 out[x] = palette[row[x]];
-            else if (bpp == 24)
+            } else if (bpp == 24) {
                 out[x] = 0xFF000000u | (static_cast<uint32_t>(row[x * 3 + 2]) << 16) | (static_cast<uint32_t>(row[x * 3 + 1]) << 8) | row[x * 3];
-            else
-                out[x] = 0xFF000000u | (rd32(row + x * 4) & 0x00FFFFFFu);
+            } else {
+                const uint32_t v = rd32(row + x * 4);
+                out[x] = 0xFF000000u | (channel(v, masks[0]) << 16) | (channel(v, masks[1]) << 8) | channel(v, masks[2]);
+            }
         }
     }
     img.levels.push_back(std::move(px));
     return true;
-}
-
-uint32_t channel(uint32_t v, uint32_t mask)
-{
-    if (!mask)
-        return 0;
-    int shift = 0;
-    while (!((mask >> shift) & 1))
-        ++shift;
-    uint32_t bits = mask >> shift;
-    uint32_t c = (v & mask) >> shift;
-    return bits == 0xFF ? c : static_cast<uint32_t>((static_cast<uint64_t>(c) * 255 + bits / 2) / bits);
 }
 
 bool decodedds(const uint8_t* d, size_t n, Image& img)

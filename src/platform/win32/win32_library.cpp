@@ -9,23 +9,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/d3d9/d3d9.h"
 #include "platform/win32/win32_internal.h"
 
-// Entry points that live with the Direct3D stand-in. They are referenced weakly so that
-// this side links before that one exists; the C++ and the C spelling are both looked for.
-struct IDirect3D9;
-#define DROVANEL_WEAK_PAIR(ret, name, params)                           \
-    ret name params __attribute__((weak));                              \
-    extern "C" ret c_##name params __asm__(#name) __attribute__((weak));
-DROVANEL_WEAK_PAIR(IDirect3D9*, Direct3DCreate9, (UINT))
-DROVANEL_WEAK_PAIR(int, D3DPERF_BeginEvent, (DWORD, LPCWSTR))
-DROVANEL_WEAK_PAIR(int, D3DPERF_EndEvent, ())
-DROVANEL_WEAK_PAIR(void, D3DPERF_SetMarker, (DWORD, LPCWSTR))
-DROVANEL_WEAK_PAIR(void, D3DPERF_SetRegion, (DWORD, LPCWSTR))
-DROVANEL_WEAK_PAIR(BOOL, D3DPERF_QueryRepeatFrame, ())
-DROVANEL_WEAK_PAIR(void, D3DPERF_SetOptions, (DWORD))
-DROVANEL_WEAK_PAIR(DWORD, D3DPERF_GetStatus, ())
-#undef DROVANEL_WEAK_PAIR
 
 struct HINSTANCE__ {
     const char* name;
@@ -39,12 +25,6 @@ template <typename F>
 FARPROC proc(F* f)
 {
     return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(f));
-}
-
-template <typename F>
-FARPROC either(F* cpp, F* c)
-{
-    return cpp ? proc(cpp) : c ? proc(c) : nullptr;
 }
 
 std::vector<HINSTANCE__>& modules()
@@ -65,14 +45,14 @@ std::vector<HINSTANCE__>& modules()
                       {"timeGetTime", proc(&timeGetTime)}},
                      0});
         t.push_back({"d3d9.dll",
-                     {{"Direct3DCreate9", either(&Direct3DCreate9, &c_Direct3DCreate9)},
-                      {"D3DPERF_BeginEvent", either(&D3DPERF_BeginEvent, &c_D3DPERF_BeginEvent)},
-                      {"D3DPERF_EndEvent", either(&D3DPERF_EndEvent, &c_D3DPERF_EndEvent)},
-                      {"D3DPERF_SetMarker", either(&D3DPERF_SetMarker, &c_D3DPERF_SetMarker)},
-                      {"D3DPERF_SetRegion", either(&D3DPERF_SetRegion, &c_D3DPERF_SetRegion)},
-                      {"D3DPERF_QueryRepeatFrame", either(&D3DPERF_QueryRepeatFrame, &c_D3DPERF_QueryRepeatFrame)},
-                      {"D3DPERF_SetOptions", either(&D3DPERF_SetOptions, &c_D3DPERF_SetOptions)},
-                      {"D3DPERF_GetStatus", either(&D3DPERF_GetStatus, &c_D3DPERF_GetStatus)}},
+                     {{"Direct3DCreate9", proc(&Direct3DCreate9)},
+                      {"D3DPERF_BeginEvent", proc(&D3DPERF_BeginEvent)},
+                      {"D3DPERF_EndEvent", proc(&D3DPERF_EndEvent)},
+                      {"D3DPERF_SetMarker", proc(&D3DPERF_SetMarker)},
+                      {"D3DPERF_SetRegion", proc(&D3DPERF_SetRegion)},
+                      {"D3DPERF_QueryRepeatFrame", proc(&D3DPERF_QueryRepeatFrame)},
+                      {"D3DPERF_SetOptions", proc(&D3DPERF_SetOptions)},
+                      {"D3DPERF_GetStatus", proc(&D3DPERF_GetStatus)}},
                      0});
         t.push_back({"usp10.dll",
                      {{"ScriptApplyDigitSubstitution", proc(&ScriptApplyDigitSubstitution)},

@@ -11,9 +11,6 @@
 #include "platform/win32/win32_internal.h"
 #include "platform/win32/win32_testing.h"
 
-// The Direct3D side may ask for its own GL window attributes before a window is made.
-void platformprepareglwindow() __attribute__((weak));
-
 namespace {
 
 std::map<std::wstring, std::unique_ptr<Win32WindowClass>> gclasses;
@@ -289,8 +286,6 @@ HWND CreateWindowExW(DWORD exstyle, LPCWSTR classname, LPCWSTR title, DWORD styl
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    if (platformprepareglwindow)
-        platformprepareglwindow();
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (style & WS_THICKFRAME)

@@ -1,11 +1,11 @@
-#include "campaign/message.h"
+#include "world/message.h"
 
 #include <cmath>
 #include <ostream>
 
-#include "campaign/gametext.h"
-#include "campaign/messagelog.h"
-#include "campaign/messageglue.h"
+#include "world/messagelog.h"
+#include "world/messageglue.h"
+#include "world/campaignhooks.h"
 #include "foundation/pool.h"
 #include "foundation/textreader.h"
 
@@ -116,55 +116,6 @@ void Message::replace(const char* pattern, const std::string& with) {
   for (std::string* s : {&body, &title}) {
     for (size_t p = s->find(pat); p != std::string::npos; p = s->find(pat, p + with.size()))
       s->replace(p, pat.size(), with);
-  }
-}
-
-void Message::position(int slot, float& x, float& y) const {
-  const float x0 = messageglue::aspect() - 0.075f;
-  if (slide <= 1.0f) {
-    x = x0;
-    y = 0.5f - (1.0f - slide) * float(12 - slot) * 0.075f;
-  } else {
-    x = x0 + (slide - 1.0f) * 0.075f;
-    y = 0.5f;
-  }
-}
-
-bool Message::hittest(int slot) const {
-  float x, y;
-  position(slot, x, y);
-  double mx, my;
-  messageglue::mouse(mx, my);
-  return x < mx && mx < x + 0.075f && y - 0.075f < my && my < y;
-}
-
-namespace {
-int floordiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-}  // namespace
-
-void Message::draw(int slot) const {
-  float x, y;
-  position(slot, x, y);
-  int cell = (icon == 1 && read) ? 7 : icon;
-  int row = floordiv(cell, 8);
-  int column = cell - row * 8;
-  float cu = float(column) * 0.1f, cv = 0.2f - float(row) * 0.1f;
-  uint32_t colour = 0xFFFFFFFFu;
-  if (timer > 0.0f && std::fmod(timer, 0.5f) < 0.25f) colour = 0xFF888888u;
-  if (timer < 0.0f) {
-    float a = timer / 60.0f + 1.0f;
-    if (a < 0.25f) {
-      messageglue::enableblend();
-      colour = (uint32_t(std::lround(std::max(0.0f, 4.0f * a) * 255.0f)) << 24) | 0xFFFFFFu;
-    }
-  }
-  messageglue::setcolour(colour);
-  messageglue::quad(x, y - 0.075f, x + 0.075f, y, cu, cv, cu + 0.1f, cv + 0.1f);
-  if (read) messageglue::halvealpha();
-  if (!title.empty()) messageglue::drawtextright(title, x - 0.019f, y - 0.056f, 0.036f);
-  if (link != -1 && !messageglue::objectivedone(link)) {
-    messageglue::setcolour(0xFFFFFF00u);
-    messageglue::drawtextcentred(icontag(15), x + 0.0375f, y - 0.0625f, 0.05f);
   }
 }
 

@@ -1,11 +1,18 @@
+#include <filesystem>
+#include <memory>
 #include <sstream>
+#include <string>
 
 #include "campaign/gametext.h"
-#include "campaign/message.h"
-#include "campaign/messageglue.h"
-#include "campaign/messagelog.h"
+#include "foundation/packfile.h"
+#include "foundation/testfiles.h"
+#include "foundation/textreader.h"
+#include "ui/messagebar.h"
+#include "world/message.h"
+#include "world/messageglue.h"
+#include "world/messagelog.h"
 #include "world/clock.h"
-#include "world/colony_fixture.h"
+#include "campaign/colony_fixture.h"
 #include "world/sounddirector.h"
 
 namespace {
@@ -17,7 +24,7 @@ class Messages : public WorldFixture {
     game->year = 2063;
     game->month = 4;
     game->day = 7;
-    updateclockwith(0.1f);
+    updateclock(0.1f);
   }
   MessageLog& log() { return game->messagelog; }
   Message* make(int textid, Planet* p = nullptr, bool transient = false) {
@@ -298,20 +305,41 @@ TEST_F(Messages, SaveAndLoadTheLog) {
   EXPECT_EQ(log().get(0)->planet, &planet());
 }
 
+// A reader over `text` in either mode: from a disk file as saves are read, or from a pack
+// entry, where reads past the end give zeros and no failure.
+std::unique_ptr<TextReader> readerin(int mode, const std::string& text) {
+  if (mode == TEXTREADER_DISK) return readerof(text);
+  const std::filesystem::path dir = scratchdir();
+  writefile(dir / "src/LOG.TXT", text);
+  writesourcepack(dir);
+  PackDirectory pack((dir / "t.pak").string());
+  return std::make_unique<TextReader>("log.txt", TEXTREADER_PACK);
+}
+
 TEST_F(Messages, LoadRefusesBadRecords) {
   const char* sections[] = {
       "2 1 6 0 5 40 100 -1 0 40 7 0 ",   // planet 7 of a three-body system
       "2 1 6 0 5 40 100 -1 0 40 1 3 ",   // star system 3 of one
       "2 1 6 0 5 40 100 -1 0 40 -1 5 ",  // system only, out of range
       "2 2 6 0 5 40 100 -1 0 40 1 0 ",   // second record missing
+      "2 1 6 0 5 40 100 -1 0 40 1 ",     // record cut short
+      "2 2000000000 ",                   // a count no game reaches
+      "2 65537 ",                        // just past the bound
+      "2 ",                              // no count
       "3 0 ",                            // unknown version
       "2 -4 ",                           // negative count
   };
-  for (const char* s : sections) {
-    log().append(make(60));
-    auto in = readerof(s);
-    EXPECT_FALSE(log().load(*in, *game)) << s;
-    EXPECT_EQ(log().count, 0) << s;
+  for (int mode : {TEXTREADER_DISK, TEXTREADER_PACK}) {
+    for (const char* s : sections) {
+      log().append(make(60));
+      auto in = readerin(mode, s);
+      EXPECT_FALSE(log().load(*in, *game)) << mode << ": " << s;
+      EXPECT_EQ(log().count, 0) << mode << ": " << s;
+    }
+    // A whole record still loads in either mode.
+    auto in = readerin(mode, "2 1 6 0 5 40 100 -1 0 40 1 0");
+    EXPECT_TRUE(log().load(*in, *game)) << mode;
+    EXPECT_EQ(log().count, 1) << mode;
   }
 }
 

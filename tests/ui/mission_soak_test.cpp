@@ -11,7 +11,8 @@
 
 #include <unistd.h>
 
-#include "mission_fixture.h"
+#include "campaign/mission_fixture.h"
+#include "ui/guimanager.h"
 #include "foundation/textreader.h"
 #include "world/clock.h"
 #include "world/colony.h"
@@ -165,7 +166,7 @@ void MissionSoakTest::soak(int years) {
     foundone();
     buildall();
     while (long(game->year) * 12 + game->month < target && frames < framecap) {
-        updateclockwith(0.1f);
+        updateclock(0.1f);
         game->update();
         ++frames;
         // The player reads and closes each message window that stops the clock.

@@ -19,12 +19,12 @@ protected:
         pack = new PackDirectory(DROVANEL_PAK_PATH);
         game = new Game();
         // A plain campaign entry answers the colony code's mission calls.
-        gMission = gMissions[5];
+        setmission(gMissions[5]);
     }
     void TearDown() override {
         delete game;
         delete pack;
-        gMission = nullptr;
+        setmission(nullptr);
         if (ownstables) freebuildingtables();
     }
     PackDirectory* pack = nullptr;

@@ -1,11 +1,8 @@
-#include "campaign/messageglue.h"
+#include "world/messageglue.h"
 
-#include "campaign/message.h"
-#include "campaign/messagelog.h"
-#include "campaign/mission.h"
-#include "render/gr.h"
-#include "render/texturehandler.h"
-#include "ui/guimanager.h"
+#include "world/message.h"
+#include "world/messagelog.h"
+#include "world/missionhooks.h"
 #include "world/clock.h"
 #include "world/game.h"
 #include "world/planet.h"
@@ -49,7 +46,7 @@ Planet* findplanet(Game& g, int p, int s) {
 int researchtopic() { return Research::get()->currenttopic; }
 
 std::string researchname(int topic) {
-  // Stand-in for the research table's names (Research::get()->names) until research lands.
+  // The research names, kept here: the research record holds no names.
   static const char* const kNames[46] = {
       "Fuel Synthesization", "Colonial quarters", "Expanded colonial quarters",
       "Advanced colonial quarters", "Atmospheric Terraforming",
@@ -68,15 +65,14 @@ std::string researchname(int topic) {
   return topic >= 0 && topic < 46 ? kNames[topic] : std::string();
 }
 
-// Stand-in for the objectives tracker's objectivedone until it lands: no objective is
-// finished.
+// No objective is finished: the objectives stand-in tracks no completion.
 bool objectivedone(int) { return false; }
 
 void onmessageposted() {
-  if (gMission) gMission->onmessageposted();
+  if (gMissionHooks) gMissionHooks->onmessageposted();
 }
 void onmessagedeleted() {
-  if (gMission) gMission->onmessagedeleted();
+  if (gMissionHooks) gMissionHooks->onmessagedeleted();
 }
 
 void show(Game& g, Message* m) {
@@ -87,53 +83,5 @@ void show(Game& g, Message* m) {
 void forgetshown(const Message* m) {
   if (gGame && gGame->shownmessage == m) gGame->shownmessage = nullptr;
 }
-
-float aspect() { return gGuiManager ? gGuiManager->aspect() : 4.0f / 3.0f; }
-
-// Stand-in for the interface's mouse (gMouse) until it lands: tests place it.
-namespace {
-double gMouseX = -10.0, gMouseY = -10.0;
-}
-void setmouse(double x, double y) {
-  gMouseX = x;
-  gMouseY = y;
-}
-void mouse(double& x, double& y) {
-  x = gMouseX;
-  y = gMouseY;
-}
-
-// The bar's icons go through the drawing layer. Text drawing (drawtextright,
-// drawmarkuptext) stands in as nothing until the font code lands.
-void enableblend() {
-  grenable(GR_BLEND);
-  grblendfunc(GR_SRCALPHA, GR_ONEMINUSSRCALPHA);
-}
-void setcolour(uint32_t argb) { grcolourargb(argb); }
-uint32_t currentcolour() { return gCurrentColour; }
-void halvealpha() { gCurrentColour = ((gCurrentColour >> 25) << 24) | (gCurrentColour & 0xFFFFFFu); }
-void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
-  grbegin(GR_QUADS);
-  grtexcoord2(u0, v0);
-  grvertex2(x0, y0);
-  grtexcoord2(u1, v0);
-  grvertex2(x1, y0);
-  grtexcoord2(u1, v1);
-  grvertex2(x1, y1);
-  grtexcoord2(u0, v1);
-  grvertex2(x0, y1);
-  grend();
-}
-void drawtextright(const std::string&, float, float, float) {}
-void drawtextcentred(const std::string&, float, float, float) {}
-void drawtext(const std::string&, float, float, float) {}
-void beginbar() {
-  if (gTexturehandler) grbindtexture(GR_TEXTURE2D, gTexturehandler->gettextureid(TEX_SPACEICONS));
-  grenable(GR_TEXTURE2D);
-  enableblend();
-}
-void endbar() { grdisable(GR_TEXTURE2D); }
-// Stand-in for the interface's hovertag until the help regions land.
-std::string hovertag(int helpid) { return "<?" + std::to_string(helpid) + ">"; }
 
 }  // namespace messageglue

@@ -83,7 +83,7 @@ class WorldFixture : public ::testing::Test {
   static constexpr int W = 9, H = 9;
   void SetUp() override {
     game = new Game();
-    gMission = &mission;
+    setmission(&mission);
     initbuildingtables();
     game->allocatesystems(1);
     game->systems[0].createplanets(3);
@@ -98,7 +98,7 @@ class WorldFixture : public ::testing::Test {
   void TearDown() override {
     delete game;
     freebuildingtables();
-    gMission = nullptr;
+    setmission(nullptr);
   }
   Planet& planet() { return game->systems[0].planets[1]; }
   Planet& otherplanet() { return game->systems[0].planets[2]; }

@@ -1,4 +1,4 @@
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 
 IDirect3DDevice9* gDevice = nullptr;
 uint8_t gInScene = 0;

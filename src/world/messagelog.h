@@ -12,6 +12,8 @@ class MessageLog {
  public:
   static constexpr int kBarSlots = 12;  // messages updated, drawn and hit-tested
   static constexpr int kSaveVersion = 2;
+  // Far above what any game posts, low enough that a corrupt count cannot exhaust memory.
+  static constexpr int kMaxCount = 1 << 16;
 
   MessageLog();
   ~MessageLog();

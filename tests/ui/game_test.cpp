@@ -8,7 +8,7 @@
 
 #include "ui/layout.h"
 #include "ui/menuscreen.h"
-#include "campaign/message.h"
+#include "world/message.h"
 #include "campaign/mission.h"
 #include "render/camera.h"
 #include "ui/guimanager.h"
@@ -25,7 +25,7 @@
 #include "world/sounddirector.h"
 #include "world/starsystem.h"
 #include "world/surface.h"
-#include "world_textfile.h"
+#include "world/world_textfile.h"
 
 namespace {
 
@@ -64,14 +64,14 @@ class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetclock();
-        gMission = &mission;
+        setmission(&mission);
         game = new Game;
         gGuiManager->setmenu(-1, 0);  // close the main menu: the world runs
         gGuiManager->updatemenu();  // the screen closes in this step
     }
     void TearDown() override {
         delete game;
-        gMission = nullptr;
+        setmission(nullptr);
         Faction::freeall();
         resetclock();
     }
@@ -100,7 +100,7 @@ protected:
 
     // One frame of `dt` seconds at the current speed.
     void frame(float dt = 0.1f) {
-        updateclockwith(dt);
+        updateclock(dt);
         game->update();
     }
 
@@ -255,7 +255,7 @@ TEST_F(GameTest, RemainderRulesAndTheDayCap) {
         game->month = 1;
         setgamespeed(c.speed);
         game->dayaccumulator = c.units;
-        updateclockwith(0.0f);
+        updateclock(0.0f);
         game->update();
         // A frame that passes the month runs the month once, so count in whole days.
         const int days = (game->month - 1) * 30 + game->day - 1;
@@ -271,7 +271,7 @@ TEST_F(GameTest, MonthAndYearOncePerFrame) {
     game->year = 2070;
     setgamespeed(3);
     game->dayaccumulator = 51 * 50;
-    updateclockwith(0.0f);
+    updateclock(0.0f);
     game->update();
     // 51 days: day 81, one month step only (day 51), then the year.
     EXPECT_EQ(game->day, 51);
@@ -385,7 +385,7 @@ TEST_F(GameTest, ColonyShipRangeAnnouncesNearbyBodies) {
         game->day = 1;
         setgamespeed(3);
         game->dayaccumulator = 50;
-        updateclockwith(0.0f);
+        updateclock(0.0f);
         game->update();
         const char* what = c.announced ? "announced" : "silent";
         int found = 0;

@@ -3,7 +3,8 @@
 
 #include "ui/layout.h"
 #include "ui/menuscreen.h"
-#include "mission_fixture.h"
+#include "campaign/mission_fixture.h"
+#include "ui/guimanager.h"
 #include "campaign/gametext.h"
 #include "world/faction.h"
 #include "world/starsystem.h"
@@ -12,8 +13,10 @@ namespace {
 
 // A scripted-looking mission: its own objectives, ratings and briefing.
 struct ScriptedMission : Mission {
-    ScriptedMission(const char* name, int objectives, int combat, int economy, const char* text)
-        : Mission(name), objectives(objectives), combat(combat), economy(economy), text(text) {}
+    ScriptedMission(const char* missionname, int objectivecount, int combatrating, int economyrating,
+                    const char* briefingtext)
+        : Mission(missionname), objectives(objectivecount), combat(combatrating),
+          economy(economyrating), text(briefingtext) {}
     int objectivecount() override { return objectives; }
     int combatrating() override { return combat; }
     int economyrating() override { return economy; }
@@ -147,7 +150,7 @@ TEST_F(MissionTest, BriefingShowsTheRatings) {
         EXPECT_EQ(page.substr(page.size() - std::string(c.ratings).size()), c.ratings);
         gMissions[9] = original;
         swapped = -1;
-        gMission = nullptr;
+        setmission(nullptr);
     }
 }
 
@@ -194,7 +197,7 @@ TEST_F(MissionTest, EndingAMissionWonOrLost) {
         EXPECT_EQ(gGuiManager->menu->mode, 6);  // the level list
         gMissions[6] = original;
         swapped = -1;
-        gMission = nullptr;
+        setmission(nullptr);
     }
 }
 

@@ -1,10 +1,11 @@
-#include "campaign/messagelog.h"
+#include "world/messagelog.h"
 
 #include <cmath>
 #include <ostream>
 
-#include "campaign/message.h"
-#include "campaign/messageglue.h"
+#include "world/message.h"
+#include "world/messageglue.h"
+#include "world/sounddirector.h"
 #include "foundation/textreader.h"
 
 MessageLog::MessageLog()
@@ -37,10 +38,10 @@ void MessageLog::append(Message* m) {
   array[count++] = m;
   switch (m->textid) {
     case 1: case 2: case 3: case 4: case 6: case 8: case 15: case 16: case 17:
-      messageglue::requestsound(15);
+      messageglue::requestsound(SOUND_NEGATIVE);
       return;
     default:
-      messageglue::requestsound(m->link == 1 ? 15 : 16);
+      messageglue::requestsound(m->link == 1 ? SOUND_NEGATIVE : SOUND_POSITIVE);
   }
 }
 
@@ -70,28 +71,6 @@ void MessageLog::update(Game& game) {
   }
 }
 
-int MessageLog::hittest() const {
-  int n = std::min(count, int(kBarSlots));
-  for (int i = 0; i < n; ++i)
-    if (array[i]->hittest(i)) return i;
-  return -1;
-}
-
-void MessageLog::draw() const {
-  messageglue::beginbar();
-  int n = std::min(count, int(kBarSlots));
-  for (int i = 0; i < n; ++i) array[i]->draw(i);
-  messageglue::endbar();
-  if (count > kBarSlots) {
-    std::string label =
-        messageglue::hovertag(4274) + "+" + std::to_string(count - kBarSlots) + "<?>";
-    float g = 0.75f + 0.25f * float(std::sin(M_PI * messageglue::realclock()));
-    uint32_t c = uint32_t(std::lround(std::min(1.0f, std::max(0.0f, g)) * 255.0f));
-    messageglue::setcolour(0xFF000000u | c << 16 | c << 8 | c);
-    messageglue::drawtext(label, messageglue::aspect() - 0.075f, 0.44375f, 0.05f);
-  }
-}
-
 void MessageLog::clear() {
   for (int i = 0; i < count; ++i) delete array[i];
   count = 0;
@@ -108,10 +87,13 @@ bool MessageLog::load(TextReader& in, Game& game) {
   count = 0;
   int version = -1, n = -1;
   in >> version >> n;
-  if (in.fail() || version < 0 || version > kSaveVersion || n < 0) return false;
+  if (in.fail() || in.ranout() || version < 0 || version > kSaveVersion || n < 0 || n > kMaxCount)
+    return false;
   for (int i = 0; i < n; ++i) {
     Message* m = new Message(in, game, version);
-    if (!m->loadok) {
+    // A record cut short is refused in either reader mode: from the pack, reads past the end
+    // give zeros that could pass for a message.
+    if (!m->loadok || in.ranout()) {
       delete m;
       for (int j = 0; j < count; ++j) delete array[j];
       count = 0;

@@ -1,6 +1,6 @@
-#include "campaign/campaign.h"
-#include "campaign/message.h"
-#include "world/colony_fixture.h"
+#include "world/missionrules.h"
+#include "world/message.h"
+#include "campaign/colony_fixture.h"
 #include "world/fleet.h"
 #include "world/ship.h"
 

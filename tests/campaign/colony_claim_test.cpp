@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
-#include "campaign/message.h"
-#include "ui/guimanager.h"
-#include "world/colony_fixture.h"
+#include "world/message.h"
+#include "world/fake_interface.h"
+#include "campaign/colony_fixture.h"
 
 namespace {
 
@@ -197,15 +199,89 @@ TEST_F(ColonyClaim, MalformedRecordsAreRefusedWhole) {
   EXPECT_EQ(refused, 8);  // only the record with source body 2 is sound
 }
 
+// A record of a tier-0 colony of faction 1 on sector 40 with one field (by its place in the
+// record) replaced.
+std::string colonyrecord(int field, const std::string& value) {
+  std::vector<std::string> f = {"0",  "0", "0", "0", "0", "0", "0", "1", "40", "0", "0", "50", "0",
+                                "10", "1", "0", "0", "1", "0", "0", "1", "0", "40", "-1", "0"};
+  if (field >= 0) f[size_t(field)] = value;
+  std::string r;
+  for (const std::string& v : f) r += v + ' ';
+  return r;
+}
+enum RecordField {
+  F_TIER = 0, F_IMPORTS = 2, F_EXPORTS = 3, F_HAPPINESS = 11, F_MARTIAL = 12, F_PEOPLE = 13,
+  F_FOOD = 14, F_ORE = 15, F_GOODS = 16, F_POWER = 17, F_INCOME = 18, F_INDEPENDENCE = 19,
+  F_DAYSLEFT = 24
+};
+
+TEST_F(ColonyClaim, FiguresBeyondWhatTheGameWritesAreRefused) {
+  struct Case {
+    int field;
+    const char* value;
+  };
+  const Case refused[] = {
+      {F_IMPORTS, "2147483647"}, {F_IMPORTS, "16777217"},  {F_EXPORTS, "-2147483648"},
+      {F_FOOD, "-2147483648"},   {F_FOOD, "16777217"},     {F_ORE, "2147483647"},
+      {F_GOODS, "-16777217"},    {F_MARTIAL, "101"},       {F_MARTIAL, "-1"},
+      {F_HAPPINESS, "1e+30"},    {F_HAPPINESS, "-0.5"},    {F_HAPPINESS, "nan"},
+      {F_PEOPLE, "-1"},          {F_POWER, "-1"},          {F_POWER, "2147483647"},
+      {F_INDEPENDENCE, "-2147483648"}, {F_DAYSLEFT, "2147483647"},
+  };
+  for (const Case& c : refused) {
+    auto in = readerof(colonyrecord(c.field, c.value));
+    EXPECT_EQ(Colony::load(&planet(), *in, Colony::kSaveVersion), nullptr) << c.field << " " << c.value;
+    EXPECT_TRUE(planet().colonies.isempty());
+    EXPECT_EQ(planet().sectorcolonies[40], nullptr);
+  }
+}
+
+// A city whose figures sit at the bounds lives through its load, a day and a month with
+// every sum held in range (the sanitizer build checks the arithmetic).
+TEST_F(ColonyClaim, FiguresAtTheirBoundsLiveThroughADayAndAMonth) {
+  std::string r = colonyrecord(F_TIER, "5");
+  auto set = [&](int field, const char* v) {
+    std::istringstream words(r);
+    std::vector<std::string> f;
+    for (std::string w; words >> w;) f.push_back(w);
+    f[size_t(field)] = v;
+    r.clear();
+    for (const std::string& w : f) r += w + ' ';
+  };
+  set(F_IMPORTS, "16777216");
+  set(F_EXPORTS, "-16777216");
+  set(F_FOOD, "-16777216");
+  set(F_ORE, "16777216");
+  set(F_GOODS, "16777216");
+  set(F_HAPPINESS, "100");
+  set(F_MARTIAL, "100");
+  set(F_PEOPLE, "2147483647");
+  set(F_POWER, "16777216");
+  set(F_INCOME, "-2147483648");
+  set(F_INDEPENDENCE, "16777216");
+  auto in = readerof(r);
+  Colony* c = Colony::load(&planet(), *in, Colony::kSaveVersion);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->foodsupply, 1 + 16777216 + 16777216);
+  planet().dailyupdate(&game->messagelog);
+  planet().monthlyupdate(&game->messagelog, game);
+  EXPECT_GE(c->populationcount, 0);
+  EXPECT_GE(c->happiness, 0.0f);
+  EXPECT_LE(c->happiness, 100.0f);
+  EXPECT_LE(c->martiallaw, 100);
+  EXPECT_LE(c->goods, 1000);
+}
+
 TEST_F(ColonyClaim, FoundingPreviewMarksTheFutureClaimAndIsRemoved) {
   // The preview runs only with the build panel open on the Colony HQ; outside that it
   // changes nothing.
   game->currentplanet = &planet();
   game->hoveredsector = centre();
   game->buildtype = 0;
+  FakeInterface gui;
   Planet::addpreviewcolony();
   EXPECT_EQ(gPreviewColony, nullptr);  // build panel closed
-  gGuiManager->showpanel(2, true);
+  gui.showpanel(PANEL_BUILD, true);
   Planet::addpreviewcolony();
   ASSERT_NE(gPreviewColony, nullptr);
   {

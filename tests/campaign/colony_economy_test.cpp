@@ -1,5 +1,5 @@
-#include "campaign/campaign.h"
-#include "world/colony_fixture.h"
+#include "world/missionrules.h"
+#include "campaign/colony_fixture.h"
 
 namespace {
 

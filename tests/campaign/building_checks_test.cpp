@@ -1,7 +1,7 @@
 #include <functional>
 #include <sstream>
 
-#include "world/colony_fixture.h"
+#include "campaign/colony_fixture.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -161,4 +162,40 @@ TEST_F(PlanetDataTest, StructureCodesAndOwnersAreTranslated) {
     EXPECT_GT(farms, 95);
     EXPECT_LT(farms, 155);
     EXPECT_EQ(city->claimedcount, 7 + 200);
+}
+
+// The real planet data fills the city's claim until it is full and leaves further sectors
+// naming the city outside both of its lists. Bombarding the city to nothing must leave no
+// sector naming it, so that the hits after it find nothing freed.
+TEST_F(WorldSetupTest, BombardingTheHomeCityToNothingLeavesNoSectorNamingIt) {
+    game->reset();
+    resetuniverse();
+    Planet& terra = game->systems[0].planets[3];
+    ASSERT_EQ(terra.colonies.count(), 1u);
+    Colony* city = static_cast<Colony*>(terra.colonies.head);
+    int unlisted = 0;
+    for (int s = 0; s < terra.sectorcount; ++s) {
+        if (terra.sectorcolonies[s] != city || s == city->homesector) continue;
+        const bool listed = std::find(city->claimed, city->claimed + city->claimedcount, s) !=
+                                city->claimed + city->claimedcount ||
+                            std::find(city->frontier, city->frontier + city->frontiercount, s) !=
+                                city->frontier + city->frontiercount;
+        unlisted += !listed;
+    }
+    EXPECT_GT(unlisted, 0); // what makes this data the case to try
+
+    // Few people and no shield, so that a few hundred hits empty the city.
+    city->populationcount = 300;
+    city->shieldgenerator = false;
+    const Colony* gone = city;
+    int hits = 0;
+    while (!terra.colonies.isempty() && hits < 100000) {
+        terra.bombard(1);
+        ++hits;
+    }
+    ASSERT_TRUE(terra.colonies.isempty()) << hits;
+    for (int s = 0; s < terra.sectorcount; ++s)
+        ASSERT_NE(terra.sectorcolonies[s], gone) << "sector " << s;
+    terra.bombard(20000); // every sector is hit many times over
+    EXPECT_TRUE(terra.colonies.isempty());
 }

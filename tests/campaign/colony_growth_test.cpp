@@ -1,5 +1,5 @@
-#include "campaign/message.h"
-#include "world/colony_fixture.h"
+#include "world/message.h"
+#include "campaign/colony_fixture.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-// What messages need of the rest of the game: the Game's calendar and tables, the
-// clock, the interface and the drawing layer, behind one small set of calls.
+// What messages need of the rest of the world: the Game's calendar and tables, the clock,
+// the research and the mission, behind one small set of calls. The message bar's drawing
+// calls are in ui/messagebar.h.
 #pragma once
 
 #include <cstdint>
@@ -43,20 +44,5 @@ void onmessageposted();
 void onmessagedeleted();
 void show(Game& game, Message* m);
 void forgetshown(const Message* m);
-
-float aspect();
-void mouse(double& x, double& y);
-void setmouse(double x, double y);  // stand-in until the interface's mouse lands
-uint32_t currentcolour();
-void enableblend();
-void setcolour(uint32_t argb);
-void halvealpha();
-void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1);
-void drawtextright(const std::string& text, float x, float y, float size);
-void drawtextcentred(const std::string& text, float x, float y, float size);
-void drawtext(const std::string& text, float x, float y, float size);
-void beginbar();
-void endbar();
-std::string hovertag(int helpid);
 
 }  // namespace messageglue

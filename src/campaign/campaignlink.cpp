@@ -1,0 +1,32 @@
+#include "campaign/campaignlink.h"
+
+#include "campaign/campaign.h"
+#include "campaign/gametext.h"
+#include "campaign/mission_standins.h"
+#include "world/campaignhooks.h"
+
+namespace {
+
+class Campaign : public CampaignHooks {
+  public:
+    virtual ~Campaign() = default;
+    void buildmissiontable() override { ::buildmissiontable(); }
+    void destroymissiontable() override { ::destroymissiontable(); }
+    void filltexttables(std::string*& bodies, std::string*& titles, std::string*& hints,
+                        std::string*& labels) override {
+        ::filltexttables(bodies, titles, hints, labels);
+    }
+    void freetexttables(std::string*& bodies, std::string*& titles, std::string*& hints,
+                        std::string*& labels) override {
+        ::freetexttables(bodies, titles, hints, labels);
+    }
+    void clearobjectives() override { standin::clearobjectives(); }
+    void updateobjectives() override { standin::updateobjectives(); }
+    void missionbriefingtext(bool briefing) override { ::missionbriefingtext(briefing); }
+};
+
+Campaign sCampaign;
+
+}  // namespace
+
+void linkcampaign() { setcampaignhooks(&sCampaign); }

@@ -1,0 +1,62 @@
+#include "ui/interfacelink.h"
+
+#include "ui/guimanager.h"
+#include "ui/layout.h"
+#include "ui/playguide.h"
+#include "world/interfacehooks.h"
+
+namespace {
+
+// Every call asks gGuiManager afresh: the Game makes and deletes it, and code may run
+// while there is none.
+class GuiHooks : public InterfaceHooks {
+  public:
+    virtual ~GuiHooks() = default;
+    void create() override {
+        new PlayGuide;
+        new GuiManager;
+    }
+    void destroy() override {
+        delete gGuiManager;
+        delete gPlayGuide;
+    }
+    void rebuild() override {
+        if (gGuiManager) gGuiManager->rebuild();
+    }
+    bool updatemenu() override { return gGuiManager ? gGuiManager->updatemenu() : true; }
+    void setmenu(int mode, int backmode) override {
+        if (gGuiManager) gGuiManager->setmenu(mode, backmode);
+    }
+    bool drawmenu() override { return gGuiManager && gGuiManager->drawmenu(); }
+    void update() override {
+        if (gGuiManager) gGuiManager->update();
+    }
+    void handleinput() override {
+        if (gGuiManager) gGuiManager->handleinput();
+    }
+    bool onkey(int key) override { return gGuiManager && gGuiManager->onkey(key); }
+    void showpanel(int index, bool show) override {
+        if (gGuiManager) gGuiManager->showpanel(index, show);
+    }
+    bool ispanelopen(int index) override { return gGuiManager && gGuiManager->ispanelopen(index); }
+    bool modalpanelopen() override { return gGuiManager && gGuiManager->modal; }
+    void setcolony(Colony* colony) override {
+        if (gGuiManager) gGuiManager->setcolony(colony);
+    }
+    void closemessagepanel() override { ::closemessagepanel(); }
+    void updateautosave(float frametime) override { ::updateautosave(frametime); }
+    void clearhover() override { gHoveredWidget = -1; }
+    void clearwheel() override { gWheelSteps = 0; }
+    void clearshipdisplay() override {
+        if (gGuiManager) gGuiManager->shipdisplay = 0;
+    }
+    void marknewday() override {
+        if (gGuiManager) gGuiManager->newday = 1;
+    }
+};
+
+GuiHooks sHooks;
+
+}  // namespace
+
+void linkinterface() { setinterfacehooks(&sHooks); }

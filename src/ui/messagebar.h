@@ -1,0 +1,26 @@
+// The message bar: where each message's icon sits, what the mouse is over and how the bar
+// is drawn, through the drawing layer and the interface manager.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace messageglue {
+
+float aspect();
+void mouse(double& x, double& y);
+// Places the mouse the bar reads; the interface's own mouse is not wired to the bar.
+void setmouse(double x, double y);
+uint32_t currentcolour();
+void enableblend();
+void setcolour(uint32_t argb);
+void halvealpha();
+void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1);
+void drawtextright(const std::string& text, float x, float y, float size);
+void drawtextcentred(const std::string& text, float x, float y, float size);
+void drawtext(const std::string& text, float x, float y, float size);
+void beginbar();
+void endbar();
+std::string hovertag(int helpid);
+
+}  // namespace messageglue

@@ -1,0 +1,26 @@
+// The world's hooks into the layers above it: each is the wired implementation, or the Null
+// one while none is wired.
+#include "world/campaignhooks.h"
+#include "world/interfacehooks.h"
+#include "world/missionhooks.h"
+#include "world/viewhooks.h"
+
+MissionHooks* gMissionHooks = nullptr;
+
+namespace {
+NullInterfaceHooks sNullInterface;
+NullViewHooks sNullView;
+NullCampaignHooks sNullCampaign;
+InterfaceHooks* sInterface = &sNullInterface;
+ViewHooks* sView = &sNullView;
+CampaignHooks* sCampaign = &sNullCampaign;
+}  // namespace
+
+InterfaceHooks& interfacehooks() { return *sInterface; }
+void setinterfacehooks(InterfaceHooks* hooks) { sInterface = hooks ? hooks : &sNullInterface; }
+
+ViewHooks& viewhooks() { return *sView; }
+void setviewhooks(ViewHooks* hooks) { sView = hooks ? hooks : &sNullView; }
+
+CampaignHooks& campaignhooks() { return *sCampaign; }
+void setcampaignhooks(CampaignHooks* hooks) { sCampaign = hooks ? hooks : &sNullCampaign; }

@@ -1,0 +1,78 @@
+#pragma once
+// What the world asks of the interface: its menu screens and panels, the per-frame input
+// pass and the autosave timer. The interface layer implements it and the program wires it
+// at start-up; until then (and in the world's own tests) the Null implementation answers as
+// if no interface existed: no menu screen is open, no panel is open, nothing is shown.
+
+class Colony;
+
+// Panel indices of the interface manager.
+constexpr int PANEL_BUILD = 2;
+constexpr int PANEL_COLONY = 3;
+constexpr int PANEL_MESSAGE = 4;
+
+// Menu modes of the menu screen.
+constexpr int MENU_NONE = -1;
+constexpr int MENU_MAIN = 0;
+constexpr int MENU_INGAME = 1;
+constexpr int MENU_MANUAL = 2;
+constexpr int MENU_LEVELS = 6;
+constexpr int MENU_STORY = 7;
+
+class InterfaceHooks {
+  public:
+    // Game::Game makes the interface manager and the play guide; ~Game deletes them.
+    virtual void create() = 0;
+    virtual void destroy() = 0;
+    virtual void rebuild() = 0;
+    // Runs the menu screen; false while one is open (the world then stands still).
+    virtual bool updatemenu() = 0;
+    virtual void setmenu(int mode, int backmode) = 0;
+    // Draws the menu screen; false when none is open.
+    virtual bool drawmenu() = 0;
+    virtual void update() = 0;
+    virtual void handleinput() = 0;
+    virtual bool onkey(int key) = 0;
+    virtual void showpanel(int index, bool show) = 0;
+    virtual bool ispanelopen(int index) = 0;
+    virtual bool modalpanelopen() = 0;
+    virtual void setcolony(Colony* colony) = 0;
+    virtual void closemessagepanel() = 0;
+    virtual void updateautosave(float frametime) = 0;
+    // Frame bookkeeping: the hovered widget and sound cue are cleared at the frame's start,
+    // the wheel at its end; a new day is flagged for the panels.
+    virtual void clearhover() = 0;
+    virtual void clearwheel() = 0;
+    virtual void clearshipdisplay() = 0;
+    virtual void marknewday() = 0;
+
+    virtual ~InterfaceHooks() = default;
+};
+
+class NullInterfaceHooks : public InterfaceHooks {
+  public:
+    void create() override {}
+    void destroy() override {}
+    void rebuild() override {}
+    bool updatemenu() override { return true; }
+    void setmenu(int, int) override {}
+    bool drawmenu() override { return false; }
+    void update() override {}
+    void handleinput() override {}
+    bool onkey(int) override { return false; }
+    void showpanel(int, bool) override {}
+    bool ispanelopen(int) override { return false; }
+    bool modalpanelopen() override { return false; }
+    void setcolony(Colony*) override {}
+    void closemessagepanel() override {}
+    void updateautosave(float) override {}
+    void clearhover() override {}
+    void clearwheel() override {}
+    void clearshipdisplay() override {}
+    void marknewday() override {}
+};
+
+// The wired interface, or a Null one when none is wired. setinterfacehooks(nullptr) goes
+// back to the Null one.
+InterfaceHooks& interfacehooks();
+void setinterfacehooks(InterfaceHooks* hooks);
