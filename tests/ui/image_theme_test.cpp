@@ -4,9 +4,8 @@
 #include <string>
 
 #include "foundation/packfile.h"
-#include "render/render_device.h"
 #include "ui/image.h"
-#include "ui_fixture.h"
+#include "ui_device.h"
 
 namespace {
 
@@ -131,23 +130,13 @@ TEST(ImageDraw, BackdropCoversTheScreenWithASquareTexture) {
 }
 
 // The frame needs the width of a real texture: the pack's button texture on a device.
-class FrameDraw : public RenderDeviceTest {
+class FrameDraw : public UiDeviceTest {
   protected:
     void SetUp() override {
-        RenderDeviceTest::SetUp();
-        pack = new ScopedPack;
-        table = new Texturehandler;
-        table->loadtextures();
-        gDisplayWidth = 960;
+        UiDeviceTest::SetUp();
+        gDisplayWidth = 960;  // corner sizes as on a 720-line display
         gDisplayHeight = 720;
     }
-    void TearDown() override {
-        delete table;
-        delete pack;
-        RenderDeviceTest::TearDown();
-    }
-    ScopedPack* pack = nullptr;
-    Texturehandler* table = nullptr;
 };
 
 TEST_F(FrameDraw, CornersKeepTheirPixelSize) {

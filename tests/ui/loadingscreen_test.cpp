@@ -1,53 +1,21 @@
 // The start-up backdrops, the loading panel and the fade, drawn on an offscreen device and
-// read back. DROVANEL_UI_FRAMES names a folder to keep each drawn frame in as a bitmap.
-#include <cstdlib>
+// read back.
 #include <string>
 #include <vector>
 
-#include "foundation/bitmap.h"
-#include "render/render_device.h"
 #include "ui/loadingscreen.h"
-#include "ui_fixture.h"
+#include "ui_device.h"
 
 namespace {
 
-class Backdrops : public RenderDeviceTest {
+class Backdrops : public UiDeviceTest {
   protected:
     void SetUp() override {
-        RenderDeviceTest::SetUp();
-        pack = new ScopedPack;
-        table = new Texturehandler;
-        table->loadtextures();
-        gDisplayWidth = W;  // 4:3, as the device
-        gDisplayHeight = H;
+        UiDeviceTest::SetUp();
         gTitleTexturesPending = 1;
-        grdisable(GR_CULLFACE);
-        grdisable(GR_DEPTHTEST);
-        grblendfunc(GR_SRCALPHA, GR_ONEMINUSSRCALPHA);
     }
-    void TearDown() override {
-        delete table;
-        delete pack;
-        gDisplayWidth = 960;
-        gDisplayHeight = 720;
-        RenderDeviceTest::TearDown();
-    }
-    std::vector<D3DCOLOR> frame(const std::string& name) {
-        std::vector<D3DCOLOR> px = readback();
-        if (const char* folder = std::getenv("DROVANEL_UI_FRAMES"))
-            writebmp((std::string(folder) + "/" + name + ".bmp").c_str(), px.data(), W * 4, W, H, false);
-        return px;
-    }
-    static int brightness(D3DCOLOR c) { return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF); }
     // Mean brightness of the columns x0..x1 over the whole height.
-    static double columns(const std::vector<D3DCOLOR>& px, int x0, int x1) {
-        double sum = 0;
-        for (int y = 0; y < H; ++y)
-            for (int x = x0; x < x1; ++x) sum += brightness(px[size_t(y) * W + size_t(x)]);
-        return sum / double((x1 - x0) * H);
-    }
-    ScopedPack* pack = nullptr;
-    Texturehandler* table = nullptr;
+    static double columns(const std::vector<D3DCOLOR>& px, int x0, int x1) { return mean(px, x0, 0, x1, H); }
 };
 
 TEST_F(Backdrops, LayoutsCoverTheirPartOfTheScreen) {
