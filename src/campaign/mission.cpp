@@ -11,6 +11,7 @@
 #include "campaign/mission_standins.h"
 #include "foundation/gamerand.h"
 #include "world/colony.h"
+#include "world/design.h"
 #include "world/faction.h"
 #include "world/fleet.h"
 #include "world/game.h"
@@ -201,8 +202,10 @@ void Mission::onhyperspacetravel(Fleet* fleet, StarSystem* from, StarSystem*) {
 void Mission::ongatetravel(Fleet* fleet, StarSystem*, StarSystem*) { gGame->selectedfleet = fleet; }
 
 void Mission::outfitstation(Design* design, int) {
-    // Does nothing: the Design has no weapon or module slots to fit.
-    (void)design;
+    if (!design) return;
+    const StationFit fit = stationfit();
+    for (const RaiderShip::Fit& w : fit.weapons) design->setweapon(w.id, w.slot);
+    for (const RaiderShip::Fit& m : fit.modules) design->setmodule(m.id, m.slot);
 }
 
 void Mission::onmissionend() {}

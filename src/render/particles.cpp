@@ -5,6 +5,7 @@
 #include "foundation/gamerand.h"
 #include "render/renderer.h"
 #include "render/texturehandler.h"
+#include "world/effecthooks.h"
 #include "render/shellglobals.h"
 
 float gParticleOrigin[3] = {0, 0, 0};
@@ -126,8 +127,8 @@ void setlife(Particle& p, float lifetime, uint32_t colour, float birth, float de
     p.deathsize = death;
 }
 
-// The part the vent and stack smoke share: how far the vent points away from the planet
-// centre sets the brightness.
+// The brightness factor of vent and stack smoke: how far the vent's direction points back
+// towards the world origin, kept within 0.2..1.
 float ventfacing(const float* p, const float* d) {
     float n[3] = {-p[0], -p[1], -p[2]};
     normalise(n);
@@ -441,6 +442,23 @@ void spawnexplosion(const float q[3], float k) {
     }
 }
 
+// ---- the world's effects ----
+
+namespace {
+class ParticleEffects : public EffectHooks {
+public:
+    void setparticleorigin(const float origin[3]) override {
+        for (int i = 0; i < 3; ++i) gParticleOrigin[i] = origin[i];
+    }
+    void spawnexplosion(const float position[3], float scale) override { ::spawnexplosion(position, scale); }
+    void spawnsparks(const float position[3], float scale) override { ::spawnsparks(position, scale); }
+    void spawnsmoke(const float position[3], float scale) override { ::spawnsmoke(position, scale); }
+};
+ParticleEffects gParticleEffects;
+}  // namespace
+
+void linkparticleeffects() { seteffecthooks(&gParticleEffects); }
+
 // ---- vertices ----
 
 uint32_t buildparticlevertices(const Particle* first, const float right[3], const float up[3], bool expand,
@@ -516,6 +534,13 @@ void ParticleSystem::draw() {
     billboardmatrix(&b);
     const float right[3] = {b._11, b._12, b._13}, up[3] = {b._21, b._22, b._23};
 
+    // Soft particles write no depth, so none hides another behind its transparent corners;
+    // the effect's pass says the same and its End puts the state back.
+    DWORD zwrite = TRUE;
+    if (!fx) {
+        gDevice->GetRenderState(D3DRS_ZWRITEENABLE, &zwrite);
+        rs(D3DRS_ZWRITEENABLE, FALSE);
+    }
     UINT passes = 1;
     if (fx) gEffect->Begin(&passes, 0);
     for (UINT pass = 0; pass < passes; ++pass) {
@@ -552,6 +577,9 @@ void ParticleSystem::draw() {
         rs(D3DRS_ALPHABLENDENABLE, FALSE);
         if (fx) gEffect->EndPass();
     }
-    if (fx) gEffect->End();
+    if (fx)
+        gEffect->End();
+    else
+        rs(D3DRS_ZWRITEENABLE, zwrite);
     grpopmatrix();
 }

@@ -13,6 +13,7 @@
 #include "render/font.h"
 #include "render/gr.h"
 #include "render/mouse.h"
+#include "render/particles.h"
 #include "render/renderer.h"
 #include "render/texturehandler.h"
 #include "render/viewcontroller.h"
@@ -25,6 +26,7 @@
 #include "ui/interfacelink.h"
 #include "ui/loadingscreen.h"
 #include "world/clock.h"
+#include "world/design.h"
 #include "world/faction.h"
 #include "world/game.h"
 #include "world/planet.h"
@@ -87,10 +89,8 @@ bool initclasslibrary(HINSTANCE, LPWSTR)
     return true;
 }
 
-// Design::initalise: the equipment tables and chassis meshes.
-void initdesigns() {}
-// Design::shutdown.
-void shutdowndesigns() {}
+void initdesigns() { Design::initalise(); }
+void shutdowndesigns() { Design::shutdown(); }
 // drawcursoroverlay for the Mouse: the building preview and the cursor.
 void drawcursoroverlay() {}
 
@@ -143,6 +143,7 @@ void linklayers()
     linkcampaign();
     linkview();
     linkinterface();
+    linkparticleeffects();
 }
 
 int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)

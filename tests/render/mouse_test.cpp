@@ -1,5 +1,4 @@
-// The mouse state: pixels to GUI units, one press per gesture, the cursor spin, and the
-// hub query of the cursor overlay.
+// The mouse state: pixels to GUI units, one press per gesture and the cursor spin.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -115,3 +114,4 @@ TEST_F(MouseState, SpinTurnsHalfATurnASecondAndWraps) {
 }
 
 }  // namespace
+

@@ -2,6 +2,7 @@
 // vertices a particle becomes (alpha, size, corners), all without a device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -79,6 +80,36 @@ TEST_F(Particles, StackSmokeAddsOneParticleInAboutOneCallOfSix) {
     for (int i = 0; i < 600; ++i) stacksmokeemitter()->spawn(p, d);
     EXPECT_GT(smoke(), 60);
     EXPECT_LT(smoke(), 140);
+}
+
+// A vent's particles: their speed, drag, end size and colour all follow one random s, and
+// how far the vent points back towards the world origin sets the brightness b.
+TEST_F(Particles, VentSmokeFollowsItsSpeedFactor) {
+    const float up[3] = {0, 0, 1};
+    struct Case {
+        float z;  // the vent's height on the z axis: above the centre it faces outwards
+        int bmin, bmax;
+    };
+    const Case cases[] = {{-3, 64, 127}, {3, 12, 25}};  // f 1 and f clamped to 0.2
+    for (const Case& c : cases) {
+        system->clear();
+        const float at[3] = {0, 0, c.z};
+        for (int i = 0; i < 40; ++i) ventsmokeemitter()->spawn(at, up);
+        ASSERT_GT(smoke(), 10);
+        for (Particle* q : list(PARTICLE_SMOKE)) {
+            float s = (q->deathsize - 0.15f) / 4.35f;
+            ASSERT_GE(s, 0.099f);
+            ASSERT_LE(s, 1.001f);
+            EXPECT_NEAR(q->acceleration[2], q->velocity[2] * -0.33f * s, 1e-5);
+            EXPECT_NEAR(q->position[2], c.z + 0.25f, 0.021f);
+            int b = int(q->colour & 0xFF), g = int((1 - s) * 255);
+            EXPECT_GE(b, c.bmin);
+            EXPECT_LE(b, c.bmax);
+            EXPECT_NEAR(int((q->colour >> 16) & 0xFF), std::min(b + g, 255), 1);
+            EXPECT_NEAR(int((q->colour >> 8) & 0xFF), std::min(b + (g >> 2), 255), 1);
+            EXPECT_EQ(q->colour >> 24, 0xFFu);
+        }
+    }
 }
 
 TEST_F(Particles, SparksOfScaleZeroHaveNoSizeAndNoSpeed) {
