@@ -68,6 +68,9 @@ class StepGuard {
     StepGuard& operator=(const StepGuard&) = delete;
 };
 
+// The widget whose drag moves its window.
+constexpr int32_t DRAGBAR_ID = 20;
+
 // The atlas is a grid of 17-pixel cells on a 256-pixel texture.
 constexpr float ATLAS_CELL = 17.0f / 256.0f;
 constexpr int32_t ATLAS_SLOTROW = 14;
@@ -316,9 +319,10 @@ void GuiManager::update() {
     }
 }
 
-// The input pass: every open window takes the mouse. The dispatch of the top window's
-// events to the game's handlers comes with the input dispatch code; until then the queues are
-// drained so that events do not pile up, and a press that hits no window goes to the map.
+// The input pass: every open window takes the mouse. The dispatch of the top window's events
+// to the game's handlers comes with the input dispatch code; here only a drag of widget 20 is
+// acted on, the queues are drained so that events do not pile up, and the map is picked when
+// the cursor is over no window.
 void GuiManager::handleinput() {
     StepGuard guard;
     bool overwindow = false;
@@ -329,6 +333,11 @@ void GuiManager::handleinput() {
         if (w->ishovered()) overwindow = true;
         l = next;
     }
+    // A widget with id 20 of the top window follows the mouse while it is dragged.
+    if (Window* top = static_cast<Window*>(openwindows.tail))
+        while (top->popevent())
+            if (top->current->type == GUIEVENT_DRAG && top->current->id == DRAGBAR_ID)
+                top->current->widget->update(gMouse);
     for (linklist* list : {&openwindows, &closedwindows})
         for (linkable* l = list->head; l; l = l->next)
             while (static_cast<Window*>(l)->popevent()) {}

@@ -377,6 +377,33 @@ TEST_F(GuiFixture, OverlayPlacesAnchoredWindowsFromTheAspect) {
     EXPECT_EQ(openorder().back(), PANEL_MESSAGE);
 }
 
+TEST_F(GuiFixture, InputPassDragsWidgetTwentyOfTheTopWindowOnly) {
+    GuiManager* g = gGuiManager;
+    Widget* bar = new Widget;
+    bar->setrect(0.0f, 0.0f, 0.5f, 0.1f);
+    g->researchwindow->add(bar, 20, "");
+    Widget* other = new Widget;
+    other->setrect(-1.0f, 0.0f, 0.5f, 0.1f);
+    g->buildpanel->add(other, 20, "");
+    g->showpanel(PANEL_BUILD, true);
+    g->showpanel(PANEL_RESEARCH, true);  // on top
+    for (double startx : {0.1, -0.9}) {
+        placemouse(mouse, startx, 0.05, 1, 1);
+        mouse.pressx = startx;
+        mouse.pressy = 0.05;
+        g->handleinput();
+        placemouse(mouse, startx + 0.3, 0.25, 1, 0);
+        g->handleinput();
+        placemouse(mouse, startx + 0.3, 0.25, 0, 0);
+        g->handleinput();
+    }
+    EXPECT_NEAR(bar->x, 0.3f, 1e-6);
+    EXPECT_NEAR(bar->y, 0.2f, 1e-6);
+    EXPECT_FLOAT_EQ(other->x, -1.0f);  // its window is not on top
+    for (linkable* l = g->openwindows.head; l; l = l->next)
+        EXPECT_TRUE(static_cast<Window*>(l)->events.isempty());
+}
+
 TEST_F(GuiFixture, TechnologyPreviewTakesTheButtonsImage) {
     GuiManager* g = gGuiManager;
     Image* icon = new Image(4, 0.5f, 0.5f, 0.1f, 0.1f);
