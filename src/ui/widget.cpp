@@ -97,6 +97,7 @@ void Widget::handleinputat(Mouse* mouse, GuiOrigin origin, bool mask) {
 void Widget::handleinput(Mouse* mouse) { handleinputat(mouse, GuiOrigin{}, enabled != 0); }
 
 void Widget::drawat(GuiOrigin origin, Theme* inherited) {
+    if (!visible) return;
     setcolour();
     Theme* t = theme ? theme : inherited;
     const float ax = origin.x + x, ay = origin.y + y;

@@ -344,6 +344,10 @@ TEST(WidgetDraw, ChildrenInheritTheThemeAndHiddenOnesAreSkipped) {
     window.addchild(flat);
     window.draw();
     EXPECT_EQ(log, (std::vector<std::string>{"frame 100,50 50x50", "frame 110,60 20x10"}));
+    log.clear();
+    window.visible = 0;  // a hidden window draws nothing at all
+    window.draw();
+    EXPECT_TRUE(log.empty());
 }
 
 TEST(WidgetDraw, WidgetUnderTheCursorPublishesItsHelpId) {
