@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "campaign/objectives.h"
 #include "foundation/util.h"
 #include "platform/win32/windows.h"
 #include "render/font.h"
@@ -15,6 +16,7 @@
 #include "world/clock.h"
 #include "world/game.h"
 #include "world/keyheld.h"
+#include "world/missionhooks.h"
 #include "world/planet.h"
 #include "world/sounddirector.h"
 #include "world/viewhooks.h"
@@ -346,7 +348,11 @@ void GuiManager::handleinput() {
 }
 
 void GuiManager::drawoverlay() {
-    if (ispanelopen(PANEL_MESSAGE)) openwindows.pushback(messagewindow);
+    if (ispanelopen(PANEL_MESSAGE)) {
+        openwindows.pushback(messagewindow);
+        if (gMissionHooks) gMissionHooks->onmessageopened();
+    }
+    if (!modal && !battle && gObjectiveList) gObjectiveList->draw();
     const float a = float(aspect());
     for (linkable* l = openwindows.head; l; l = l->next) {
         PanelWindow* w = static_cast<PanelWindow*>(l);
