@@ -13,6 +13,7 @@
 #include "foundation/packfile.h"
 #include "render/font.h"
 #include "render/gr.h"
+#include "render/models.h"
 #include "render/mouse.h"
 #include "render/particles.h"
 #include "render/renderer.h"
@@ -143,6 +144,7 @@ void linklayers()
 {
     linkcampaign();
     linkview();
+    linkmodels();
     linkinterface();
     linkparticleeffects();
 }
