@@ -8,7 +8,8 @@
 #include <cstdio>
 
 #include "campaign/campaignlink.h"
-#include "campaign/mission_standins.h"
+#include "campaign/objectives.h"
+#include "campaign/profile.h"
 #include "foundation/packfile.h"
 #include "render/gr.h"
 #include "render/models.h"
@@ -91,8 +92,8 @@ void releasegame()
     Planet::shutdown();
     shutdowndesigns();
     Faction::freeall();
-    standin::clearobjectives();  // delete the ObjectiveList
-    standin::clearprofile();     // delete the Profile
+    delete gObjectiveList;
+    delete gProfile;
     delete gAudio;
     delete gPackDirectory;  // its destructor clears the pointer
 }
@@ -335,8 +336,10 @@ void initgame()
         }
         break;
     case 4:
-        standin::clearprofile();     // new Profile (reads the profile file)
-        standin::clearobjectives();  // new ObjectiveList
+        delete gProfile;
+        new Profile();  // reads the profile file
+        delete gObjectiveList;
+        new ObjectiveList();
         Faction::initalise();
         initdesigns();
         break;
