@@ -24,6 +24,7 @@
 #include "render/renderer.h"
 #include "render/texturehandler.h"
 #include "render/shellglobals.h"
+#include "textparticles.h"
 
 namespace {
 
@@ -306,6 +307,9 @@ int main(int argc, char** argv) {
         {"100 beams, fixed function", nullptr, beams, false},
         {"system frame, all passes, effect", setuppasses, systemframe, true},
         {"system frame, all passes, fixed function", setuppasses, systemframe, false},
+        {"2,000 lines of markup text", benchtextsetup, benchtextframe, true},
+        {"5,000 particles, effect", benchparticlesetup, benchparticleframe, true},
+        {"5,000 particles, fixed function", benchparticlesetup, benchparticleframe, false},
     };
     const BenchCase baseline = {"clear and present", nullptr, clearonly, true};
     // The machine is shared: each ratio takes a clear-and-present frame measured just before
