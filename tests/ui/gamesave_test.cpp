@@ -251,6 +251,7 @@ TEST_F(GameSaveTest, ReloadedWorldRunsOnIdentically) {
     const std::string start = settled();
     // The frame clock and the random state are the program's, not the world's.
     auto month = [&]() {
+        closemenu();  // as the load screen does once the game is read
         resetclock();
         gamesrand(4711);
         play(30);
