@@ -10,7 +10,9 @@
 #include "campaign/campaignlink.h"
 #include "campaign/mission_standins.h"
 #include "foundation/packfile.h"
+#include "render/font.h"
 #include "render/gr.h"
+#include "render/mouse.h"
 #include "render/renderer.h"
 #include "render/texturehandler.h"
 #include "render/viewcontroller.h"
@@ -46,6 +48,34 @@ bool pastfirststep()
     return gLoadStage >= 2;
 }
 
+// The mouse reads the cursor the input translator keeps from the window's mouse messages.
+class InputMouseSource : public MouseSource {
+public:
+    uint32_t getmousestate(int32_t* x, int32_t* y) override { return ::getmousestate(x, y); }
+};
+InputMouseSource gInputMouseSource;
+
+void createmouse()
+{
+    setmousesource(&gInputMouseSource);
+    delete gMouse;
+    gMouse = new Mouse;
+}
+
+void updatemouse()
+{
+    if (!gMouse)
+        return;
+    gMouse->read();
+    gMouse->update();
+}
+
+void deletemouse()
+{
+    delete gMouse;
+    gMouse = nullptr;
+}
+
 // ---- Stand-ins for what is not built yet; each names what replaces it.
 
 // The class library's start: its rich-edit support, then its application state with the
@@ -57,16 +87,10 @@ bool initclasslibrary(HINSTANCE, LPWSTR)
     return true;
 }
 
-// Font::setfont (Texturehandler::gettextureid (TEX_FONT)): the texture text is drawn with.
-void setfonttexture(int32_t) {}
 // Design::initalise: the equipment tables and chassis meshes.
 void initdesigns() {}
 // Design::shutdown.
 void shutdowndesigns() {}
-// new Mouse into gMouse, Mouse::read and Mouse::update (polling getmousestate), delete gMouse.
-void createmouse() {}
-void updatemouse() {}
-void deletemouse() {}
 // drawcursoroverlay for the Mouse: the building preview and the cursor.
 void drawcursoroverlay() {}
 
@@ -79,7 +103,7 @@ void restoretextures()
         loadtitletextures();
     if (pastfirststep() && gTexturehandler) {
         gTexturehandler->loadtextures();
-        setfonttexture(gTexturehandler->gettextureid(TEX_FONT));
+        Font::setfont(gTexturehandler->gettextureid(TEX_FONT));
     }
 }
 
@@ -330,7 +354,7 @@ void initgame()
         gInputHandler = oninputevent;
         if (gTexturehandler) {
             gTexturehandler->loadtextures();
-            setfonttexture(gTexturehandler->gettextureid(TEX_FONT));
+            Font::setfont(gTexturehandler->gettextureid(TEX_FONT));
         }
         break;
     case 4:
