@@ -5,7 +5,7 @@
 
 #include "render/mesh.h"
 #include "render/renderer.h"
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 
 float gBatchTexScale = 1.0f;
 float gBatchTexOffset[2] = {0.0f, 0.0f};

@@ -8,7 +8,7 @@
 #include "render/mesh.h"
 #include "render/renderer.h"
 #include "render/texturehandler.h"
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 
 const char* gModelTechnique = nullptr;
 const char* const gSecondPassTechnique = "RenderBuildA";

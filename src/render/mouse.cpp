@@ -1,6 +1,6 @@
 #include "render/mouse.h"
 
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 #include "world/clock.h"
 #include "world/colony.h"
 #include "world/game.h"

@@ -5,7 +5,7 @@
 #include "foundation/gamerand.h"
 #include "render/renderer.h"
 #include "render/texturehandler.h"
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 
 float gParticleOrigin[3] = {0, 0, 0};
 

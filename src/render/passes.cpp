@@ -8,7 +8,7 @@
 #include "render/mesh.h"
 #include "render/renderer.h"
 #include "render/texturehandler.h"
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 #include "world/clock.h"
 #include "world/game.h"
 

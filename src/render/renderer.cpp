@@ -12,7 +12,7 @@
 #include "render/particles.h"
 #include "render/texturehandler.h"
 #include "shell/framework/app.h"
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 #include "world/clock.h"
 
 Renderer* gRenderer = nullptr;

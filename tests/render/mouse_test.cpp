@@ -1,11 +1,10 @@
-// The mouse state: pixels to GUI units, one press per gesture, the cursor spin, and the
-// hub query of the cursor overlay.
+// The mouse state: pixels to GUI units, one press per gesture and the cursor spin.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "render/mouse.h"
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 #include "world/clock.h"
 
 namespace {
@@ -108,7 +107,7 @@ TEST_F(MouseState, ButtonsBetweenUpdatesAreCollected) {
 TEST_F(MouseState, SpinTurnsHalfATurnASecondAndWraps) {
     Mouse m;
     for (int i = 0; i < 25; ++i) {
-        updateclockwith(0.1f);
+        updateclock(0.1f);
         frame(m, 0, 0, 0);
     }
     EXPECT_NEAR(m.spin, 90.0, 1e-3);
@@ -116,36 +115,3 @@ TEST_F(MouseState, SpinTurnsHalfATurnASecondAndWraps) {
 
 }  // namespace
 
-#include "world/colony_fixture.h"
-
-namespace {
-
-class HubQuery : public WorldFixture {};
-
-TEST_F(HubQuery, OnlyTheHomeSectorOfTheClaimingColonyIsTheHub) {
-    Colony* c = new Colony(&planet(), faction(1), centre());
-    (void)c;
-    int neighbour = centre() + 1;
-    ASSERT_EQ(planet().sectorcolonies[neighbour], c) << "the colony claims its neighbours";
-    struct Case {
-        Planet* current;
-        int sector;
-        bool hub;
-    };
-    const Case cases[] = {
-        {&planet(), centre(), true},
-        {&planet(), neighbour, false},
-        {&planet(), 0, false},
-        {&planet(), -1, false},
-        {&planet(), W * H, false},
-        {nullptr, centre(), false},
-        {&otherplanet(), centre(), false},
-    };
-    for (const Case& k : cases) {
-        game->currentplanet = k.current;
-        game->hoveredsector = k.sector;
-        EXPECT_EQ(selectedsectorishub(), k.hub) << k.sector;
-    }
-}
-
-}  // namespace

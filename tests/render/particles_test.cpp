@@ -8,7 +8,7 @@
 
 #include "foundation/gamerand.h"
 #include "render/particles.h"
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 
 namespace {
 

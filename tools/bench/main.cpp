@@ -22,7 +22,7 @@
 #include "render/models.h"
 #include "render/renderer.h"
 #include "render/texturehandler.h"
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 #include "textparticles.h"
 
 namespace {

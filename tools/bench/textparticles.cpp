@@ -7,7 +7,7 @@
 #include "render/gr.h"
 #include "render/particles.h"
 #include "render/texturehandler.h"
-#include "shell/shellglobals.h"
+#include "render/shellglobals.h"
 
 namespace {
 // One line of a panel as the interface writes them: colour tags, icons and a help region.
