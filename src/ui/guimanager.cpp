@@ -1,5 +1,6 @@
 #include "ui/guimanager.h"
 
+#include "campaign/campaign.h"
 #include "render/shellglobals.h"
 #include "world/clock.h"
 #include "world/game.h"
@@ -43,6 +44,12 @@ void GuiManager::update() {
 }
 
 bool GuiManager::updatemenu() {
+    // Stand-in for the menu screens: the main menu starts the first mission at once, as
+    // choosing a new game and the first level would.
+    if (menu && menu->mode == MENU_MAIN && !menurequested && startmission(0, true)) {
+        delete menu;
+        menu = nullptr;
+    }
     if (menu && menu->mode != MENU_STORY && gGame && gGame->missionresult != 0) {
         gGame->missionresult = 0;
         gBlankFrames = 1;

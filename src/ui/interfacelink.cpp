@@ -1,7 +1,9 @@
 #include "ui/interfacelink.h"
 
+#include "render/scene.h"
 #include "ui/guimanager.h"
 #include "ui/playguide.h"
+#include "world/game.h"
 #include "world/interfacehooks.h"
 
 namespace {
@@ -58,6 +60,25 @@ class GuiHooks : public InterfaceHooks {
 
 GuiHooks sHooks;
 
+// The scene's questions, answered by the interface manager and the game's message log.
+class GuiSceneHooks : public SceneHooks {
+  public:
+    bool battleview() override { return gGuiManager && gGuiManager->battleview; }
+    int32_t hoveredplanet() override { return gGuiManager ? gGuiManager->hoveredplanet : -1; }
+    int32_t hoveredsystem() override { return gGuiManager ? gGuiManager->hoveredsystem : -1; }
+    void drawmessagebar() override {
+        if (gGame) gGame->messagelog.draw();
+    }
+    void drawoverlay() override {
+        if (gGuiManager) gGuiManager->drawoverlay();
+    }
+};
+
+GuiSceneHooks sSceneHooks;
+
 }  // namespace
 
-void linkinterface() { setinterfacehooks(&sHooks); }
+void linkinterface() {
+    setinterfacehooks(&sHooks);
+    setscenehooks(&sSceneHooks);
+}
