@@ -23,6 +23,7 @@ class Campaign : public CampaignHooks {
     void clearobjectives() override { standin::clearobjectives(); }
     void updateobjectives() override { standin::updateobjectives(); }
     void missionbriefingtext(bool briefing) override { ::missionbriefingtext(briefing); }
+    int missionindex() override { return gMissionIndex; }
 };
 
 Campaign sCampaign;

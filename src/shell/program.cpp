@@ -143,6 +143,7 @@ void linklayers()
     linkcampaign();
     linkview();
     linkinterface();
+    linksound();
 }
 
 int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)

@@ -56,6 +56,10 @@ class GuiHooks : public InterfaceHooks {
     void marknewday() override {
         if (gGuiManager) gGuiManager->newday = 1;
     }
+    int menumode() override { return gGuiManager && gGuiManager->menu ? gGuiManager->menu->mode : MENU_NONE; }
+    int hoveredplanet() override { return gGuiManager ? gGuiManager->hoveredplanet : -1; }
+    int hoveredsystem() override { return gGuiManager ? gGuiManager->hoveredsystem : -1; }
+    int hoveredwidget() override { return gHoveredWidget; }
 };
 
 GuiHooks sHooks;

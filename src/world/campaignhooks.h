@@ -22,6 +22,8 @@ class CampaignHooks {
     virtual void clearobjectives() = 0;
     virtual void updateobjectives() = 0;
     virtual void missionbriefingtext(bool briefing) = 0;
+    // The table index of the running mission (0 before any).
+    virtual int missionindex() = 0;
 
     virtual ~CampaignHooks() = default;
 };
@@ -35,6 +37,7 @@ class NullCampaignHooks : public CampaignHooks {
     void clearobjectives() override {}
     void updateobjectives() override {}
     void missionbriefingtext(bool) override {}
+    int missionindex() override { return 0; }
 };
 
 // The wired campaign, or a Null one when none is wired.
