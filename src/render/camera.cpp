@@ -218,7 +218,7 @@ bool Camera::load(TextReader& in) {
     float m[16];
     in >> version;
     for (float& v : m) in >> v;
-    if (in.fail()) return false;
+    if (in.fail() || in.ranout()) return false;
     for (float v : m)
         if (!std::isfinite(v)) return false;
     yawvelocity = pitchvelocity = yawinput = pitchinput = 0.0f;

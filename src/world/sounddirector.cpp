@@ -62,8 +62,8 @@ FrameSound SoundChooser::choose(const SoundWatch& now, int32_t cue) {
     if (now.modal != last.modal && isfree()) cue = now.modal ? SOUND_PANEL_OPENED : SOUND_PANEL_CLOSED;
     if (now.speed != last.speed && isfree()) cue = now.speed > last.speed ? SOUND_FASTER : SOUND_SLOWER;
     if (now.viewlevel != last.viewlevel && isfree())
-        cue = (now.viewlevel == VIEW_GALAXY || last.viewlevel == VIEW_GALAXY) ? SOUND_TIME_JUMP
-                                                                                         : SOUND_CAMERA;
+        cue =
+            (now.viewlevel == VIEW_GALAXY || last.viewlevel == VIEW_GALAXY) ? SOUND_TIME_JUMP : SOUND_CAMERA;
     if (now.hoveredplanet != last.hoveredplanet && now.hoveredplanet >= 0 && isfree()) cue = SOUND_HOVER;
     if (now.hoveredsystem != last.hoveredsystem && now.hoveredsystem >= 0 && isfree()) cue = SOUND_HOVER;
     if (now.buildtype != last.buildtype && isfree()) cue = SOUND_SELECT;

@@ -27,7 +27,7 @@ constexpr int32_t SOUND_NEGATIVE = 15;      // "Message Negative", a build failu
 constexpr int32_t SOUND_POSITIVE = 16;      // "Message Positive"
 constexpr int32_t SOUND_SLOWER = 17;
 constexpr int32_t SOUND_FASTER = 18;
-constexpr int32_t SOUND_CAMERA = 19;        // the view level changed; 20, 21 and 19 are its turns
+constexpr int32_t SOUND_CAMERA = 19;  // the view level changed; 20, 21 and 19 are its turns
 
 // Music tracks: 1..5 peace, 6 and 7 battle, 8 a lost mission.
 constexpr int32_t MUSIC_PEACE_COUNT = 5;
