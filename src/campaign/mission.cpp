@@ -9,9 +9,9 @@
 #include "world/message.h"
 #include "world/sounddirector.h"
 #include "campaign/mission_raiders.h"
-#include "campaign/mission_standins.h"
 #include "foundation/gamerand.h"
 #include "world/colony.h"
+#include "world/design.h"
 #include "world/faction.h"
 #include "world/fleet.h"
 #include "world/game.h"
@@ -200,8 +200,10 @@ void Mission::onhyperspacetravel(Fleet* fleet, StarSystem* from, StarSystem*) {
 void Mission::ongatetravel(Fleet* fleet, StarSystem*, StarSystem*) { gGame->selectedfleet = fleet; }
 
 void Mission::outfitstation(Design* design, int) {
-    // Does nothing: the Design has no weapon or module slots to fit.
-    (void)design;
+    if (!design) return;
+    const StationFit fit = stationfit();
+    for (const RaiderShip::Fit& w : fit.weapons) design->setweapon(w.id, w.slot);
+    for (const RaiderShip::Fit& m : fit.modules) design->setmodule(m.id, m.slot);
 }
 
 void Mission::onmissionend() {}
@@ -216,11 +218,11 @@ void Mission::onmineralsinrange() {}
 std::string Mission::objectivetext(int, Planet*) { return std::string(); }
 
 float Mission::progress() {
+    const ObjectiveList* list = ObjectiveList::get();
+    if (!list) return 0.0f;
     const int n = objectivecount();
-    if (n > 0)
-        return static_cast<float>(
-            (standin::missionobjectivestotal() + standin::missionobjectivesdone()) * 50 / n);
-    return static_cast<float>((standin::objectivesdone() + standin::objectivestotal()) * 50 / 2);
+    if (n > 0) return static_cast<float>((list->missiontotal + list->missiondone) * 50 / n);
+    return static_cast<float>((list->done + list->total) * 50 / 2);
 }
 
 int Mission::objectivecount() { return 0; }
@@ -292,8 +294,9 @@ void postandshowmessage(int icon, int textid, int advisor, int link) {
 }
 
 void addobjective(int id) {
-    // ObjectiveList::has and ObjectiveList::add of the objectives tracker replace this.
-    standin::addobjective(id, nullptr);
+    ObjectiveList* list = ObjectiveList::get();
+    if (!list || list->has(id)) return;
+    list->add(new Objective(id, nullptr, nullptr));
 }
 
 void simulateplanetyear(Planet* planet) {

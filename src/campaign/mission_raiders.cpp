@@ -2,6 +2,7 @@
 
 #include "campaign/mission.h"
 #include "world/research.h"
+#include "world/design.h"
 #include "world/ship.h"
 
 namespace {
@@ -147,11 +148,18 @@ RaiderGroup raidergroup(int faction, int option, int year) {
     return g;
 }
 
-Ship* makeraidership(const RaiderShip&, int, const Ship* leader) {
-    Ship* s = new Ship();
+Ship* makeraidership(const RaiderShip& entry, int faction, const Ship* leader) {
+    // The raider's design is its own; it goes with its last ship.
+    Design* d = new Design();
+    d->setchassis(entry.chassis);
+    for (int i = 0; i < entry.weaponcount; ++i) d->setweapon(entry.weapons[i].id, entry.weapons[i].slot);
+    for (int i = 0; i < entry.modulecount; ++i) d->setmodule(entry.modules[i].id, entry.modules[i].slot);
+    Ship* s = new Ship(d, entry.value);
+    s->owner = faction;
     if (leader) {
         s->x = leader->x;
         s->y = leader->y;
+        s->heading = leader->heading + entry.headingoffset;
     }
     return s;
 }

@@ -34,9 +34,9 @@ int raideroptionsaffordable(int faction, int strength);
 // Option `option` by position in the faction's list, fitted for the given year.
 RaiderGroup raidergroup(int faction, int option, int year);
 
-// Builds one raider craft and, for an escort, places it at the leader.
-// Makes a bare Ship at the leader's position: ships carry no design, chassis, weapons or
-// modules.
+// Builds one raider craft of `faction` on a design of its own with the entry's chassis,
+// weapons and modules; an escort stands at the leader with its heading turned by the entry's
+// offset.
 Ship* makeraidership(const RaiderShip& entry, int faction, const Ship* leader);
 
 // The experience level reached when experience equals its cap exactly: the game text and

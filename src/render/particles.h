@@ -102,6 +102,9 @@ void spawnsparks(const float position[3], float scale);
 void spawnsmoke(const float position[3], float scale);
 void spawntintedpuffs(const float position[3], const float direction[3], uint32_t colour);
 
+// Wires the particle system into the world's effect hooks.
+void linkparticleeffects();
+
 // The six vertices of each particle of a list from `first` on, into out (room for
 // PARTICLE_MAXVERTICES); stops before the particle that would not fit. right and up are the
 // camera's axes in world space; with expand clear the corners stay at the particle centre

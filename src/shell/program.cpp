@@ -8,11 +8,14 @@
 #include <cstdio>
 
 #include "campaign/campaignlink.h"
-#include "campaign/mission_standins.h"
+#include "campaign/objectives.h"
+#include "campaign/profile.h"
 #include "foundation/packfile.h"
 #include "render/font.h"
 #include "render/gr.h"
+#include "render/models.h"
 #include "render/mouse.h"
+#include "render/particles.h"
 #include "render/renderer.h"
 #include "render/texturehandler.h"
 #include "render/viewcontroller.h"
@@ -25,6 +28,7 @@
 #include "ui/interfacelink.h"
 #include "ui/loadingscreen.h"
 #include "world/clock.h"
+#include "world/design.h"
 #include "world/faction.h"
 #include "world/game.h"
 #include "world/planet.h"
@@ -87,10 +91,8 @@ bool initclasslibrary(HINSTANCE, LPWSTR)
     return true;
 }
 
-// Design::initalise: the equipment tables and chassis meshes.
-void initdesigns() {}
-// Design::shutdown.
-void shutdowndesigns() {}
+void initdesigns() { Design::initalise(); }
+void shutdowndesigns() { Design::shutdown(); }
 // drawcursoroverlay for the Mouse: the building preview and the cursor.
 void drawcursoroverlay() {}
 
@@ -115,8 +117,8 @@ void releasegame()
     Planet::shutdown();
     shutdowndesigns();
     Faction::freeall();
-    standin::clearobjectives();  // delete the ObjectiveList
-    standin::clearprofile();     // delete the Profile
+    delete gObjectiveList;
+    delete gProfile;
     delete gAudio;
     delete gPackDirectory;  // its destructor clears the pointer
 }
@@ -142,8 +144,10 @@ void linklayers()
 {
     linkcampaign();
     linkview();
+    linkmodels();
     linkinterface();
     linksound();
+    linkparticleeffects();
 }
 
 int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
@@ -359,8 +363,10 @@ void initgame()
         }
         break;
     case 4:
-        standin::clearprofile();     // new Profile (reads the profile file)
-        standin::clearobjectives();  // new ObjectiveList
+        delete gProfile;
+        new Profile();  // reads the profile file
+        delete gObjectiveList;
+        new ObjectiveList();
         Faction::initalise();
         initdesigns();
         break;

@@ -1,6 +1,7 @@
 #include "ui/guimanager.h"
 
 #include "campaign/campaign.h"
+#include "campaign/objectives.h"
 #include "render/shellglobals.h"
 #include "world/clock.h"
 #include "world/game.h"
@@ -82,8 +83,10 @@ bool GuiManager::drawmenu() {
 // The input pass of the real interface dispatches window events and calls Game::pick.
 void GuiManager::handleinput() {}
 
-// The real interface draws the objectives and its open windows here.
-void GuiManager::drawoverlay() {}
+// The objectives panel; there are no windows to draw after it.
+void GuiManager::drawoverlay() {
+    if (gObjectiveList) gObjectiveList->draw();
+}
 
 bool GuiManager::onkey(int key) {
     if (key == 7) {

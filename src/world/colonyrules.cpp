@@ -12,30 +12,18 @@ namespace colonyrules {
 
 bool techresearched(int topic) { return Research::get()->isresearched(topic); }
 
-bool techavailable(int topic) {
-  return topic >= 0 && topic < TECHNOLOGY_COUNT && (Research::get()->flags[topic] & 1u) != 0;
-}
-
-namespace {
-// No topic takes research points: the research here has no point counts.
-int addpoints(int, MessageLog&) { return 0; }
-bool currentismilitary() {
-  const Research* r = Research::get();
-  return r->currenttopic >= 0 && r->currenttopic < TECHNOLOGY_COUNT &&
-         (r->flags[r->currenttopic] & 8u) != 0;
-}
-}  // namespace
+bool techavailable(int topic) { return Research::get()->isavailable(topic); }
 
 void fundresearch(Faction* faction, MessageLog& log) {
   Research* research = Research::get();
   int& rate = research->fundingrate;
   if (faction && faction->cash() >= rate) {
-    if (addpoints(rate, log) > 0) rate += 1;
+    if (research->addpoints(rate, log) > 0) rate += 1;
     gResearchStatus = 0;
   } else if (gResearchStatus == 4278) {
-    if (currentismilitary()) {
+    if (research->currentismilitary()) {
       gResearchStatus = 4279;
-      addpoints(100, log);
+      research->addpoints(100, log);
     } else {
       gResearchStatus = 4277;
       if (rate > 100) rate -= 1;

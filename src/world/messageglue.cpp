@@ -3,6 +3,7 @@
 #include "world/message.h"
 #include "world/messagelog.h"
 #include "world/missionhooks.h"
+#include "world/campaignhooks.h"
 #include "world/clock.h"
 #include "world/game.h"
 #include "world/planet.h"
@@ -46,27 +47,10 @@ Planet* findplanet(Game& g, int p, int s) {
 int researchtopic() { return Research::get()->currenttopic; }
 
 std::string researchname(int topic) {
-  // The research names, kept here: the research record holds no names.
-  static const char* const kNames[46] = {
-      "Fuel Synthesization", "Colonial quarters", "Expanded colonial quarters",
-      "Advanced colonial quarters", "Atmospheric Terraforming",
-      "Advanced Atmospheric Generation", "Asteroid Mining", "Colonial Industry",
-      "Advanced Industry", "Colonial Power Generation", "Long range thrust drives",
-      "Advanced thrust drives", "Nuclear Power Systems", "Fusion Power Systems",
-      "MegaCity Management", "Atmospheric Farms", "Aeroponics", "Colony Shielding",
-      "Orbital Sensor Arrays", "Fighter Chassis", "Corvette Chassis", "Frigate Chassis",
-      "Cruiser Chassis", "Station Chassis", "Missile Defences", "High Payload Rockets",
-      "Advanced Rockets", "Shield Evasion Torpedoes", "Military Lasers", "Advanced Lasers",
-      "Energised Plating", "Electronic Defence Systems", "Energy Shielding",
-      "Advanced Missiles", "Military Missiles", "Nuclear Rockets", "Pulsed Lasers",
-      "Focused Lasers", "Heavy Torpedoes", "Nuclear Torpedoes", "Heavy Lances",
-      "Gauss Weaponary", "Advanced Gauss Technology", "Advanced Rail Guns",
-      "Heavy Rail Guns", "NO NAME YET"};
-  return topic >= 0 && topic < 46 ? kNames[topic] : std::string();
+  return topic >= 0 && topic < TECHNOLOGY_COUNT ? Research::get()->names[topic] : std::string();
 }
 
-// No objective is finished: the objectives stand-in tracks no completion.
-bool objectivedone(int) { return false; }
+bool objectivedone(int id) { return campaignhooks().objectivedone(id); }
 
 void onmessageposted() {
   if (gMissionHooks) gMissionHooks->onmessageposted();

@@ -128,7 +128,7 @@ static bool validstructure(int v) {
            v == STRUCTURE_ROCK || v == STRUCTURE_INFECTED;
 }
 
-bool Planet::load(TextReader& in, int pv, int cv, Game*) {
+bool Planet::load(TextReader& in, int pv, int cv, Game* game) {
     fueltoday = 0;
     shipyardcapacity = 0;
     if (pv < 100) return true;
@@ -229,7 +229,7 @@ bool Planet::load(TextReader& in, int pv, int cv, Game*) {
         int hasfleet = 0;
         in >> hasfleet;
         if (in.fail() || hasfleet < 0 || hasfleet > 1) return false;
-        if (hasfleet == 1 && !Fleet::load(in, this)) return false;
+        if (hasfleet == 1 && !Fleet::load(in, game, this)) return false;
     }
 
     double ah = 0.0;

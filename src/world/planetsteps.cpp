@@ -9,7 +9,9 @@
 #include "world/missionhooks.h"
 #include "foundation/gamerand.h"
 #include "world/building.h"
+#include "world/effecthooks.h"
 #include "world/colony.h"
+#include "world/design.h"
 #include "world/faction.h"
 #include "world/fleet.h"
 #include "world/game.h"
@@ -47,10 +49,17 @@ void postevent(MessageLog* log, Planet* p, int textid) {
   log->add(m, 1);
 }
 
-// Formation places and the sound and explosion of a bombardment hit do nothing: ships have
-// no formation places and there are no effects to spawn.
+// Formation places and the sound of a bombardment hit do nothing: ships have no formation
+// places and there is no sound for it.
 void takeformationplaces(Planet&, Game*) {}
-void bombardeffects(Planet&, int) {}
+
+// The explosion of a bombardment hit, at the sector in planet drawing coordinates (the
+// sector centre with z negated), relative to the planet centre.
+void bombardeffects(Planet& p, int s) {
+  if (!p.sectorx || !p.sectory || !p.sectorz) return;
+  const float at[3] = {float(p.sectorx[s]), float(p.sectory[s]), float(-p.sectorz[s])};
+  effecthooks().spawnexplosion(at, 0.02f);
+}
 }  // namespace
 
 void Planet::initalise() {
@@ -242,13 +251,14 @@ void Planet::monthlyupdate(MessageLog* log, Game* game) {
         }
       } else if (contester != raidfaction) {
         if (!hasships(orbitfleet)) {
-          // The raid station: a bare Ship, as ships carry no design, chassis or hull.
-          if (!orbitfleet) {
-            orbitfleet = new Fleet();
-            orbitfleet->location = this;
-            orbitfleet->orbit = true;
-          }
-          orbitfleet->ships.pushback(new Ship());
+          // The raid station stands for the planet in the battle; its design is its own.
+          if (!orbitfleet) new Fleet(false, this);
+          Design* d = new Design();
+          d->setchassis(CHASSIS_RAIDSTATION);
+          Ship* s = new Ship(d, 1);
+          s->hull = s->shownhull = 250;
+          s->owner = owner;
+          orbitfleet->ships.pushback(s);
         }
         raidstrength = spawnraid(*this);
         combat = 1;

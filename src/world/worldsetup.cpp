@@ -428,19 +428,16 @@ void unlockbuildings(const int* types) {
 }
 
 void unlocktechs(const int* techs) {
-    // Marks each listed technology available.
-    for (; techs && *techs != -1; ++techs) {
-        const int t = *techs;
-        if (t < 0 || t >= TECHNOLOGY_COUNT) continue;
-        Research::get()->flags[t] |= 1u;
-    }
+    for (; techs && *techs != -1; ++techs) Research::get()->makeavailable(*techs);
 }
 
 void granttechs(const int* techs) {
-    // Research::makeavailable and the topic's full cost of the research code replace this.
+    Research* r = Research::get();
     for (; techs && *techs != -1; ++techs) {
         const int t = *techs;
         if (t < 0 || t >= TECHNOLOGY_COUNT) continue;
-        Research::get()->flags[t] |= 1u | 2u;
+        r->makeavailable(t);
+        r->flags[t] |= TECH_RESEARCHED;
+        r->progress[t] = r->costs[t];
     }
 }

@@ -4,6 +4,7 @@
 #include "mission_fixture.h"
 #include "campaign/mission_raiders.h"
 #include "world/colony.h"
+#include "world/design.h"
 #include "world/faction.h"
 #include "world/fleet.h"
 #include "world/planet.h"
@@ -430,16 +431,17 @@ TEST_F(MissionRulesTest, HyperdriveJumpLeavesOtherFleetsBehind) {
 TEST_F(MissionRulesTest, ProgressCountsAddedAndDoneObjectives) {
     // Without mission objectives the tracker's counters of all goals are used.
     EXPECT_FLOAT_EQ(gMission->progress(), 0.0f);
-    standin::addobjective(3, nullptr);
-    standin::setobjectivestate(3, 1);
+    addobjective(3);
+    gObjectiveList->setstate(3, 1);
     EXPECT_FLOAT_EQ(gMission->progress(), 50.0f);  // (1 + 1) * 50 / 2
 
     CappedMission four;
-    standin::clearobjectives();
+    delete gObjectiveList;
+    new ObjectiveList();
     addobjective(0x1000);
     addobjective(0x1001);
     addobjective(0x1001);  // already held: counted once
-    standin::setobjectivestate(0x1000, 1);
+    gObjectiveList->setstate(0x1000, 1);
     addobjective(0x1000);  // done goals are still held
     addobjective(5);       // generic goals do not count
     EXPECT_FLOAT_EQ(four.progress(), 37.0f);  // (2 + 1) * 50 / 4, whole percent
@@ -462,4 +464,51 @@ TEST_F(MissionRulesTest, APlanetYearSettlesOwnerAndPopulation) {
     ceres.owner = 3;
     simulateplanetyear(&ceres);
     EXPECT_EQ(ceres.owner, -1);
+}
+
+TEST_F(MissionRulesTest, StationsAreOutfittedWithTurretsPacksLancesAndPlating) {
+    Design station;
+    station.setchassis(CHASSIS_STATION);
+    gMission->outfitstation(&station, 4);
+    EXPECT_EQ(std::vector<int>(station.weapons, station.weapons + 8), (std::vector<int>{20, 20, 2, 2, 2, 2, 29, 29}));
+    EXPECT_EQ(std::vector<int>(station.modules, station.modules + 8), std::vector<int>(8, MODULE_ENERGISEDPLATING));
+    EXPECT_EQ(station.shields(), 200);
+    EXPECT_EQ(station.hull(), 1000 + 8 * 125);
+}
+
+TEST_F(MissionRulesTest, RaidersAreBuiltOnDesignsOfTheirOwn) {
+    Planet& p = planet(5);
+    p.ships.deleteall();
+    // Faction 5's second option: a carrier corvette with two fighter escorts.
+    const RaiderGroup group = raidergroup(5, 1, 2100);
+    ASSERT_EQ(group.count, 3);
+    Ship* first = nullptr;
+    for (int k = 0; k < group.count; ++k) {
+        Ship* s = makeraidership(group.ships[k], 5, first);
+        if (!first) first = s;
+        p.ships.pushback(s);
+    }
+    const Ship* leader = static_cast<const Ship*>(p.ships.head);
+    ASSERT_NE(leader->design, nullptr);
+    EXPECT_EQ(leader->design->chassis, CHASSIS_CORVETTE);
+    EXPECT_EQ(std::vector<int>(leader->design->weapons, leader->design->weapons + 4), (std::vector<int>{2, 2, 2, 2}));
+    EXPECT_EQ(leader->design->modules[0], MODULE_FIGHTERBAY);
+    EXPECT_EQ(leader->strength, 21);
+    EXPECT_EQ(leader->owner, 5);
+    EXPECT_EQ(game->designindex(leader->design), -1);
+    float turns[2];
+    int i = 0;
+    for (linkable* l = leader->next; l; l = l->next, ++i) {
+        const Ship* escort = static_cast<const Ship*>(l);
+        EXPECT_EQ(escort->design->chassis, CHASSIS_FIGHTER);
+        EXPECT_EQ(escort->crafts, 5);
+        EXPECT_EQ(escort->strength, 4);
+        EXPECT_EQ(escort->owner, 5);
+        EXPECT_EQ(escort->x, leader->x);
+        EXPECT_EQ(escort->y, leader->y);
+        turns[i] = escort->heading - leader->heading;
+    }
+    EXPECT_NEAR(turns[0], -0.785398f, 1e-5f);
+    EXPECT_NEAR(turns[1], 0.785398f, 1e-5f);
+    p.ships.deleteall();  // the raiders' designs go with them
 }

@@ -16,6 +16,9 @@
 #include "foundation/textreader.h"
 #include "world/clock.h"
 #include "world/colony.h"
+#include "world/design.h"
+#include "world/fleet.h"
+#include "world/ship.h"
 #include "world/faction.h"
 #include "world/planet.h"
 #include "world/research.h"
@@ -24,9 +27,9 @@
 namespace {
 
 // What the player builds on each of its colonies, tried every month.
-const int kBuildOrder[] = {BUILD_SOLAR,     BUILD_HYDROPONICS, BUILD_FARM,        BUILD_MINE,
-                           BUILD_QUARTERS,  BUILD_DRILLINGRIG, BUILD_GOODSFACTORY, BUILD_RESEARCH,
-                           BUILD_NUCLEAR,   BUILD_STARPORT,    BUILD_QUARTERS2,   BUILD_INDUSTRIAL};
+const int kBuildOrder[] = {BUILD_SOLAR,    BUILD_HYDROPONICS, BUILD_FARM,         BUILD_MINE,
+                           BUILD_QUARTERS, BUILD_DRILLINGRIG, BUILD_GOODSFACTORY, BUILD_RESEARCH,
+                           BUILD_NUCLEAR,  BUILD_STARPORT,    BUILD_QUARTERS2,    BUILD_INDUSTRIAL};
 
 // Years to run: DROVANEL_SOAK_YEARS overrides the short run kept for the suite.
 int soakyears() {
@@ -45,7 +48,7 @@ bool finite32(double v) {
 }  // namespace
 
 class MissionSoakTest : public MissionTest {
-protected:
+  protected:
     void SetUp() override {
         MissionTest::SetUp();
         ASSERT_TRUE(startmission(0, true));
@@ -149,9 +152,88 @@ protected:
         return ok;
     }
 
+    // The player's navy: research the corvette chassis, design a corvette once it is known,
+    // give a shipyard colony a fleet and order corvettes whenever the rules allow.
+    void navy() {
+        const int player = gMission->playerfaction();
+        Research* r = Research::get();
+        bool facility = false;
+        eachcolony([&](Planet&, Colony& c) { facility |= c.factionid() == player && c.researchfacility; });
+        if (!facility)
+            eachcolony([&](Planet&, Colony& c) {
+                if (!facility && c.factionid() == player && c.canbuild(BUILD_RESEARCH) == BUILDOK)
+                    facility = c.build(BUILD_RESEARCH);
+            });
+        if (!r->isresearched(20)) {
+            r->makeavailable(20);
+            r->currenttopic = 20;
+            return;
+        }
+        Design& d = game->designs[0];
+        if (!d.valid) {
+            d.setchassis(CHASSIS_CORVETTE);
+            d.addweapon(2);
+            d.valid = 1;
+        }
+        eachcolony([&](Planet& p, Colony& c) {
+            if (c.factionid() != player) return;
+            // Presence is counted by the per-frame planet update, which is not built: the
+            // planets of the player's colonies are given the presence it would count.
+            p.presence[player] = p.totalpresence = p.landsectorcount;
+            if (c.shipyards == 0 && c.tier >= 1 && c.canbuild(BUILD_SHIPYARD) == BUILDOK)
+                c.build(BUILD_SHIPYARD);
+            if (c.fuelproduction < 2)
+                for (int type : {BUILD_FUELSYNTH, BUILD_DRILLINGRIG, BUILD_ORBITALRECEIVER})
+                    if (c.canbuild(type) == BUILDOK && c.build(type)) break;
+            if (!fleet && c.shipyards > 0) fleet = new Fleet(true, &p);
+        });
+        if (fleet && fleet->canbuild(0) == FLEET_ALLOWED) {
+            fleet->addship(0);
+            ++ordered;
+        }
+    }
+
+    bool checkfleets(const std::string& when) {
+        bool ok = true;
+        auto fail = [&](const std::string& what) {
+            ADD_FAILURE() << when << ": " << what;
+            ok = false;
+        };
+        for (linkable* l = game->fleets.head; l; l = l->next) {
+            const Fleet& f = *static_cast<const Fleet*>(l);
+            int fuel = 0;
+            for (int d = 0; d < DESIGN_COUNT; ++d) {
+                if (f.ordered[d] < 0) fail("negative order");
+                fuel += f.ordered[d] * game->designs[d].fuel();
+            }
+            if (fuel != f.fuelneed)
+                fail("fuel need " + std::to_string(f.fuelneed) + " for orders of " + std::to_string(fuel));
+            int built[DESIGN_COUNT] = {};
+            for (linkable* s = f.ships.head; s; s = s->next) {
+                const Ship& ship = *static_cast<const Ship*>(s);
+                const int d = game->designindex(ship.design);
+                if (d < 0) continue;
+                if (ship.crafts < 1 || ship.crafts > ship.design->wingsize())
+                    fail("wing of " + std::to_string(ship.crafts));
+                if (ship.owner != gMission->playerfaction()) fail("a ship of another faction");
+                built[d] += 1;
+            }
+            for (int d = 0; d < DESIGN_COUNT; ++d)
+                if (built[d] > f.ordered[d]) fail("more ships than orders of design " + std::to_string(d));
+            if (f.building < -1 || f.building >= DESIGN_COUNT) fail("building " + std::to_string(f.building));
+            if (f.building >= 0 &&
+                (f.buildpayment < 0 || f.buildpayment > game->designs[f.building].buildcost))
+                fail("paid " + std::to_string(f.buildpayment));
+            if (!(f.experience >= 0.0f && f.experience <= f.experiencecap)) fail("experience");
+        }
+        return ok;
+    }
+
     void soak(int years);
 
     int founded = 0;
+    Fleet* fleet = nullptr;
+    int ordered = 0;
 };
 
 void MissionSoakTest::soak(int years) {
@@ -182,8 +264,10 @@ void MissionSoakTest::soak(int years) {
         lastmonth = game->month;
         ++months;
         ASSERT_TRUE(checkmonth(when));
+        ASSERT_TRUE(checkfleets(when));
         if (months % 6 == 1 && founded < 4) foundone();
         buildall();
+        navy();
         // Keep the clock at full speed: posted messages slow it down.
         setgamespeed(3);
     }
@@ -195,6 +279,28 @@ void MissionSoakTest::soak(int years) {
         ++ours;
     });
     EXPECT_GE(ours, 2);
+    EXPECT_TRUE(Research::get()->isresearched(20));
+    ASSERT_NE(fleet, nullptr) << "a shipyard colony gets a fleet";
+    EXPECT_GE(ordered, 1);
+    EXPECT_GE(fleet->ships.count(), 1u) << "corvettes are built";
+
+    // The fleet reads back from its own record.
+    {
+        std::ostringstream before;
+        fleet->save(before);
+        const std::string fpath = ::testing::TempDir() + "soakfleet" + std::to_string(getpid()) + ".txt";
+        {
+            std::ofstream out(fpath);
+            out << before.str();
+        }
+        TextReader in(fpath, TEXTREADER_DISK);
+        Fleet* copy = Fleet::load(in, game);
+        ASSERT_NE(copy, nullptr);
+        std::ostringstream after;
+        copy->save(after);
+        EXPECT_EQ(after.str(), before.str());
+        delete copy;
+    }
 
     // The grown world reads back from its own save. Loading recalculates each colony
     // before its trade partner is found again, so the first reload may move derived

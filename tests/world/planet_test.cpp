@@ -63,7 +63,7 @@ TEST(Planet, RecordWrittenAndReadBack) {
     a.raidreserve = 12;
     a.raidfaction = 7;
     a.raidcountdown = 2;
-    a.orbitfleet = new Fleet;
+    new Fleet(false, &a);
     const std::string text = record(a);
 
     Planet b;
