@@ -2,7 +2,7 @@
 #include <new>
 
 #include "shell/framework/app.h"
-#include "shell/framework/appresourcecache.h"
+#include "shell/framework/dialogresources.h"
 #include "shell/framework/apputil.h"
 
 namespace {
@@ -563,7 +563,7 @@ HRESULT appcreateenvironment(IDirect3DDevice9* supplied)
     device->GetDeviceCaps(&caps);
     state.setcaps(caps);
 
-    HRESULT hr = appcachedevicecreated(device);
+    HRESULT hr = getresourcecache().ondevicecreated(device);
     if (FAILED(hr))
         return hr == APPERR_MEDIANOTFOUND ? APPERR_MEDIANOTFOUND : APPERR_CREATINGDEVICEOBJECTS;
 
@@ -577,7 +577,7 @@ HRESULT appcreateenvironment(IDirect3DDevice9* supplied)
     }
     state.setdeviceobjectscreated(true);
 
-    hr = appcachedevicereset(device);
+    hr = getresourcecache().ondevicereset(device);
     if (FAILED(hr))
         return APPERR_RESETTINGDEVICEOBJECTS;
 
@@ -604,7 +604,7 @@ HRESULT appresetenvironment()
     if (state.getdeviceobjectsreset()) {
         calldevicelost(state);
         state.setdeviceobjectsreset(false);
-        appcachedevicelost();
+        getresourcecache().ondevicelost();
     }
 
     HRESULT hr = device->Reset(&settings->presentparams);
@@ -616,7 +616,7 @@ HRESULT appresetenvironment()
     appupdatebackbufferdesc();
     appsetupcursor();
 
-    if (FAILED(appcachedevicereset(device)))
+    if (FAILED(getresourcecache().ondevicereset(device)))
         return APPERR_RESETTINGDEVICEOBJECTS;
 
     LPDEVICERESET reset = state.getdeviceresetcallback();
@@ -629,7 +629,7 @@ HRESULT appresetenvironment()
         return S_OK;
     }
     calldevicelost(state);
-    appcachedevicelost();
+    getresourcecache().ondevicelost();
     return hr == APPERR_MEDIANOTFOUND ? APPERR_MEDIANOTFOUND : APPERR_RESETTINGDEVICEOBJECTS;
 }
 
@@ -652,14 +652,14 @@ void appcleanupenvironment(bool releasesettings)
         if (lost)
             lost(state.getdevicelostcallbackcontext());
         state.setdeviceobjectsreset(false);
-        appcachedevicelost();
+        getresourcecache().ondevicelost();
     }
     if (state.getdeviceobjectscreated()) {
         LPDEVICEDESTROYED destroyed = state.getdevicedestroyedcallback();
         if (destroyed)
             destroyed(state.getdevicedestroyedcallbackcontext());
         state.setdeviceobjectscreated(false);
-        appcachedevicedestroyed();
+        getresourcecache().ondevicedestroyed();
     }
     state.setinsidedevicecallback(false);
 
