@@ -7,6 +7,7 @@
 #include "shell/framework/app.h"
 #include "shell/program.h"
 #include "ui/guimanager.h"
+#include "ui/layout.h"
 #include "world/clock.h"
 #include "world/colony.h"
 #include "world/game.h"
@@ -314,12 +315,12 @@ bool menuopen()
 
 bool modalopen()
 {
-    return gGuiManager && gGuiManager->modalpanel;
+    return gGuiManager && gGuiManager->modal;
 }
 
 bool battleview()
 {
-    return gGuiManager && gGuiManager->battleview;
+    return gGuiManager && gGuiManager->battle;
 }
 
 int viewlevel()
@@ -344,8 +345,7 @@ void addbattlezoom(int step)
 
 void addwheel(int step)
 {
-    if (gGuiManager)
-        gGuiManager->wheel += step;
+    gWheelSteps += step;
 }
 
 void updateifrunning()

@@ -2,6 +2,8 @@
 
 #include "render/scene.h"
 #include "ui/guimanager.h"
+#include "ui/menuscreen.h"
+#include "ui/layout.h"
 #include "ui/playguide.h"
 #include "world/game.h"
 #include "world/interfacehooks.h"
@@ -40,16 +42,14 @@ class GuiHooks : public InterfaceHooks {
         if (gGuiManager) gGuiManager->showpanel(index, show);
     }
     bool ispanelopen(int index) override { return gGuiManager && gGuiManager->ispanelopen(index); }
-    bool modalpanelopen() override { return gGuiManager && gGuiManager->modalpanel; }
+    bool modalpanelopen() override { return gGuiManager && gGuiManager->modal; }
     void setcolony(Colony* colony) override {
         if (gGuiManager) gGuiManager->setcolony(colony);
     }
     void closemessagepanel() override { ::closemessagepanel(); }
     void updateautosave(float frametime) override { ::updateautosave(frametime); }
     void clearhover() override { gHoveredWidget = -1; }
-    void clearwheel() override {
-        if (gGuiManager) gGuiManager->wheel = 0;
-    }
+    void clearwheel() override { gWheelSteps = 0; }
     void clearshipdisplay() override {
         if (gGuiManager) gGuiManager->shipdisplay = 0;
     }
@@ -67,7 +67,7 @@ GuiHooks sHooks;
 // The scene's questions, answered by the interface manager and the game's message log.
 class GuiSceneHooks : public SceneHooks {
   public:
-    bool battleview() override { return gGuiManager && gGuiManager->battleview; }
+    bool battleview() override { return gGuiManager && gGuiManager->battle; }
     int32_t hoveredplanet() override { return gGuiManager ? gGuiManager->hoveredplanet : -1; }
     int32_t hoveredsystem() override { return gGuiManager ? gGuiManager->hoveredsystem : -1; }
     void drawmessagebar() override {

@@ -436,12 +436,12 @@ TEST_F(ViewsDraw, SceneKeepsTheStacksAndOrdersTheOverlay) {
     EXPECT_EQ(scene.calls, std::vector<std::string>{"overlay"});
     // A modal panel brings the overlay back and clears the flag.
     gHideInterface = 1;
-    gGuiManager->modalpanel = 1;
+    gGuiManager->modal = 1;
     scene.calls.clear();
     game->drawscene();
     EXPECT_EQ(gHideInterface, 0);
     EXPECT_EQ(scene.calls, std::vector<std::string>{"overlay"});
-    gGuiManager->modalpanel = 0;
+    gGuiManager->modal = 0;
 }
 
 TEST_F(ViewsDraw, PausedGameIsDarkenedWithTextUnlessTheMessageWindowIsOpen) {
