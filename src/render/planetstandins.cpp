@@ -1,6 +1,6 @@
 // Stand-ins for the planet drawing the scene and the solar-system view call: the planet's
-// view parameters, its close view and vicinity, and the distant body. What each does now is
-// said at its definition; the planet views replace them.
+// view parameters, its close view and vicinity, the distant body and the noise table. What
+// each does now is said at its definition. The size test of a body is the real one.
 #include <cmath>
 
 #include "foundation/gamerand.h"
