@@ -27,6 +27,7 @@
 #include "world/faction.h"
 #include "world/game.h"
 #include "world/planet.h"
+#include "world/soundhooks.h"
 
 int32_t gLoadStage = 0;
 float gLoadTimer = 0.0f;
@@ -108,6 +109,17 @@ void splashframe()
         gLoadStage = 1;
 }
 
+// The world's sound effects through the program's audio, asked afresh at every call.
+class AudioSounds : public SoundHooks {
+public:
+    void playsound(int id, bool restart) override
+    {
+        if (gAudio)
+            gAudio->playsound(id, restart);
+    }
+};
+AudioSounds sAudioSounds;
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -118,6 +130,7 @@ void linklayers()
     linkcampaign();
     linkview();
     linkinterface();
+    setsoundhooks(&sAudioSounds);
 }
 
 int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)

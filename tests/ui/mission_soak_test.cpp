@@ -315,7 +315,7 @@ void MissionSoakTest::soak(int years) {
             out << saved;
         }
         TextReader in(path, TEXTREADER_DISK);
-        return sys.load(in, 101, 110, Colony::kSaveVersion, game);
+        return sys.load(in, 101, PLANET_VERSION, Colony::kSaveVersion, game);
     };
     for (int i = 0; i < game->systemcount; ++i) {
         std::string first, second, third;
