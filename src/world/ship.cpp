@@ -352,7 +352,6 @@ bool loadships(TextReader& in, linklist& ships) {
         s->shownhull = r.shownhull;
         s->shields = float(r.shields);
         s->crafts = r.crafts;
-        s->loadammo();
         for (int i = 0; i < 8; ++i) s->ammo[i] = std::min(r.ammo[i], s->fullammo[i]);
         s->x = float(r.x);
         s->y = float(r.y);
