@@ -266,7 +266,8 @@ void Planet::update(bool current) {
     // battle the ships only move and loiter, one step's worth a frame.
     const int n = combat ? battlestepsperframe() : 1;
     battletime += double(combattimestep()) * n;
-    int steps = int(battletime);
+    // The tolerance keeps a frame of exactly one step's time from rounding down to none.
+    int steps = int(battletime + 1e-4);
     battletime -= steps;
     if (steps > kMostStepsPerFrame) steps = kMostStepsPerFrame;
     for (int i = 0; i < steps; ++i) battlestep();
