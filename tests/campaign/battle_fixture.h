@@ -1,6 +1,6 @@
 // A world for the travel and battle tests: the fleet tests' system with its two planets 30
 // units apart, a second star system one unit away, and a mission whose defenders are armed
-// corvettes of a design of their own.
+// defenders of a design of their own.
 #pragma once
 
 #include <memory>
@@ -15,17 +15,18 @@ struct BattleMission : FleetMission {
     bool gates = false;
     bool clearcombat = false;
     int defenderweapon = 19;  // a Laser
+    int defenderchassis = CHASSIS_CORVETTE;
     int arrivals = 0;
     bool gatereachable(StarSystem*) override { return gates; }
     void onfleetarrival(int, Planet* p) override {
         ++arrivals;
         if (clearcombat) p->combat = 0;
     }
-    // One corvette for every 10 strength; what is left is given back.
+    // One defender for every 10 strength; what is left is given back.
     int spawnraiders(Planet*, linklist& ships, int strength, int faction) override {
         while (strength >= 10) {
             Design* d = new Design();
-            d->setchassis(CHASSIS_CORVETTE);
+            d->setchassis(defenderchassis);
             d->setweapon(defenderweapon, 0);
             Ship* s = new Ship(d, 10);
             s->owner = faction;
