@@ -2,7 +2,9 @@
 
 #include "campaign/gametext.h"
 #include "campaign/mission.h"
-#include "campaign/mission_standins.h"
+#include "campaign/objectives.h"
+#include "campaign/profile.h"
+#include "campaign/story_standin.h"
 #include "world/faction.h"
 #include "world/game.h"
 #include "world/planet.h"
@@ -117,8 +119,8 @@ std::string missionname(int index) {
 int missionlistsize() { return 11; }
 
 bool missionwon(int index) {
-    // The profile stand-in keeps the won flags in memory only.
-    return (standin::profileflags(index) & 3u) != 0;
+    const Profile* p = Profile::get();
+    return p && (p->flags(index) & (PROFILE_WONNORMAL | PROFILE_WONHARD)) != 0;
 }
 
 bool missionunlocked(int index) {
@@ -137,8 +139,8 @@ int missionmaxscore(int index) {
 }
 
 std::string levelscoretext(int index) {
-    // The profile stand-in keeps the scores in memory only.
-    int score = standin::profilescore(index);
+    const Profile* p = Profile::get();
+    int score = p ? p->score(index) : 0;
     int max = missionmaxscore(index);
     if (max == 0) {
         max = 1;
@@ -155,8 +157,7 @@ bool startmission(int index, bool fresh) {
     if (!m || !gGame) return false;
     standin::clearstory();  // startstory(null)
     gMissionIndex = index;
-    gGame->reset();
-    standin::clearobjectives();  // the reset's new objectives tracker
+    gGame->reset();  // makes a new objectives tracker
     setmission(m);
     gMission->setup(fresh);
     gMission->choosemusic();
@@ -206,10 +207,9 @@ void missionbriefingtext(bool briefing) {
         const int count = m ? m->objectivecount() : 0;
         for (int n = 0; n < count; ++n) {
             const int id = kMissionObjectiveBase + n;
-            // Read from the objectives and profile stand-ins.
-            const standin::Objective* o = standin::findobjective(id);
+            const Objective* o = gObjectiveList ? gObjectiveList->find(id) : nullptr;
             if (result == 0 && !o) continue;
-            const int mark = standin::profileobjectivestate(id);
+            const int mark = gProfile ? gProfile->objectivestate(id) : -1;
             if (result == 0) {
                 t += o->state == 2 ? "<#800>" : (o->state == 1 ? "<#080>" : "<#FFF>");
             } else if (!o) {
@@ -245,7 +245,7 @@ void missionbriefingtext(bool briefing) {
 bool endmissionwith(int link) {
     if (!gMission || !gGame || !gMission->isendcode(link)) return false;
     const bool win = gMission->iswincode(link);
-    if (win) standin::markwon();  // Profile::markwon of the player profile
+    if (win && gProfile) gProfile->markwon();
     gGame->missionresult = win ? 2 : 1;
     return true;
 }

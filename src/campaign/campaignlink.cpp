@@ -2,7 +2,7 @@
 
 #include "campaign/campaign.h"
 #include "campaign/gametext.h"
-#include "campaign/mission_standins.h"
+#include "campaign/objectives.h"
 #include "world/campaignhooks.h"
 
 namespace {
@@ -20,8 +20,20 @@ class Campaign : public CampaignHooks {
                         std::string*& labels) override {
         ::freetexttables(bodies, titles, hints, labels);
     }
-    void clearobjectives() override { standin::clearobjectives(); }
-    void updateobjectives() override { standin::updateobjectives(); }
+    void clearobjectives() override {
+        delete gObjectiveList;
+        new ObjectiveList();
+    }
+    void updateobjectives() override {
+        if (gObjectiveList) gObjectiveList->update();
+    }
+    bool objectivedone(int id) override { return ::objectivedone(id); }
+    void saveobjectives(std::ostream& out) override {
+        if (gObjectiveList) gObjectiveList->save(out);
+    }
+    bool loadobjectives(TextReader& in, Game& game) override {
+        return gObjectiveList && gObjectiveList->load(in, game);
+    }
     void missionbriefingtext(bool briefing) override { ::missionbriefingtext(briefing); }
 };
 

@@ -8,7 +8,6 @@
 #include "campaign/campaign.h"
 #include "world/message.h"
 #include "campaign/mission_raiders.h"
-#include "campaign/mission_standins.h"
 #include "foundation/gamerand.h"
 #include "world/colony.h"
 #include "world/design.h"
@@ -220,11 +219,11 @@ void Mission::onmineralsinrange() {}
 std::string Mission::objectivetext(int, Planet*) { return std::string(); }
 
 float Mission::progress() {
+    const ObjectiveList* list = ObjectiveList::get();
+    if (!list) return 0.0f;
     const int n = objectivecount();
-    if (n > 0)
-        return static_cast<float>(
-            (standin::missionobjectivestotal() + standin::missionobjectivesdone()) * 50 / n);
-    return static_cast<float>((standin::objectivesdone() + standin::objectivestotal()) * 50 / 2);
+    if (n > 0) return static_cast<float>((list->missiontotal + list->missiondone) * 50 / n);
+    return static_cast<float>((list->done + list->total) * 50 / 2);
 }
 
 int Mission::objectivecount() { return 0; }
@@ -296,8 +295,9 @@ void postandshowmessage(int icon, int textid, int advisor, int link) {
 }
 
 void addobjective(int id) {
-    // ObjectiveList::has and ObjectiveList::add of the objectives tracker replace this.
-    standin::addobjective(id, nullptr);
+    ObjectiveList* list = ObjectiveList::get();
+    if (!list || list->has(id)) return;
+    list->add(new Objective(id, nullptr, nullptr));
 }
 
 void simulateplanetyear(Planet* planet) {

@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "campaign/objectives.h"  // kMissionObjectiveBase
 #include "world/missionhooks.h"
 
 class Mission : public MissionHooks {
@@ -108,6 +109,3 @@ void simulateplanetyear(Planet* planet);
 
 // The most ships one call of Mission::spawnraiders makes, whatever strength it is given.
 constexpr int kRaidShipLimit = 100;
-
-// Objective ids of the running mission are kMissionObjectiveBase + n.
-constexpr int kMissionObjectiveBase = 0x1000;

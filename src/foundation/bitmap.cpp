@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/packfile.h"
+#include "foundation/userfolder.h"
 #include "platform/d3d9/d3d9.h"
 
 namespace {
@@ -52,13 +53,10 @@ void swapredblue(uint8_t* pixels, int32_t width, int32_t height, int32_t stride)
 bool writerows(const std::string& path, const uint8_t header[54], const uint8_t* src, int pitch, int width,
                int height, size_t rowsize, int channel)
 {
-    const std::string temp = path + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f)
-        return false;
+    std::string file(reinterpret_cast<const char*>(header), 54);
+    file.reserve(54 + rowsize * size_t(height));
     std::vector<uint8_t> row(rowsize, 0);
-    bool ok = std::fwrite(header, 1, 54, f) == 54;
-    for (int y = height - 1; ok && y >= 0; --y) {
+    for (int y = height - 1; y >= 0; --y) {
         const uint8_t* s = src + std::ptrdiff_t(y) * pitch;
         for (int x = 0; x < width; ++x) {
             const uint8_t* px = s + size_t(x) * 4;
@@ -71,15 +69,9 @@ bool writerows(const std::string& path, const uint8_t header[54], const uint8_t*
                 d[0] = d[1] = d[2] = px[channel];
             }
         }
-        ok = std::fwrite(row.data(), 1, rowsize, f) == rowsize;
+        file.append(reinterpret_cast<const char*>(row.data()), rowsize);
     }
-    if (std::fclose(f) != 0)
-        ok = false;
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0)
-        ok = false;
-    if (!ok)
-        std::remove(temp.c_str());
-    return ok;
+    return replacefile(path, file);
 }
 
 } // namespace

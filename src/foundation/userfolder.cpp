@@ -63,6 +63,22 @@ FILE* openuserfile(const std::string& relativename, const char* mode)
     return f;
 }
 
+bool replacefile(const std::string& path, const std::string& contents)
+{
+    const std::string temp = path + ".tmp";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = std::fwrite(contents.data(), 1, contents.size(), f) == contents.size();
+    if (std::fclose(f) != 0)
+        ok = false;
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0)
+        ok = false;
+    if (!ok)
+        std::remove(temp.c_str());
+    return ok;
+}
+
 bool getfiletime(const std::string& path, uint64_t& filetime)
 {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,

@@ -23,6 +23,10 @@ bool createfolders(const std::string& path);
 // folder. Never goes through the pack.
 FILE* openuserfile(const std::string& relativename, const char* mode);
 
+// Writes `contents` to a temporary file beside `path` and renames it over `path`, so a failed
+// write never destroys the old file. False when any step fails; the temporary is then removed.
+bool replacefile(const std::string& path, const std::string& contents);
+
 // The last-write time of an existing file, as a 64-bit file time (100-nanosecond units since
 // 1601, UTC). False, with the out value untouched, when the file cannot be opened for reading.
 bool getfiletime(const std::string& path, uint64_t& filetime);

@@ -6,11 +6,17 @@
 #include "shell/program.h"
 
 #include <cstdio>
+#include <string>
 
 #include "campaign/campaignlink.h"
-#include "campaign/mission_standins.h"
+#include "campaign/objectives.h"
+#include "campaign/profile.h"
 #include "foundation/packfile.h"
+#include "render/font.h"
 #include "render/gr.h"
+#include "render/models.h"
+#include "render/mouse.h"
+#include "render/particles.h"
 #include "render/renderer.h"
 #include "render/texturehandler.h"
 #include "render/viewcontroller.h"
@@ -48,6 +54,34 @@ bool pastfirststep()
     return gLoadStage >= 2;
 }
 
+// The mouse reads the cursor the input translator keeps from the window's mouse messages.
+class InputMouseSource : public MouseSource {
+public:
+    uint32_t getmousestate(int32_t* x, int32_t* y) override { return ::getmousestate(x, y); }
+};
+InputMouseSource gInputMouseSource;
+
+void createmouse()
+{
+    setmousesource(&gInputMouseSource);
+    delete gMouse;
+    gMouse = new Mouse;
+}
+
+void updatemouse()
+{
+    if (!gMouse)
+        return;
+    gMouse->read();
+    gMouse->update();
+}
+
+void deletemouse()
+{
+    delete gMouse;
+    gMouse = nullptr;
+}
+
 // ---- Stand-ins for what is not built yet; each names what replaces it.
 
 // The class library's start: its rich-edit support, then its application state with the
@@ -59,14 +93,8 @@ bool initclasslibrary(HINSTANCE, LPWSTR)
     return true;
 }
 
-// Font::setfont (Texturehandler::gettextureid (TEX_FONT)): the texture text is drawn with.
-void setfonttexture(int32_t) {}
 void initdesigns() { Design::initalise(); }
 void shutdowndesigns() { Design::shutdown(); }
-// new Mouse into gMouse, Mouse::read and Mouse::update (polling getmousestate), delete gMouse.
-void createmouse() {}
-void updatemouse() {}
-void deletemouse() {}
 // drawcursoroverlay for the Mouse: the building preview and the cursor.
 void drawcursoroverlay() {}
 
@@ -79,7 +107,7 @@ void restoretextures()
         loadtitletextures();
     if (pastfirststep() && gTexturehandler) {
         gTexturehandler->loadtextures();
-        setfonttexture(gTexturehandler->gettextureid(TEX_FONT));
+        Font::setfont(gTexturehandler->gettextureid(TEX_FONT));
     }
 }
 
@@ -91,10 +119,27 @@ void releasegame()
     Planet::shutdown();
     shutdowndesigns();
     Faction::freeall();
-    standin::clearobjectives();  // delete the ObjectiveList
-    standin::clearprofile();     // delete the Profile
+    delete gObjectiveList;
+    delete gProfile;
     delete gAudio;
     delete gPackDirectory;  // its destructor clears the pointer
+}
+
+// Without its pack the game has nothing to show: it says which file and why, and stops.
+void reportmissingpack(const PackDirectory& pack)
+{
+    std::string text = "The game's data file " + pack.path() + " could not be read: " + pack.failure() + ".";
+    if (getappstate().getshowmsgboxonerror()) {
+        // The box also writes its text to standard error.
+        int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+        std::wstring message(n > 0 ? static_cast<size_t>(n) : 1, L'\0');
+        if (n > 0)
+            MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, message.data(), n);
+        MessageBoxW(nullptr, message.c_str(), L"Drovanel", MB_ICONERROR | MB_OK);
+    } else {
+        std::fprintf(stderr, "Drovanel: %s\n", text.c_str());
+        std::fflush(stderr);
+    }
 }
 
 void splashframe()
@@ -129,8 +174,10 @@ void linklayers()
 {
     linkcampaign();
     linkview();
+    linkmodels();
     linkinterface();
     setsoundhooks(&sAudioSounds);
+    linkparticleeffects();
 }
 
 int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
@@ -149,6 +196,11 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
     appsetframemovecallback(onframemove, nullptr);
     appforcefullscreen();
     appinit(true, false, true, true);
+    if (!gPackDirectory->loaded()) {
+        reportmissingpack(*gPackDirectory);
+        delete gPackDirectory;
+        return 1;
+    }
     loadsettings();
     appsetcursorsettings(true, true);
     appcreatewindow(L"Drovanel", nullptr, nullptr, nullptr, CW_USEDEFAULT, CW_USEDEFAULT);
@@ -342,12 +394,14 @@ void initgame()
         gInputHandler = oninputevent;
         if (gTexturehandler) {
             gTexturehandler->loadtextures();
-            setfonttexture(gTexturehandler->gettextureid(TEX_FONT));
+            Font::setfont(gTexturehandler->gettextureid(TEX_FONT));
         }
         break;
     case 4:
-        standin::clearprofile();     // new Profile (reads the profile file)
-        standin::clearobjectives();  // new ObjectiveList
+        delete gProfile;
+        new Profile();  // reads the profile file
+        delete gObjectiveList;
+        new ObjectiveList();
         Faction::initalise();
         initdesigns();
         break;

@@ -15,9 +15,8 @@ const char* const gOptionKeys[SETTINGS_OPTIONCOUNT] = {
     "HOTKEY_4",    "HOTKEY_5",    "HOTKEY_6",    "HOTKEY_7",    "HOTKEY_8", "HOTKEY_9",
 };
 
-// gClipToWindow, gRefreshRate and gMultiSample belong to the program entry. The options
-// dialog's pending settings are defined here: there is no options dialog state to own them.
-DeviceSettings gPendingSettings = {};
+// gClipToWindow, gRefreshRate and gMultiSample belong to the program entry, the pending
+// settings to the options dialog.
 
 int volumefromslider(int slider)
 {

@@ -5,8 +5,9 @@
 
 void Game::pick() {}
 
-// Draws the open menu screen, else the game view's scene.
+// Draws the open menu screen, else the game view's scene with the interface over it.
 void Game::render() {
     if (gGuiManager && gGuiManager->drawmenu()) return;
     drawscene();
+    if (gGuiManager) gGuiManager->drawoverlay();
 }

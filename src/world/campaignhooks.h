@@ -4,7 +4,11 @@
 // of a finished mission. The campaign implements it and the program wires it at start-up;
 // the Null implementation builds nothing, so a Game without it has no texts and no table.
 
+#include <iosfwd>
 #include <string>
+
+class Game;
+class TextReader;
 
 // Sizes of the Game's text tables that the campaign fills.
 constexpr int kGameTextCount = 359;  // game-text ids 0..358
@@ -19,8 +23,15 @@ class CampaignHooks {
                                 std::string*& labels) = 0;
     virtual void freetexttables(std::string*& bodies, std::string*& titles, std::string*& hints,
                                 std::string*& labels) = 0;
+    // Deletes the objectives tracker and makes a new one.
     virtual void clearobjectives() = 0;
     virtual void updateobjectives() = 0;
+    // The goal is done or failed (the message bar's and the deletion rule's test).
+    virtual bool objectivedone(int id) = 0;
+    // The tracker's save section; loadobjectives is false (the tracker unchanged) for a bad
+    // or cut-short section.
+    virtual void saveobjectives(std::ostream& out) = 0;
+    virtual bool loadobjectives(TextReader& in, Game& game) = 0;
     virtual void missionbriefingtext(bool briefing) = 0;
 
     virtual ~CampaignHooks() = default;
@@ -34,6 +45,10 @@ class NullCampaignHooks : public CampaignHooks {
     void freetexttables(std::string*&, std::string*&, std::string*&, std::string*&) override {}
     void clearobjectives() override {}
     void updateobjectives() override {}
+    bool objectivedone(int) override { return false; }
+    void saveobjectives(std::ostream&) override {}
+    // There is no tracker to read into; the section is the save's last, so it is left unread.
+    bool loadobjectives(TextReader&, Game&) override { return true; }
     void missionbriefingtext(bool) override {}
 };
 

@@ -3,6 +3,7 @@
 #include "world/message.h"
 #include "world/messagelog.h"
 #include "world/missionhooks.h"
+#include "world/campaignhooks.h"
 #include "world/clock.h"
 #include "world/game.h"
 #include "world/planet.h"
@@ -49,8 +50,7 @@ std::string researchname(int topic) {
   return topic >= 0 && topic < TECHNOLOGY_COUNT ? Research::get()->names[topic] : std::string();
 }
 
-// No objective is finished: the objectives stand-in tracks no completion.
-bool objectivedone(int) { return false; }
+bool objectivedone(int id) { return campaignhooks().objectivedone(id); }
 
 void onmessageposted() {
   if (gMissionHooks) gMissionHooks->onmessageposted();

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "campaign/campaign.h"
 #include "world/message.h"
 #include "campaign/mission.h"
-#include "campaign/mission_standins.h"
+#include "campaign/objectives.h"
+#include "campaign/profile.h"
+#include "campaign/story_standin.h"
 #include "foundation/packfile.h"
 #include "world/interfacehooks.h"
 #include "world/building.h"
@@ -22,7 +26,9 @@ protected:
         }
         pack = new PackDirectory(DROVANEL_PAK_PATH);
         game = new Game();
-        standin::clearprofile();
+        // Every test starts with no profile file and an empty profile.
+        std::remove(profilepath().c_str());
+        profile = new Profile();
         gDifficulty = 0;
     }
     void TearDown() override {
@@ -30,7 +36,8 @@ protected:
         delete game;
         delete pack;
         setmission(nullptr);
-        standin::clearprofile();
+        delete gObjectiveList;
+        delete profile;
         if (ownstables) freebuildingtables();
     }
     // Puts `m` in table entry `index` for this test (the table's own entry comes back).
@@ -51,6 +58,7 @@ protected:
     }
 
     PackDirectory* pack = nullptr;
+    Profile* profile = nullptr;
     Game* game = nullptr;
     Mission* original = nullptr;
     int swapped = -1;

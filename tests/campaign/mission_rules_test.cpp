@@ -431,16 +431,17 @@ TEST_F(MissionRulesTest, HyperdriveJumpLeavesOtherFleetsBehind) {
 TEST_F(MissionRulesTest, ProgressCountsAddedAndDoneObjectives) {
     // Without mission objectives the tracker's counters of all goals are used.
     EXPECT_FLOAT_EQ(gMission->progress(), 0.0f);
-    standin::addobjective(3, nullptr);
-    standin::setobjectivestate(3, 1);
+    addobjective(3);
+    gObjectiveList->setstate(3, 1);
     EXPECT_FLOAT_EQ(gMission->progress(), 50.0f);  // (1 + 1) * 50 / 2
 
     CappedMission four;
-    standin::clearobjectives();
+    delete gObjectiveList;
+    new ObjectiveList();
     addobjective(0x1000);
     addobjective(0x1001);
     addobjective(0x1001);  // already held: counted once
-    standin::setobjectivestate(0x1000, 1);
+    gObjectiveList->setstate(0x1000, 1);
     addobjective(0x1000);  // done goals are still held
     addobjective(5);       // generic goals do not count
     EXPECT_FLOAT_EQ(four.progress(), 37.0f);  // (2 + 1) * 50 / 4, whole percent

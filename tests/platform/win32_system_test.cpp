@@ -258,4 +258,15 @@ TEST(Shell, OnlyWebAddressesAreOpened)
     win32seturlopener(nullptr);
 }
 
+TEST(Win32Rect, OffsetMovesAllFourEdges)
+{
+    RECT r = {10, 20, 30, 40};
+    EXPECT_TRUE(OffsetRect(&r, -5, 7));
+    EXPECT_EQ(r.left, 5);
+    EXPECT_EQ(r.top, 27);
+    EXPECT_EQ(r.right, 25);
+    EXPECT_EQ(r.bottom, 47);
+    EXPECT_FALSE(OffsetRect(nullptr, 1, 1));
+}
+
 }  // namespace

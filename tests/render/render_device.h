@@ -1,5 +1,6 @@
-// A real device on a hidden window for the drawing tests, made through the program's own
-// Win32 and Direct3D calls, with read-back of the back buffer.
+// A real device on a hidden window of W x H pixels (64 x 48 unless a test asks for another
+// size) for the drawing tests, made through the program's own Win32 and Direct3D calls, with
+// read-back of the back buffer.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,9 +13,10 @@
 #include "render/texturehandler.h"
 #include "render/shellglobals.h"
 
-class RenderDeviceTest : public ::testing::Test {
+template <int Width, int Height>
+class RenderDeviceTestOf : public ::testing::Test {
 protected:
-    static constexpr int W = 64, H = 48;
+    static constexpr int W = Width, H = Height;
     HWND window = nullptr;
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* dev = nullptr;
@@ -109,3 +111,5 @@ protected:
         return out;
     }
 };
+
+using RenderDeviceTest = RenderDeviceTestOf<64, 48>;

@@ -219,6 +219,7 @@ protected:
 
     void SetUp() override
     {
+        gLoadStage = 0;  // the start-up tests leave the game running; these begin at the splash
         ASSERT_NE(sharedwindow()->hwnd.sdl, nullptr) << SDL_GetError();
         d3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(d3d, nullptr);

@@ -1,6 +1,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/layout.h"
+#include "ui/menuscreen.h"
 #include "campaign/mission_fixture.h"
 #include "ui/guimanager.h"
 #include "campaign/gametext.h"
@@ -76,8 +78,8 @@ TEST_F(MissionTest, WinsUnlockTheNextMission) {
         {"later entries never open", {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {9, 1}}, {0, 1, 2, 10}},
     };
     for (const auto& c : cases) {
-        standin::clearprofile();
-        for (auto [mission, flags] : c.won) standin::setprofile(mission, flags, 0);
+        profile->clear();
+        for (auto [mission, flags] : c.won) profile->record(mission, true)->flags = flags;
         std::vector<int> unlocked;
         for (int i = 0; i < gMissionCount; ++i)
             if (missionunlocked(i)) unlocked.push_back(i);
@@ -102,7 +104,10 @@ TEST_F(MissionTest, LevelScoreIsAPercentOfTheMaximum) {
         {8, 299, "99%"}, {8, 300, "100%"}, {3, 5, "0%"},
     };
     for (const auto& c : cases) {
-        standin::setprofile(c.index, 0, c.score);
+        // A score of s: s objectives achieved on normal only.
+        MissionRecord* r = profile->record(c.index, true);
+        r->achieved.clear();
+        for (int i = 0; i < c.score; ++i) r->achieved.insert(kMissionObjectiveBase + i);
         EXPECT_EQ(levelscoretext(c.index), c.text) << c.index << " " << c.score;
     }
     gMissions[8] = eighth;
@@ -165,7 +170,7 @@ TEST_F(MissionTest, EndingAMissionWonOrLost) {
         {1, 1, "Status:\t<#F00>Mission Lost.<#>\n", "Story/Nuclear.BMP", 3, false},
     };
     for (const auto& c : cases) {
-        standin::clearprofile();
+        profile->clear();
         ScriptedMission m("ending", 2, 0, 1, nullptr);
         useentry(6, &m);
         ASSERT_TRUE(startmission(6, true));
@@ -204,11 +209,12 @@ TEST_F(MissionTest, SummaryOfARunningMissionListsTheObjectivesSoFar) {
     useentry(6, &m);
     gDifficulty = 1;
     ASSERT_TRUE(startmission(6, true));
-    standin::addobjective(0x1000, nullptr);
-    standin::addobjective(0x1002, nullptr);
-    standin::setobjectivestate(0x1002, 1);
-    standin::setprofileobjectivestate(0x1000, 1);
-    standin::setprofileobjectivestate(0x1002, 0);
+    addobjective(0x1000);
+    addobjective(0x1002);
+    gObjectiveList->setstate(0x1002, 1);
+    // The profile's marks as other games left them: 0x1000 on hard, 0x1002 on normal only.
+    profile->record(6, true)->achievedhard = {0x1000};
+    profile->record(6, true)->achieved = {0x1000, 0x1002};
     missionbriefingtext(false);
     const std::string& page = gMissionPageText;
     EXPECT_TRUE(contains(page, "Mission:\trunning\n" + difficultytext(0) + "\t" + difficultytext(2) +

@@ -821,6 +821,9 @@ BOOL EnumDisplaySettingsW(LPCWSTR devicename, DWORD modenum, LPDEVMODEW mode);
 #define SM_REMOTESESSION 0x1000
 int GetSystemMetrics(int index);
 
+// Moves a rectangle by dx, dy; FALSE for a null rectangle.
+BOOL OffsetRect(RECT* rect, int dx, int dy);
+
 #define SPI_GETSCREENSAVEACTIVE 0x0010
 #define SPI_SETSCREENSAVEACTIVE 0x0011
 #define SPI_GETWORKAREA 0x0030

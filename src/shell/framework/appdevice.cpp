@@ -2,7 +2,7 @@
 #include <new>
 
 #include "shell/framework/app.h"
-#include "shell/framework/appresourcecache.h"
+#include "shell/framework/dialogresources.h"
 #include "shell/framework/apputil.h"
 
 namespace {
@@ -191,14 +191,13 @@ HRESULT appcreatedevice(UINT adapter, bool windowed, int width, int height, LPIS
     // does not put them back.
     if (state.getoverrideadapter() != -1 && settings.adapterordinal != static_cast<UINT>(state.getoverrideadapter()))
         state.setoverrideadapter(-1);
-    if (!settings.presentparams.Windowed) {
-        if (state.getoverridewidth() != 0 &&
-            settings.presentparams.BackBufferWidth != static_cast<UINT>(state.getoverridewidth()))
-            state.setoverridewidth(0);
-        if (state.getoverrideheight() != 0 &&
-            settings.presentparams.BackBufferHeight != static_cast<UINT>(state.getoverrideheight()))
-            state.setoverrideheight(0);
-    }
+    // A size no display can hold is dropped for the nearest one the matching found, windowed too.
+    if (state.getoverridewidth() != 0 &&
+        settings.presentparams.BackBufferWidth != static_cast<UINT>(state.getoverridewidth()))
+        state.setoverridewidth(0);
+    if (state.getoverrideheight() != 0 &&
+        settings.presentparams.BackBufferHeight != static_cast<UINT>(state.getoverrideheight()))
+        state.setoverrideheight(0);
 
     hr = appapplydevicesettings(&settings, nullptr, false, true);
     if (FAILED(hr))
@@ -563,7 +562,7 @@ HRESULT appcreateenvironment(IDirect3DDevice9* supplied)
     device->GetDeviceCaps(&caps);
     state.setcaps(caps);
 
-    HRESULT hr = appcachedevicecreated(device);
+    HRESULT hr = getresourcecache().ondevicecreated(device);
     if (FAILED(hr))
         return hr == APPERR_MEDIANOTFOUND ? APPERR_MEDIANOTFOUND : APPERR_CREATINGDEVICEOBJECTS;
 
@@ -577,7 +576,7 @@ HRESULT appcreateenvironment(IDirect3DDevice9* supplied)
     }
     state.setdeviceobjectscreated(true);
 
-    hr = appcachedevicereset(device);
+    hr = getresourcecache().ondevicereset(device);
     if (FAILED(hr))
         return APPERR_RESETTINGDEVICEOBJECTS;
 
@@ -604,7 +603,7 @@ HRESULT appresetenvironment()
     if (state.getdeviceobjectsreset()) {
         calldevicelost(state);
         state.setdeviceobjectsreset(false);
-        appcachedevicelost();
+        getresourcecache().ondevicelost();
     }
 
     HRESULT hr = device->Reset(&settings->presentparams);
@@ -616,7 +615,7 @@ HRESULT appresetenvironment()
     appupdatebackbufferdesc();
     appsetupcursor();
 
-    if (FAILED(appcachedevicereset(device)))
+    if (FAILED(getresourcecache().ondevicereset(device)))
         return APPERR_RESETTINGDEVICEOBJECTS;
 
     LPDEVICERESET reset = state.getdeviceresetcallback();
@@ -629,7 +628,7 @@ HRESULT appresetenvironment()
         return S_OK;
     }
     calldevicelost(state);
-    appcachedevicelost();
+    getresourcecache().ondevicelost();
     return hr == APPERR_MEDIANOTFOUND ? APPERR_MEDIANOTFOUND : APPERR_RESETTINGDEVICEOBJECTS;
 }
 
@@ -652,14 +651,14 @@ void appcleanupenvironment(bool releasesettings)
         if (lost)
             lost(state.getdevicelostcallbackcontext());
         state.setdeviceobjectsreset(false);
-        appcachedevicelost();
+        getresourcecache().ondevicelost();
     }
     if (state.getdeviceobjectscreated()) {
         LPDEVICEDESTROYED destroyed = state.getdevicedestroyedcallback();
         if (destroyed)
             destroyed(state.getdevicedestroyedcallbackcontext());
         state.setdeviceobjectscreated(false);
-        appcachedevicedestroyed();
+        getresourcecache().ondevicedestroyed();
     }
     state.setinsidedevicecallback(false);
 

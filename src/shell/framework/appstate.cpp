@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "shell/framework/app.h"
-#include "shell/framework/appresourcecache.h"
+#include "shell/framework/dialogresources.h"
 #include "shell/framework/apputil.h"
 
 bool gAppLockEnabled = true;
@@ -23,7 +23,7 @@ void destroyappstate()
 AppState::AppState()
 {
     // The cache must exist before the state and outlive it.
-    appcacheprepare();
+    getresourcecache();
     gAppLockEnabled = true;
 }
 
