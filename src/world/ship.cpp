@@ -28,13 +28,14 @@ struct Handle {
     Ship* ship = nullptr;
     uint32_t generation = 1;
 };
+// Kept for the whole run, so that ships destroyed during the program's exit still find it.
 std::vector<Handle>& handles() {
-    static std::vector<Handle> table;
-    return table;
+    static auto* table = new std::vector<Handle>();
+    return *table;
 }
 std::vector<int32_t>& freehandles() {
-    static std::vector<int32_t> list;
-    return list;
+    static auto* list = new std::vector<int32_t>();
+    return *list;
 }
 
 int32_t takehandle(Ship* s) {

@@ -7,6 +7,8 @@
 #include "campaign/battle_fixture.h"
 #include "shell/framework/app.h"
 #include "world/battle.h"
+#include "world/effecthooks.h"
+#include "world/soundhooks.h"
 
 namespace {
 
@@ -179,6 +181,48 @@ TEST_F(BattleDriverTest, VictoryAndDefeatTextsNeedAShipOfThePlayer) {
         EXPECT_FALSE(otherplanet().combat);
         EXPECT_EQ(texts(), ships ? std::vector<int>{6} : std::vector<int>{}) << ships;
     }
+}
+
+// Records what the battle asks of the sounds and the particles.
+struct Effects : SoundHooks, NullEffectHooks {
+    std::vector<int> sounds;
+    std::vector<float> sparks, smoke;
+    void playsound(int id, bool restart) override {
+        EXPECT_TRUE(restart);
+        sounds.push_back(id);
+    }
+    void spawnsparks(const float*, float scale) override { sparks.push_back(scale); }
+    void spawnsmoke(const float*, float scale) override { smoke.push_back(scale); }
+};
+
+TEST_F(BattleDriverTest, ExplosionsTakeTurnsOnSoundsTwoToFourAndBurstBySize) {
+    Effects fx;
+    setsoundhooks(&fx);
+    seteffecthooks(&fx);
+    // Three defenders whose hull is already shot away explode in turn.
+    otherplanet().owner = FACTION_ASIAN;
+    fleet(&otherplanet(), {CHASSIS_CORVETTE}, 0);  // unarmed: its shots burst nothing
+    for (int i = 0; i < 3; ++i) {
+        Design* d = new Design();
+        d->setchassis(CHASSIS_CRUISER);
+        Ship* s = new Ship(d, 0);
+        s->owner = FACTION_ASIAN;
+        s->shownhull = 0;
+        otherplanet().ships.pushback(s);
+    }
+    otherplanet().combat = 1;
+    frames(otherplanet(), 8);
+    setsoundhooks(nullptr);
+    seteffecthooks(nullptr);
+    ASSERT_EQ(fx.sounds.size(), 3u);
+    for (size_t i = 1; i < fx.sounds.size(); ++i) EXPECT_EQ(fx.sounds[i], 2 + (fx.sounds[i - 1] - 2 + 1) % 3);
+    for (int id : fx.sounds) {
+        EXPECT_GE(id, 2);
+        EXPECT_LE(id, 4);
+    }
+    ASSERT_EQ(fx.sparks.size(), 3u);
+    EXPECT_FLOAT_EQ(fx.sparks[0], (3 + 0.25f) * 0.25f);  // a cruiser is of size class 3
+    EXPECT_EQ(fx.smoke, fx.sparks);
 }
 
 TEST_F(BattleDriverTest, RetreatTargets) {
