@@ -33,7 +33,6 @@
 #include "world/faction.h"
 #include "world/game.h"
 #include "world/planet.h"
-#include "world/soundhooks.h"
 
 int32_t gLoadStage = 0;
 float gLoadTimer = 0.0f;
@@ -154,17 +153,6 @@ void splashframe()
         gLoadStage = 1;
 }
 
-// The world's sound effects through the program's audio, asked afresh at every call.
-class AudioSounds : public SoundHooks {
-public:
-    void playsound(int id, bool restart) override
-    {
-        if (gAudio)
-            gAudio->playsound(id, restart);
-    }
-};
-AudioSounds sAudioSounds;
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -176,7 +164,7 @@ void linklayers()
     linkview();
     linkmodels();
     linkinterface();
-    setsoundhooks(&sAudioSounds);
+    linksound();
     linkparticleeffects();
 }
 

@@ -17,7 +17,7 @@
 #include "world/missionrules.h"
 #include "world/planet.h"
 #include "world/ship.h"
-#include "world/soundhooks.h"
+#include "world/sounddirector.h"
 #include "world/starsystem.h"
 
 namespace {

@@ -30,13 +30,3 @@ void setcampaignhooks(CampaignHooks* hooks) { sCampaign = hooks ? hooks : &sNull
 
 EffectHooks& effecthooks() { return *sEffects; }
 void seteffecthooks(EffectHooks* hooks) { sEffects = hooks ? hooks : &sNullEffects; }
-
-#include "world/soundhooks.h"
-
-namespace {
-NullSoundHooks sNullSounds;
-SoundHooks* sSounds = &sNullSounds;
-}  // namespace
-
-SoundHooks& soundhooks() { return *sSounds; }
-void setsoundhooks(SoundHooks* hooks) { sSounds = hooks ? hooks : &sNullSounds; }

@@ -8,7 +8,7 @@
 #include "shell/framework/app.h"
 #include "world/battle.h"
 #include "world/effecthooks.h"
-#include "world/soundhooks.h"
+#include "world/sounddirector.h"
 
 namespace {
 
@@ -184,10 +184,10 @@ TEST_F(BattleDriverTest, VictoryAndDefeatTextsNeedAShipOfThePlayer) {
 }
 
 // Records what the battle asks of the sounds and the particles.
-struct Effects : SoundHooks, NullEffectHooks {
+struct Effects : NullSoundHooks, NullEffectHooks {
     std::vector<int> sounds;
     std::vector<float> sparks, smoke;
-    void playsound(int id, bool restart) override {
+    void playsound(int32_t id, bool restart) override {
         EXPECT_TRUE(restart);
         sounds.push_back(id);
     }

@@ -13,7 +13,7 @@
 #include "world/faction.h"
 #include "world/game.h"
 #include "world/interfacehooks.h"
-#include "world/soundhooks.h"
+#include "world/sounddirector.h"
 #include "world/viewhooks.h"
 
 namespace {
