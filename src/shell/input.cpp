@@ -6,6 +6,7 @@
 #include "shell/framework/app.h"
 #include "shell/program.h"
 #include "ui/guimanager.h"
+#include "ui/layout.h"
 #include "world/clock.h"
 #include "world/colony.h"
 #include "world/game.h"
@@ -312,12 +313,12 @@ bool menuopen()
 
 bool modalopen()
 {
-    return gGuiManager && gGuiManager->modalpanel;
+    return gGuiManager && gGuiManager->modal;
 }
 
 bool battleview()
 {
-    return gGuiManager && gGuiManager->battleview;
+    return gGuiManager && gGuiManager->battle;
 }
 
 int viewlevel()
@@ -342,8 +343,7 @@ void addbattlezoom(int step)
 
 void addwheel(int step)
 {
-    if (gGuiManager)
-        gGuiManager->wheel += step;
+    gWheelSteps += step;
 }
 
 void updateifrunning()

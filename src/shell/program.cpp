@@ -11,7 +11,10 @@
 #include "campaign/objectives.h"
 #include "campaign/profile.h"
 #include "foundation/packfile.h"
+#include "render/font.h"
 #include "render/gr.h"
+#include "render/mouse.h"
+#include "render/particles.h"
 #include "render/renderer.h"
 #include "render/texturehandler.h"
 #include "render/viewcontroller.h"
@@ -48,6 +51,34 @@ bool pastfirststep()
     return gLoadStage >= 2;
 }
 
+// The mouse reads the cursor the input translator keeps from the window's mouse messages.
+class InputMouseSource : public MouseSource {
+public:
+    uint32_t getmousestate(int32_t* x, int32_t* y) override { return ::getmousestate(x, y); }
+};
+InputMouseSource gInputMouseSource;
+
+void createmouse()
+{
+    setmousesource(&gInputMouseSource);
+    delete gMouse;
+    gMouse = new Mouse;
+}
+
+void updatemouse()
+{
+    if (!gMouse)
+        return;
+    gMouse->read();
+    gMouse->update();
+}
+
+void deletemouse()
+{
+    delete gMouse;
+    gMouse = nullptr;
+}
+
 // ---- Stand-ins for what is not built yet; each names what replaces it.
 
 // The class library's start: its rich-edit support, then its application state with the
@@ -59,14 +90,8 @@ bool initclasslibrary(HINSTANCE, LPWSTR)
     return true;
 }
 
-// Font::setfont (Texturehandler::gettextureid (TEX_FONT)): the texture text is drawn with.
-void setfonttexture(int32_t) {}
 void initdesigns() { Design::initalise(); }
 void shutdowndesigns() { Design::shutdown(); }
-// new Mouse into gMouse, Mouse::read and Mouse::update (polling getmousestate), delete gMouse.
-void createmouse() {}
-void updatemouse() {}
-void deletemouse() {}
 // drawcursoroverlay for the Mouse: the building preview and the cursor.
 void drawcursoroverlay() {}
 
@@ -79,7 +104,7 @@ void restoretextures()
         loadtitletextures();
     if (pastfirststep() && gTexturehandler) {
         gTexturehandler->loadtextures();
-        setfonttexture(gTexturehandler->gettextureid(TEX_FONT));
+        Font::setfont(gTexturehandler->gettextureid(TEX_FONT));
     }
 }
 
@@ -119,6 +144,7 @@ void linklayers()
     linkcampaign();
     linkview();
     linkinterface();
+    linkparticleeffects();
 }
 
 int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
@@ -330,7 +356,7 @@ void initgame()
         gInputHandler = oninputevent;
         if (gTexturehandler) {
             gTexturehandler->loadtextures();
-            setfonttexture(gTexturehandler->gettextureid(TEX_FONT));
+            Font::setfont(gTexturehandler->gettextureid(TEX_FONT));
         }
         break;
     case 4:

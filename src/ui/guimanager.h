@@ -1,72 +1,195 @@
 #pragma once
-// The interface manager: panels, menu screens and the per-frame input pass.
-// It keeps only what the world asks of it: which panels are open, the menu screen's mode and
-// the frame's input flags. It builds no windows and draws no menu screens.
+// The GUI manager owns every window of the running game: the heads-up panels, the dialogs,
+// the message window, the research and design windows (each a PanelWindow kept in the open or
+// the closed list), the menu screens, the floating texts that rise from the cursor, and the
+// tooltip. One instance at a time, in gGuiManager; every new-game reset builds a new one.
+//
+// The open list's order is drawing and input order: its tail is on top.
 
 #include <cstdint>
+#include <string>
 
+#include "foundation/linklist.h"
+#include "ui/tooltip.h"
+#include "ui/widget.h"
 #include "world/interfacehooks.h"
 
 class Colony;
-class Widget;
+class GridLayout;
+class IconImage;
+class Image;
+class MenuScreen;
+class ScrollBar;
+class ScrollTextList;
+class Theme;
 
-// Written each frame by the themed widget under the mouse (its value), -1 none.
-extern int32_t gHoveredWidget;
+constexpr int GUI_PANEL_COUNT = 14;  // indices 0..13; 11 names no panel
+constexpr int PANEL_TOPBAR = 0;
+constexpr int PANEL_PLANETBAR = 1;
+// PANEL_BUILD, PANEL_COLONY and PANEL_MESSAGE, and the menu modes (MENU_*), are the world's.
+constexpr int PANEL_RESEARCH = 5;
+constexpr int PANEL_DESIGN = 6;
+constexpr int PANEL_COLONYLIST = 7;
+constexpr int PANEL_PLANETLIST = 8;
+constexpr int PANEL_COLONISE = 9;
+constexpr int PANEL_TRAVEL = 10;
+constexpr int PANEL_FLEET = 12;
+constexpr int PANEL_FLEETCOMPOSITION = 13;
 
-constexpr int GUI_PANEL_COUNT = 14;
+constexpr int32_t KEY_ESCAPE = 7;  // the game's key code of Esc
 
-// The panel indices and menu modes (PANEL_*, MENU_*) are the world's.
-struct MenuScreen {
-    int mode = 0;
-    int backmode = 0;
+// The two shared button themes of the game's windows.
+class DefaultThemes {
+  public:
+    DefaultThemes();
+    ~DefaultThemes();
+    DefaultThemes(const DefaultThemes&) = delete;
+    DefaultThemes& operator=(const DefaultThemes&) = delete;
+
+    Theme* buttontheme;
+    Theme* selectedtheme;
+};
+// The live manager's themes; null while none is built.
+extern DefaultThemes* gDefaultThemes;
+
+// A short-lived text or amount rising from where the cursor was and fading out in a second.
+class FloatingText : public linkable {
+  public:
+    FloatingText(float x, float y, uint32_t colour, int32_t amount, const std::string& text);
+    float x, y;
+    uint32_t colour;  // its alpha byte is replaced when drawn
+    int32_t amount;   // 0 shows text
+    uint8_t dead = 0;
+    float alpha = 1.0f;
+    std::string text;
 };
 
 class GuiManager {
-public:
+  public:
     GuiManager();
     ~GuiManager();
     GuiManager(const GuiManager&) = delete;
     GuiManager& operator=(const GuiManager&) = delete;
 
     static GuiManager* get();
-    void rebuild();
-    void update();
-    bool updatemenu();
-    void setmenu(int mode, int backmode);
-    bool drawmenu();
-    void handleinput();
-    void drawoverlay();
-    bool onkey(int key);
-    float aspect() const;
+    // Replaces the manager with a new one, keeping the open menu mode and the back mode. While
+    // a menu step or an input pass of the old manager is running, the old one is only taken
+    // out of service; it is deleted when that step returns.
+    static void rebuild();
 
-    Widget* panel(int index);
+    PanelWindow* panel(int index);
+    bool ispanelopen(int index);
     void showpanel(int index, bool show);
     void togglepanel(int index);
-    bool ispanelopen(int index) const;
-    void setcolony(Colony* colony);
 
-    uint8_t modalpanel = 0;
-    uint8_t battleview = 0;
+    void setmenu(int32_t mode, int32_t back);
+    // Opens a screen that is already built, as setmenu does with the one it builds.
+    void openmenu(MenuScreen* screen, int32_t back);
+    bool updatemenu();
+    bool onkey(int32_t key);
+    bool drawmenu();
+
+    void update();
+    void handleinput();
+    void drawoverlay();
+
+    void addfloatingtext(const char* text, uint32_t colour);
+    void addfloatingnumber(int32_t amount, uint32_t colour);
+    void setportrait(int32_t n);
+    void showgotobutton(bool show);
+    void showfinishbutton(bool show);
+    void showclosebutton(bool show);
+    void setcolony(Colony* colony);
+    void showtraveldialog(const std::string& text, const std::string& buttontext);
+    void showcolonisedialog(const std::string& text, bool enabled);
+    void showtechnology(int32_t id);
+    double aspect() const;
+    void viewport(double& x, double& y, double& aspect) const;
+    void buildpaneltop(float* x, float* y);
+
+    int32_t backmode = 0;
+    MenuScreen* menu = nullptr;      // shown now; null while the game view is shown
+    MenuScreen* nextmenu = nullptr;  // shown from the next frame; equal to menu when none is pending
+    linklist openwindows;
+    linklist closedwindows;
+    linklist floatingtexts;  // oldest first
+
+    PanelWindow* topbar = nullptr;
+    PanelWindow* buildpanel = nullptr;
+    PanelWindow* colonypanel = nullptr;
+    PanelWindow* colonylist = nullptr;
+    PanelWindow* colonisedialog = nullptr;
+    PanelWindow* traveldialog = nullptr;
+    PanelWindow* planetlist = nullptr;
+    PanelWindow* planetbar = nullptr;
+    PanelWindow* messagewindow = nullptr;
+    PanelWindow* fleetpanel = nullptr;
+    PanelWindow* fleetcomposition = nullptr;
+    PanelWindow* researchwindow = nullptr;
+    PanelWindow* designwindow = nullptr;
+
+    Widget* speedbuttons[4] = {};
+    GridLayout* buildgrid = nullptr;
+    Widget* gotobutton = nullptr;
+    Widget* finishbutton = nullptr;
+    Widget* closebutton = nullptr;
+    Widget* nextcolonybutton = nullptr;
+    Widget* prevcolonybutton = nullptr;
+    Image* portrait = nullptr;        // held by portraitframe's theme
+    Widget* portraitframe = nullptr;  // the message window's widget that shows the portrait
+    GridLayout* researchgrid = nullptr;
+    Theme* techpreview = nullptr;
+    ScrollTextList* techtext = nullptr;
+    ScrollBar* techscrollbar = nullptr;
+    GridLayout* chassisgrid = nullptr;
+    GridLayout* equipmentgrid = nullptr;
+    GridLayout* modulegrid = nullptr;
+
+    Tooltip tooltip;
+    uint8_t modal = 0;   // a modal panel (4, 5, 6, 9 or 10) is open
+    uint8_t battle = 0;  // the current planet is in combat
     int32_t hoveredplanet = -1;
     int32_t hoveredsystem = -1;
-    uint8_t newday = 0;
-    MenuScreen* menu = nullptr;  // the open menu screen, null when none
-    int32_t wheel = 0;
-    uint8_t shipdisplay = 0;
+
+    uint8_t newday = 0;        // a day passed since the panels were last refreshed
+    uint8_t shipdisplay = 0;   // the 3D view's ship-display flag
     Colony* colony = nullptr;  // shown in the colony panel
     // The save-name entry of the save-slot screen takes typed keys while it is active.
     bool nameentry = false;
 
-private:
+  private:
+    void build();
+    void clearmenus();
+    PanelWindow* makepanel(int index, int32_t anchor, bool open);
+    PanelWindow** panelslot(int index);
+    bool menustep();
     void refreshmodal();
 
-    bool open[GUI_PANEL_COUNT] = {};
-    bool menurequested = false;
-    int requestedmode = 0;
-    int requestedback = 0;
+    DefaultThemes* themes = nullptr;  // this manager's own, also in gDefaultThemes while it is live
+    TooltipHelpSink helpsink{&tooltip};
 };
 
 extern GuiManager* gGuiManager;
+
+// "<?n>": the markup that opens help region n.
+std::string hovertag(int32_t n);
+
+// Texture id of the icon atlas, -1 until a manager is built.
+extern int32_t gIconAtlasTexture;
+// Set by the Tab key: the game scene skips its 2D overlay while no modal window is open.
+extern uint8_t gHideInterface;
+// The portrait pictures by number.
+constexpr int32_t HEADPICTURE_COUNT = 20;
+extern const char* const gHeadPictures[HEADPICTURE_COUNT];
+
+// An icon of the atlas at cell (column, row); background -1 for none, else the cell
+// (background, 14).
+IconImage* makeiconimage(int32_t column, int32_t row, int32_t background);
+// A theme of the icon (normal), a copy of it with margin and bright background (hover) and the
+// disabled image.
+Theme* cloneiconimage(IconImage* image, Image* disabled);
+// The atlas cell of a chassis: u, v and the cell's size.
+void chassisicon(int32_t chassis, float* u, float* v, float* size);
 
 // Hides the message window while the mission runs.
 void closemessagepanel();

@@ -1,6 +1,7 @@
 #include "ui/interfacelink.h"
 
 #include "ui/guimanager.h"
+#include "ui/layout.h"
 #include "ui/playguide.h"
 #include "world/interfacehooks.h"
 
@@ -38,16 +39,14 @@ class GuiHooks : public InterfaceHooks {
         if (gGuiManager) gGuiManager->showpanel(index, show);
     }
     bool ispanelopen(int index) override { return gGuiManager && gGuiManager->ispanelopen(index); }
-    bool modalpanelopen() override { return gGuiManager && gGuiManager->modalpanel; }
+    bool modalpanelopen() override { return gGuiManager && gGuiManager->modal; }
     void setcolony(Colony* colony) override {
         if (gGuiManager) gGuiManager->setcolony(colony);
     }
     void closemessagepanel() override { ::closemessagepanel(); }
     void updateautosave(float frametime) override { ::updateautosave(frametime); }
     void clearhover() override { gHoveredWidget = -1; }
-    void clearwheel() override {
-        if (gGuiManager) gGuiManager->wheel = 0;
-    }
+    void clearwheel() override { gWheelSteps = 0; }
     void clearshipdisplay() override {
         if (gGuiManager) gGuiManager->shipdisplay = 0;
     }

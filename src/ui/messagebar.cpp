@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "campaign/gametext.h"
+#include "render/font.h"
 #include "render/gr.h"
+#include "render/mouse.h"
 #include "render/texturehandler.h"
 #include "ui/guimanager.h"
 #include "world/message.h"
@@ -15,21 +17,13 @@ namespace messageglue {
 
 float aspect() { return gGuiManager ? gGuiManager->aspect() : 4.0f / 3.0f; }
 
-// The bar's own mouse position: tests place it, nothing else moves it.
-namespace {
-double gMouseX = -10.0, gMouseY = -10.0;
-}
-void setmouse(double x, double y) {
-    gMouseX = x;
-    gMouseY = y;
-}
+// The interface's mouse; with none the pointer is far off the bar.
 void mouse(double& x, double& y) {
-    x = gMouseX;
-    y = gMouseY;
+    x = gMouse ? gMouse->x : -10.0;
+    y = gMouse ? gMouse->y : -10.0;
 }
 
-// The bar's icons go through the drawing layer. Text drawing draws nothing: there is no
-// font code to draw with.
+// The bar's icons and texts go through the drawing layer and the font.
 void enableblend() {
     grenable(GR_BLEND);
     grblendfunc(GR_SRCALPHA, GR_ONEMINUSSRCALPHA);
@@ -49,9 +43,13 @@ void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, 
     grvertex2(x0, y1);
     grend();
 }
-void drawtextright(const std::string&, float, float, float) {}
-void drawtextcentred(const std::string&, float, float, float) {}
-void drawtext(const std::string&, float, float, float) {}
+void drawtextright(const std::string& text, float x, float y, float size) {
+    ::drawtextright(text, x, y, size);
+}
+void drawtextcentred(const std::string& text, float x, float y, float size) {
+    ::drawtextcentred(text, x, y, size);
+}
+void drawtext(const std::string& text, float x, float y, float size) { drawtextleft(text, x, y, size); }
 void beginbar() {
     if (gTexturehandler) grbindtexture(GR_TEXTURE2D, gTexturehandler->gettextureid(TEX_SPACEICONS));
     grenable(GR_TEXTURE2D);

@@ -8,9 +8,8 @@
 namespace messageglue {
 
 float aspect();
+// The mouse in GUI units.
 void mouse(double& x, double& y);
-// Places the mouse the bar reads; the interface's own mouse is not wired to the bar.
-void setmouse(double x, double y);
 uint32_t currentcolour();
 void enableblend();
 void setcolour(uint32_t argb);

@@ -1,6 +1,7 @@
 // The world's hooks into the layers above it: each is the wired implementation, or the Null
 // one while none is wired.
 #include "world/campaignhooks.h"
+#include "world/effecthooks.h"
 #include "world/interfacehooks.h"
 #include "world/missionhooks.h"
 #include "world/viewhooks.h"
@@ -11,9 +12,11 @@ namespace {
 NullInterfaceHooks sNullInterface;
 NullViewHooks sNullView;
 NullCampaignHooks sNullCampaign;
+NullEffectHooks sNullEffects;
 InterfaceHooks* sInterface = &sNullInterface;
 ViewHooks* sView = &sNullView;
 CampaignHooks* sCampaign = &sNullCampaign;
+EffectHooks* sEffects = &sNullEffects;
 }  // namespace
 
 InterfaceHooks& interfacehooks() { return *sInterface; }
@@ -24,3 +27,6 @@ void setviewhooks(ViewHooks* hooks) { sView = hooks ? hooks : &sNullView; }
 
 CampaignHooks& campaignhooks() { return *sCampaign; }
 void setcampaignhooks(CampaignHooks* hooks) { sCampaign = hooks ? hooks : &sNullCampaign; }
+
+EffectHooks& effecthooks() { return *sEffects; }
+void seteffecthooks(EffectHooks* hooks) { sEffects = hooks ? hooks : &sNullEffects; }

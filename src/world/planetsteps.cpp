@@ -9,6 +9,7 @@
 #include "world/missionhooks.h"
 #include "foundation/gamerand.h"
 #include "world/building.h"
+#include "world/effecthooks.h"
 #include "world/colony.h"
 #include "world/design.h"
 #include "world/faction.h"
@@ -48,10 +49,17 @@ void postevent(MessageLog* log, Planet* p, int textid) {
   log->add(m, 1);
 }
 
-// Formation places and the sound and explosion of a bombardment hit do nothing: ships have
-// no formation places and there are no effects to spawn.
+// Formation places and the sound of a bombardment hit do nothing: ships have no formation
+// places and there is no sound for it.
 void takeformationplaces(Planet&, Game*) {}
-void bombardeffects(Planet&, int) {}
+
+// The explosion of a bombardment hit, at the sector in planet drawing coordinates (the
+// sector centre with z negated), relative to the planet centre.
+void bombardeffects(Planet& p, int s) {
+  if (!p.sectorx || !p.sectory || !p.sectorz) return;
+  const float at[3] = {float(p.sectorx[s]), float(p.sectory[s]), float(-p.sectorz[s])};
+  effecthooks().spawnexplosion(at, 0.02f);
+}
 }  // namespace
 
 void Planet::initalise() {

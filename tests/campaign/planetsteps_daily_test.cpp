@@ -2,6 +2,7 @@
 #include "world/message.h"
 #include "campaign/colony_fixture.h"
 #include "world/design.h"
+#include "world/effecthooks.h"
 #include "world/fleet.h"
 #include "world/ship.h"
 
@@ -221,6 +222,47 @@ TEST_F(PlanetSteps, BombardmentSparesTheHubAndThinsThePopulation) {
   EXPECT_EQ(planet().structures[centre()], BUILD_COLONYHQ);
   for (int i = 1; i < c->claimedcount; ++i) EXPECT_EQ(planet().structures[c->claimed[i]], -1);
   EXPECT_LT(c->populationcount, 1000000);
+}
+
+class RecordingEffects : public NullEffectHooks {
+ public:
+  struct Explosion {
+    float at[3];
+    float scale;
+  };
+  std::vector<Explosion> explosions;
+  void spawnexplosion(const float* at, float scale) override {
+    explosions.push_back({{at[0], at[1], at[2]}, scale});
+  }
+};
+
+TEST_F(PlanetSteps, EachBombardedStructureExplodesAtItsSector) {
+  RecordingEffects effects;
+  seteffecthooks(&effects);
+  Planet& p = planet();
+  const int n = p.sectorcount;
+  p.sectorx = new double[n];
+  p.sectory = new double[n];
+  p.sectorz = new double[n];
+  for (int s = 0; s < n; ++s) {
+    p.sectorx[s] = s;
+    p.sectory[s] = 0.5;
+    p.sectorz[s] = 2.0 * s;
+  }
+  const int target = cell(W, 1, 1);
+  p.structures[target] = BUILD_SOLAR;
+  p.bombard(400);
+  seteffecthooks(nullptr);
+  ASSERT_EQ(p.structures[target], -1);
+  ASSERT_FALSE(effects.explosions.empty());
+  size_t atarget = 0;
+  for (const auto& e : effects.explosions) {
+    EXPECT_FLOAT_EQ(e.scale, 0.02f);
+    EXPECT_FLOAT_EQ(e.at[1], 0.5f);
+    EXPECT_FLOAT_EQ(e.at[2], -2.0f * e.at[0]) << "drawing coordinates: z negated";
+    atarget += e.at[0] == float(target);
+  }
+  EXPECT_GE(atarget, 1u);
 }
 
 }  // namespace

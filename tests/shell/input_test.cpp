@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "ui/layout.h"
+#include "ui/menuscreen.h"
 #include "campaign/campaign.h"
 #include "campaign/mission.h"
 #include "foundation/packfile.h"
@@ -164,15 +166,16 @@ protected:
 TEST_F(ZoomTest, ZoomKeysAndWheelStopAtTheEndsOfTheViewLevels)
 {
     ASSERT_NE(gGuiManager, nullptr);
-    gGuiManager->menu = nullptr;
-    gGuiManager->modalpanel = 0;
-    gGuiManager->battleview = 0;
-    int wheel = gGuiManager->wheel;
+    gGuiManager->setmenu(-1, 0);
+        gGuiManager->updatemenu();
+    gGuiManager->modal = 0;
+    gGuiManager->battle = 0;
+    int wheel = gWheelSteps;
     game->viewlevel = 5;
     InputEvent x{4, 0, 38};
     oninputevent(&x);
     EXPECT_EQ(game->viewlevel, 5);
-    EXPECT_EQ(gGuiManager->wheel, wheel + 1); // the step still reaches the lists
+    EXPECT_EQ(gWheelSteps, wheel + 1); // the step still reaches the lists
     InputEvent z{4, 0, 40};
     oninputevent(&z);
     EXPECT_EQ(game->viewlevel, 4);
@@ -185,13 +188,13 @@ TEST_F(ZoomTest, ZoomKeysAndWheelStopAtTheEndsOfTheViewLevels)
     EXPECT_EQ(game->viewlevel, 1);
 
     // In the battle view the wheel zooms the battle, never below 0.
-    gGuiManager->battleview = 1;
+    gGuiManager->battle = 1;
     game->battlezoom = 1.0f;
     oninputevent(&forward);
     oninputevent(&forward);
     EXPECT_EQ(game->viewlevel, 2);
     EXPECT_FLOAT_EQ(game->battlezoom, 0.0f);
-    gGuiManager->battleview = 0;
+    gGuiManager->battle = 0;
 }
 
 // Own-colony cycling over a small system of five bodies, each a 3 x 3 grid of land, with
@@ -209,8 +212,9 @@ protected:
             makegrid(system->planets[i], 3, 3);
         game->currentsystem = system;
         game->currentplanet = &system->planets[1];
-        gGuiManager->menu = nullptr;
-        gGuiManager->modalpanel = 0;
+        gGuiManager->setmenu(-1, 0);
+        gGuiManager->updatemenu();
+        gGuiManager->modal = 0;
     }
     void found(int body, int faction) { new Colony(&system->planets[body], &gFactions[faction], 4); }
     int selectedindex() const { return game->currentplanet ? game->currentplanet->index : -1; }

@@ -1,12 +1,14 @@
-// The program's start-up wiring: the world's hooks answered by the campaign, the view and
-// the interface.
+// The program's start-up wiring: the world's hooks answered by the campaign, the view, the
+// interface and the particle system.
 #include <gtest/gtest.h>
 
 #include "campaign/campaign.h"
 #include "render/camera.h"
+#include "render/particles.h"
 #include "shell/program.h"
 #include "ui/guimanager.h"
 #include "world/campaignhooks.h"
+#include "world/effecthooks.h"
 #include "world/faction.h"
 #include "world/game.h"
 #include "world/interfacehooks.h"
@@ -38,6 +40,24 @@ TEST(LinkLayers, AGameBuiltAfterTheWiringHasItsCampaignViewAndInterface) {
     delete game;
     EXPECT_EQ(gGuiManager, nullptr);
     Faction::freeall();
+}
+
+TEST(LinkLayers, TheWorldsEffectsReachTheParticleSystem) {
+    seteffecthooks(nullptr);
+    ParticleSystem particles;
+    const float at[3] = {0, 0, 1};
+    effecthooks().spawnsparks(at, 1);
+    EXPECT_EQ(particles.count(PARTICLE_SPARKS), 0) << "unwired, nothing spawns";
+    linklayers();
+    effecthooks().spawnsparks(at, 1);
+    effecthooks().spawnexplosion(at, 1);
+    EXPECT_EQ(particles.count(PARTICLE_SPARKS), 66 * 2);
+    const float origin[3] = {1, 2, 3};
+    effecthooks().setparticleorigin(origin);
+    EXPECT_EQ(gParticleOrigin[2], 3.0f);
+    const float zero[3] = {0, 0, 0};
+    effecthooks().setparticleorigin(zero);
+    seteffecthooks(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/layout.h"
+#include "ui/menuscreen.h"
 #include "campaign/mission_fixture.h"
 #include "ui/guimanager.h"
 #include "campaign/gametext.h"

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/layout.h"
+#include "ui/menuscreen.h"
 #include "world/message.h"
 #include "campaign/mission.h"
 #include "render/camera.h"
@@ -65,6 +67,7 @@ protected:
         setmission(&mission);
         game = new Game;
         gGuiManager->setmenu(-1, 0);  // close the main menu: the world runs
+        gGuiManager->updatemenu();  // the screen closes in this step
     }
     void TearDown() override {
         delete game;
@@ -222,6 +225,7 @@ TEST_F(GameTest, DaysPerFrameBySpeed) {
     for (const Case& c : cases) {
         game->reset();
         gGuiManager->setmenu(-1, 0);
+        gGuiManager->updatemenu();  // the screen closes in this step
         makeuniverse();
         game->day = 1;
         setgamespeed(c.speed);
@@ -245,6 +249,7 @@ TEST_F(GameTest, RemainderRulesAndTheDayCap) {
     for (const Case& c : cases) {
         game->reset();
         gGuiManager->setmenu(-1, 0);
+        gGuiManager->updatemenu();  // the screen closes in this step
         makeuniverse();
         game->day = 1;
         game->month = 1;
@@ -347,6 +352,7 @@ TEST_F(GameTest, ColonyShipRangeAnnouncesNearbyBodies) {
     for (const Case& c : cases) {
         game->reset();
         gGuiManager->setmenu(-1, 0);
+        gGuiManager->updatemenu();  // the screen closes in this step
         mission.announce = true;
         game->allocatesystems(1);
         StarSystem& sys = game->systems[0];
@@ -422,10 +428,10 @@ TEST_F(GameTest, MenuScreenStopsTheWorld) {
     makeuniverse();
     setgamespeed(3);
     gGuiManager->setmenu(1, 0);
-    gGuiManager->wheel = 4;
+    gWheelSteps = 4;
     for (int i = 0; i < 5; ++i) frame();
     EXPECT_EQ(game->day, 19);
-    EXPECT_EQ(gGuiManager->wheel, 0);
+    EXPECT_EQ(gWheelSteps, 0);
     EXPECT_TRUE(mission.log.empty());
 }
 

@@ -11,6 +11,7 @@
 #include "world/message.h"
 #include "world/messageglue.h"
 #include "world/messagelog.h"
+#include "render/mouse.h"
 #include "world/clock.h"
 #include "campaign/colony_fixture.h"
 #include "world/sounddirector.h"
@@ -194,10 +195,15 @@ TEST_F(Messages, SlideInThenRestInTheSlot) {
   m->position(11, x, y);
   EXPECT_FLOAT_EQ(y, 0.425f);
   // Strictly inside the icon.
-  messageglue::setmouse(x0 + 0.03, 0.4);
+  Mouse mouse;
+  gMouse = &mouse;
+  mouse.x = x0 + 0.03;
+  mouse.y = 0.4;
   EXPECT_TRUE(m->hittest(11));
-  messageglue::setmouse(x0, 0.4);
+  mouse.x = x0;
   EXPECT_FALSE(m->hittest(11));
+  gMouse = nullptr;
+  EXPECT_FALSE(m->hittest(11)) << "no mouse, no hit";
   delete m;
 }
 

@@ -1,0 +1,462 @@
+// Drovanel's effect file: every technique the renderer, the model queue and the particles
+// select, in the platform's effect format (GLSL 330 blocks, techniques of passes).
+//
+// Surface normals arrive pointing inwards (the mesh loader's convention); the shaders turn
+// them round before lighting.
+//
+// Camera-facing sprites (stars, beams, halos, particles) arrive as their centre with the
+// corner offset in the normal slot; the vertex shaders expand them in clip space, scaled by
+// the projection's own x and y scale so that they match the processor's expansion.
+
+// ---------------------------------------------------------------------------------------
+// Sprites
+
+shader SpriteVS
+uniform mat4 g_mWVP;
+layout(location = DX_POSITION) in vec3 inPos;
+layout(location = DX_NORMAL) in vec3 inOffset;
+layout(location = DX_COLOR0) in vec4 inColour;
+layout(location = DX_TEXCOORD0) in vec2 inUV;
+out vec4 colour;
+out vec2 uv;
+void main()
+{
+    // Offsets carry the screen's aspect in x already: one scale for both axes.
+    float sy = length(vec3(g_mWVP[0][1], g_mWVP[1][1], g_mWVP[2][1]));
+    vec4 clip = g_mWVP * vec4(inPos, 1.0);
+    clip.xy += inOffset.xy * sy;
+    gl_Position = clip;
+    colour = inColour;
+    uv = inUV;
+}
+endshader
+
+shader ParticleVS
+uniform mat4 g_mWVP;
+layout(location = DX_POSITION) in vec3 inPos;
+layout(location = DX_NORMAL) in vec3 inOffset;
+layout(location = DX_COLOR0) in vec4 inColour;
+layout(location = DX_TEXCOORD0) in vec2 inUV;
+out vec4 colour;
+out vec2 uv;
+void main()
+{
+    // The offsets are in world units along the camera's right and up axes.
+    float sx = length(vec3(g_mWVP[0][0], g_mWVP[1][0], g_mWVP[2][0]));
+    float sy = length(vec3(g_mWVP[0][1], g_mWVP[1][1], g_mWVP[2][1]));
+    vec4 clip = g_mWVP * vec4(inPos, 1.0);
+    clip.xy += inOffset.xy * vec2(sx, sy);
+    gl_Position = clip;
+    colour = inColour;
+    uv = inUV;
+}
+endshader
+
+shader SpritePS
+uniform sampler2D g_txScene;
+in vec4 colour;
+in vec2 uv;
+void main() { dx_FragColor = texture(g_txScene, uv) * colour; }
+endshader
+
+// A star glow: the texture's soft disc with a hot, whitened centre.
+shader StarPS
+uniform sampler2D g_txScene;
+in vec4 colour;
+in vec2 uv;
+void main()
+{
+    vec4 t = texture(g_txScene, uv);
+    float core = smoothstep(0.22, 0.0, length(uv - vec2(0.5)));
+    vec3 c = mix(colour.rgb, vec3(1.0), core) * t.rgb;
+    dx_FragColor = vec4(c, t.a * colour.a);
+}
+endshader
+
+// A beam: bright along its middle line, fading across its width.
+shader BeamPS
+uniform sampler2D g_txScene;
+in vec4 colour;
+in vec2 uv;
+void main()
+{
+    vec4 t = texture(g_txScene, uv);
+    float across = 1.0 - abs(uv.x * 2.0 - 1.0);
+    float core = pow(across, 6.0);
+    vec3 c = mix(colour.rgb, vec3(1.0), core * 0.8) * (across + core);
+    dx_FragColor = vec4(c * t.rgb, colour.a * t.a);
+}
+endshader
+
+technique RenderStar
+pass P0
+vertexshader SpriteVS
+pixelshader StarPS
+renderstate ZWRITEENABLE FALSE
+renderstate CULLMODE NONE
+endpass
+endtechnique
+
+technique RenderBeam
+pass P0
+vertexshader SpriteVS
+pixelshader BeamPS
+renderstate ZWRITEENABLE FALSE
+endpass
+endtechnique
+
+technique RenderHalo
+pass P0
+vertexshader SpriteVS
+pixelshader SpritePS
+renderstate CULLMODE NONE
+renderstate SRCBLEND SRCALPHA
+renderstate DESTBLEND ONE
+endpass
+endtechnique
+
+technique RenderPtcl
+pass P0
+vertexshader ParticleVS
+pixelshader SpritePS
+renderstate ZWRITEENABLE FALSE
+renderstate CULLMODE NONE
+endpass
+endtechnique
+
+// ---------------------------------------------------------------------------------------
+// Bodies of the solar-system view and the asteroid belt (immediate vertices in world space)
+
+shader BodyVS
+uniform mat4 g_mWVP;
+uniform mat4 g_mWorld;
+layout(location = DX_POSITION) in vec3 inPos;
+layout(location = DX_NORMAL) in vec3 inNormal;
+layout(location = DX_COLOR0) in vec4 inColour;
+layout(location = DX_TEXCOORD0) in vec2 inUV;
+out vec3 worldPos;
+out vec3 normal;
+out vec4 colour;
+out vec2 uv;
+void main()
+{
+    gl_Position = g_mWVP * vec4(inPos, 1.0);
+    worldPos = (g_mWorld * vec4(inPos, 1.0)).xyz;
+    normal = inNormal;
+    colour = inColour;
+    uv = inUV;
+}
+endshader
+
+// Lit from the star at the centre of the system, with a rim of light at the edge.
+shader PlanetPS
+uniform sampler2D g_txScene;
+uniform vec4 g_vEye;
+uniform vec4 lhtDir = vec4(1.0, 0.0, 0.0, 1.0);
+uniform vec4 PlanetAmbient = vec4(0.16, 0.18, 0.24, 1.0);
+uniform vec4 PlanetFresnel = vec4(0.1, 0.1, 0.15, 1.0);
+in vec3 worldPos;
+in vec3 normal;
+in vec4 colour;
+in vec2 uv;
+void main()
+{
+    vec4 t = texture(g_txScene, uv) * colour;
+    vec3 n = -normalize(normal);
+    // The star sits at the origin; a body drawn at the origin itself glows evenly.
+    float d = length(worldPos);
+    vec3 l = d > 0.0001 ? -worldPos / d : normalize(lhtDir.xyz);
+    float lit = d > 0.0001 ? max(dot(n, l), 0.0) : 1.0;
+    vec3 v = normalize(g_vEye.xyz - worldPos);
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+    vec3 c = t.rgb * (lit + PlanetAmbient.rgb) + PlanetFresnel.rgb * rim * 4.0 * (0.3 + lit);
+    dx_FragColor = vec4(c, t.a);
+}
+endshader
+
+shader AsteroidPS
+uniform sampler2D g_txScene;
+in vec3 worldPos;
+in vec3 normal;
+in vec4 colour;
+in vec2 uv;
+void main()
+{
+    vec4 t = texture(g_txScene, uv) * colour;
+    vec3 n = -normalize(normal);
+    float d = length(worldPos);
+    float lit = d > 0.0001 ? max(dot(n, -worldPos / d), 0.0) * 0.8 + 0.35 : 1.0;
+    dx_FragColor = vec4(t.rgb * lit, t.a);
+}
+endshader
+
+technique RenderPlanet
+pass P0
+vertexshader BodyVS
+pixelshader PlanetPS
+endpass
+endtechnique
+
+technique RenderAsteroids
+pass P0
+vertexshader BodyVS
+pixelshader AsteroidPS
+renderstate CULLMODE NONE
+endpass
+endtechnique
+
+// ---------------------------------------------------------------------------------------
+// Mesh vertices: the close planet's surface, cloud shells, structures and ships
+
+shader MeshVS
+uniform mat4 g_mWVP;
+uniform mat4 g_mWorld;
+layout(location = DX_POSITION) in vec3 inPos;
+layout(location = DX_TEXCOORD0) in vec2 inUV;
+layout(location = DX_NORMAL) in vec3 inNormal;
+layout(location = DX_TANGENT) in vec3 inTangent;
+layout(location = DX_BINORMAL) in vec3 inBinormal;
+out vec3 worldPos;
+out vec3 normal;
+out vec3 tangent;
+out vec3 binormal;
+out vec2 uv;
+void main()
+{
+    gl_Position = g_mWVP * vec4(inPos, 1.0);
+    worldPos = (g_mWorld * vec4(inPos, 1.0)).xyz;
+    normal = (g_mWorld * vec4(inNormal, 0.0)).xyz;
+    tangent = (g_mWorld * vec4(inTangent, 0.0)).xyz;
+    binormal = (g_mWorld * vec4(inBinormal, 0.0)).xyz;
+    uv = inUV;
+}
+endshader
+
+shader SurfacePS
+uniform sampler2D g_txScene;
+uniform sampler2D g_txSceneNM;
+uniform vec4 g_vEye;
+uniform vec4 lhtDir = vec4(1.0, 0.0, 0.0, 1.0);
+uniform vec4 PlanetDiffuse = vec4(1.5, 1.45, 1.4, 1.0);
+uniform vec4 PlanetAmbient = vec4(0.3, 0.35, 0.45, 1.0);
+uniform vec4 PlanetFresnel = vec4(0.1, 0.1, 0.15, 1.0);
+in vec3 worldPos;
+in vec3 normal;
+in vec3 tangent;
+in vec3 binormal;
+in vec2 uv;
+// The normal from the normal map in world space; the geometric one without a tangent frame.
+vec3 mappednormal(sampler2D map, vec2 uv, vec3 n, vec3 t, vec3 b)
+{
+    vec3 g = length(n) > 0.0 ? -normalize(n) : vec3(0.0, 0.0, 1.0);
+    if (length(t) == 0.0 || length(b) == 0.0)
+        return g;
+    vec3 m = texture(map, uv).rgb * 2.0 - 1.0;
+    if (dot(m, m) < 0.01)
+        return g;
+    return normalize(normalize(t) * m.x + normalize(b) * m.y + g * m.z);
+}
+void main()
+{
+    vec4 t = texture(g_txScene, uv);
+    vec3 n = mappednormal(g_txSceneNM, uv, normal, tangent, binormal);
+    vec3 l = normalize(lhtDir.xyz);
+    float lit = max(dot(n, l), 0.0);
+    vec3 v = normalize(g_vEye.xyz - worldPos);
+    float rim = pow(1.0 - max(dot(-normalize(normal), v), 0.0), 3.0);
+    vec3 c = t.rgb * (PlanetDiffuse.rgb * lit * 0.6 + PlanetAmbient.rgb * 0.5) + PlanetFresnel.rgb * rim * 3.0;
+    dx_FragColor = vec4(c, 1.0);
+}
+endshader
+
+shader CloudVS
+uniform mat4 g_mWVP;
+uniform mat4 g_mWorld;
+uniform mat4 g_mNormal;
+layout(location = DX_POSITION) in vec3 inPos;
+layout(location = DX_TEXCOORD0) in vec2 inUV;
+layout(location = DX_NORMAL) in vec3 inNormal;
+out vec3 worldPos;
+out vec3 normal;
+out vec2 uv;
+void main()
+{
+    gl_Position = g_mWVP * vec4(inPos, 1.0);
+    worldPos = (g_mWorld * vec4(inPos, 1.0)).xyz;
+    normal = (g_mNormal * vec4(inNormal, 0.0)).xyz;
+    uv = inUV;
+}
+endshader
+
+shader CloudPS
+uniform sampler2D g_txScene;
+uniform vec4 g_vEye;
+uniform vec4 MaterialDiffuse = vec4(1.0);
+uniform vec4 lhtDir = vec4(1.0, 0.0, 0.0, 1.0);
+in vec3 worldPos;
+in vec3 normal;
+in vec2 uv;
+void main()
+{
+    vec4 t = texture(g_txScene, uv);
+    float density = max(max(t.r, t.g), t.b);
+    vec3 n = length(normal) > 0.0 ? -normalize(normal) : vec3(0.0, 0.0, 1.0);
+    float lit = abs(dot(n, normalize(lhtDir.xyz))) * 0.7 + 0.3;
+    dx_FragColor = vec4(MaterialDiffuse.rgb * lit, MaterialDiffuse.a * density * t.a);
+}
+endshader
+
+technique RenderPlanetSurface
+pass P0
+vertexshader MeshVS
+pixelshader SurfacePS
+endpass
+endtechnique
+
+technique RenderClouds
+pass P0
+vertexshader CloudVS
+pixelshader CloudPS
+renderstate CULLMODE NONE
+endpass
+endtechnique
+
+// Structures and ships: colour texture with normal map, a key light and a fill light,
+// ambient in proportion to the surface facing up or down, and a faction tint on the
+// texture's alpha mask.
+shader BuildPS
+uniform sampler2D g_txScene;
+uniform sampler2D g_txSceneNM;
+uniform vec4 g_vEye;
+uniform vec4 lhtDir = vec4(1.0, 0.0, 0.0, 1.0);
+uniform vec4 gLgtWS = vec4(1.0, 0.0, 0.0, 0.0);
+uniform vec4 lightDiffuse = vec4(1.6, 1.55, 1.5, 1.0);
+uniform vec4 lightFill = vec4(0.27, 0.54, 0.8, 1.0);
+uniform vec4 BuildAmbiO = vec4(0.15, 0.15, 0.15, 1.0);
+uniform vec4 BuildAmbiB = vec4(0.15, 0.15, 0.15, 1.0);
+uniform vec4 g_FactionCol = vec4(1.0);
+in vec3 worldPos;
+in vec3 normal;
+in vec3 tangent;
+in vec3 binormal;
+in vec2 uv;
+// The normal from the normal map in world space; the geometric one without a tangent frame.
+vec3 mappednormal(sampler2D map, vec2 uv, vec3 n, vec3 t, vec3 b)
+{
+    vec3 g = length(n) > 0.0 ? -normalize(n) : vec3(0.0, 0.0, 1.0);
+    if (length(t) == 0.0 || length(b) == 0.0)
+        return g;
+    vec3 m = texture(map, uv).rgb * 2.0 - 1.0;
+    if (dot(m, m) < 0.01)
+        return g;
+    return normalize(normalize(t) * m.x + normalize(b) * m.y + g * m.z);
+}
+void main()
+{
+    vec4 t = texture(g_txScene, uv);
+    vec3 n = mappednormal(g_txSceneNM, uv, normal, tangent, binormal);
+    vec3 key = normalize(lhtDir.xyz);
+    float lit = max(dot(n, key), 0.0);
+    float fill = max(dot(n, -key), 0.0);
+    vec3 up = length(worldPos) > 0.0 ? normalize(worldPos) : vec3(0.0, 0.0, 1.0);
+    float facing = dot(n, up) * 0.5 + 0.5;
+    vec3 ambient = mix(BuildAmbiB.rgb, BuildAmbiO.rgb, facing) * 2.0;
+    vec3 v = normalize(g_vEye.xyz - worldPos);
+    vec3 h = normalize(key + v);
+    float spec = pow(max(dot(n, h), 0.0), 24.0) * 0.35 * lit;
+    vec3 albedo = mix(t.rgb, t.rgb * g_FactionCol.rgb, (1.0 - t.a) * 0.8);
+    vec3 c = albedo * (lightDiffuse.rgb * lit * 0.55 + lightFill.rgb * fill * 0.4 + ambient) + spec;
+    dx_FragColor = vec4(c, 1.0);
+}
+endshader
+
+shader BuildBrightPS
+uniform sampler2D g_txScene;
+uniform sampler2D g_txSceneNM;
+uniform vec4 lhtDir = vec4(1.0, 0.0, 0.0, 1.0);
+uniform vec4 lightDiffuse = vec4(1.6, 1.55, 1.5, 1.0);
+uniform vec4 BuildAmbiO = vec4(0.15, 0.15, 0.15, 1.0);
+uniform vec4 g_FactionCol = vec4(1.0);
+in vec3 worldPos;
+in vec3 normal;
+in vec3 tangent;
+in vec3 binormal;
+in vec2 uv;
+// The normal from the normal map in world space; the geometric one without a tangent frame.
+vec3 mappednormal(sampler2D map, vec2 uv, vec3 n, vec3 t, vec3 b)
+{
+    vec3 g = length(n) > 0.0 ? -normalize(n) : vec3(0.0, 0.0, 1.0);
+    if (length(t) == 0.0 || length(b) == 0.0)
+        return g;
+    vec3 m = texture(map, uv).rgb * 2.0 - 1.0;
+    if (dot(m, m) < 0.01)
+        return g;
+    return normalize(normalize(t) * m.x + normalize(b) * m.y + g * m.z);
+}
+void main()
+{
+    vec4 t = texture(g_txScene, uv);
+    vec3 n = mappednormal(g_txSceneNM, uv, normal, tangent, binormal);
+    float lit = max(dot(n, normalize(lhtDir.xyz)), 0.0);
+    vec3 albedo = mix(t.rgb, t.rgb * g_FactionCol.rgb, (1.0 - t.a) * 0.8);
+    // Lit windows and hull lights: never darker than the texture itself.
+    vec3 c = albedo * (0.85 + lightDiffuse.rgb * lit * 0.35 + BuildAmbiO.rgb);
+    dx_FragColor = vec4(c, 1.0);
+}
+endshader
+
+// Glass, domes and fields drawn last over the rest: the texture's alpha is the coverage.
+shader BuildAPS
+uniform sampler2D g_txScene;
+uniform vec4 g_vEye;
+uniform vec4 lhtDir = vec4(1.0, 0.0, 0.0, 1.0);
+uniform vec4 lightDiffuse = vec4(1.6, 1.55, 1.5, 1.0);
+in vec3 worldPos;
+in vec3 normal;
+in vec3 tangent;
+in vec3 binormal;
+in vec2 uv;
+void main()
+{
+    vec4 t = texture(g_txScene, uv);
+    vec3 n = length(normal) > 0.0 ? -normalize(normal) : vec3(0.0, 0.0, 1.0);
+    vec3 v = normalize(g_vEye.xyz - worldPos);
+    float rim = pow(1.0 - abs(dot(n, v)), 2.0);
+    float lit = max(dot(n, normalize(lhtDir.xyz)), 0.0);
+    vec3 c = t.rgb * (0.4 + lightDiffuse.rgb * lit * 0.5) + vec3(0.3, 0.5, 0.7) * rim;
+    dx_FragColor = vec4(c, clamp(t.a * 0.6 + rim * 0.4, 0.0, 1.0));
+}
+endshader
+
+technique RenderBuild
+pass P0
+vertexshader MeshVS
+pixelshader BuildPS
+endpass
+endtechnique
+
+technique RenderBuildBright
+pass P0
+vertexshader MeshVS
+pixelshader BuildBrightPS
+endpass
+endtechnique
+
+technique RenderBuildA
+pass P0
+vertexshader MeshVS
+pixelshader BuildAPS
+renderstate ALPHABLENDENABLE TRUE
+renderstate SRCBLEND SRCALPHA
+renderstate DESTBLEND INVSRCALPHA
+renderstate ZWRITEENABLE FALSE
+renderstate CULLMODE NONE
+endpass
+endtechnique
+
+technique RenderSurf
+pass P0
+vertexshader MeshVS
+pixelshader BuildPS
+endpass
+endtechnique

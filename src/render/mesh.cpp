@@ -1,0 +1,346 @@
+#include "render/mesh.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <tuple>
+
+#include "foundation/packfile.h"
+#include "render/batches.h"
+#include "render/renderer.h"
+
+bool gSmoothPerPart = true;
+
+namespace {
+
+constexpr int kShareWindow = 500;  // corners looked back at for sharing
+
+bool isspace_(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+char* skipspace(char* s) {
+    while (*s && isspace_(*s)) ++s;
+    return s;
+}
+
+// The next number at the front of the arguments; malformed or missing reads as 0.
+float takenumber(char*& args) {
+    args = skipspace(args);
+    char* end = args;
+    while (*end && !isspace_(*end)) ++end;
+    char saved = *end;
+    *end = '\0';
+    float f = std::strtof(args, nullptr);
+    *end = saved;
+    args = end;
+    return std::isfinite(f) ? f : 0.0f;
+}
+
+// A decimal index; true when it was all digits (an empty part reads as 0).
+bool readindex(const char* s, const char* end, long& out) {
+    out = 0;
+    for (const char* p = s; p < end; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        out = out * 10 + (*p - '0');
+        if (out > 0x7FFFFFFF) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Parsing
+
+ObjMeshData::ObjMeshData() : positions(3, 0.0f), normals(3, 0.0f), texcoords(2, 0.0f) {}
+
+void ObjMeshData::load(const char* file) {
+    DataFile f;
+    if (!f.open(file, "r")) return;
+    parse(f);
+}
+
+void ObjMeshData::parse(DataFile& file) {
+    char line[256];
+    while (file.getline(line, sizeof line)) parseline(line);
+}
+
+void ObjMeshData::parseline(char* line) {
+    // The line end goes; tabs and stray carriage returns are spaces.
+    size_t len = std::strlen(line);
+    while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r')) line[--len] = '\0';
+    for (char* p = line; *p; ++p)
+        if (isspace_(*p)) *p = ' ';
+    char* space = std::strchr(line, ' ');
+    if (!space) return;
+    *space = '\0';
+    char* args = space + 1;
+    if (!std::strcmp(line, "v")) {
+        for (int i = 0; i < 3; ++i) positions.push_back(takenumber(args));
+    } else if (!std::strcmp(line, "vt")) {
+        for (int i = 0; i < 2; ++i) texcoords.push_back(takenumber(args));
+    } else if (!std::strcmp(line, "vn")) {
+        for (int i = 0; i < 3; ++i) normals.push_back(takenumber(args));
+    } else if (!std::strcmp(line, "f")) {
+        parseface(args);
+    }
+}
+
+int32_t ObjMeshData::corner(int32_t p, int32_t t, int32_t n) {
+    int32_t total = int32_t(cornercount());
+    for (int32_t i = total - 1, looked = 0; i >= 0 && looked < kShareWindow; --i, ++looked) {
+        const int32_t* c = &corners[size_t(i) * 3];
+        if (c[0] == p && c[1] == t && c[2] == n) return i;
+    }
+    corners.push_back(p);
+    corners.push_back(t);
+    corners.push_back(n);
+    return total;
+}
+
+void ObjMeshData::parseface(char* args) {
+    size_t len = std::strlen(args);
+    while (len > 0 && isspace_(args[len - 1])) args[--len] = '\0';
+    int32_t first = -1, prev = -1;
+    int taken = 0;
+    char* s = args;
+    while (*(s = skipspace(s))) {
+        // The corner runs up to the first character below '/' (a space, '-', '.').
+        char* end = s;
+        while (*end && *end >= '/') ++end;
+        if (end == s) {
+            // Nothing readable (a relative index such as "-1"): leave out the whole token.
+            while (*s && !isspace_(*s)) ++s;
+            ++badcorners;
+            continue;
+        }
+        long part[3] = {0, 0, 0};
+        bool ok = true;
+        const char* q = s;
+        for (int k = 0; k < 3 && ok; ++k) {
+            const char* slash = q;
+            while (slash < end && *slash != '/') ++slash;
+            ok = readindex(q, slash, part[k]);
+            if (slash >= end) {
+                q = end;
+                break;
+            }
+            q = slash + 1;
+            if (k == 2) ok = false;  // a fourth part
+        }
+        // The corner must name a position and every index must be inside its list.
+        ok = ok && part[0] >= 1 && size_t(part[0]) < positions.size() / 3 &&
+             size_t(part[1]) < texcoords.size() / 2 && size_t(part[2]) < normals.size() / 3;
+        // The rest of a malformed token (such as "1.5") is left out with it.
+        while (*end && !isspace_(*end)) ++end;
+        s = end;
+        if (!ok) {
+            ++badcorners;
+            continue;
+        }
+        int32_t c = corner(int32_t(part[0]), int32_t(part[1]), int32_t(part[2]));
+        if (taken == 0) {
+            first = c;
+        } else if (taken >= 2) {
+            triangles.push_back(first);
+            triangles.push_back(prev);
+            triangles.push_back(c);
+        }
+        prev = c;
+        ++taken;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Meshes
+
+Mesh::Mesh(int32_t i, const std::string& n) : NamedResource(n), id(i) {}
+
+Mesh::~Mesh() {
+    delete buffers;
+    buffers = nullptr;
+    delete unindexed;
+    unindexed = nullptr;
+}
+
+void Mesh::load(const char* file) {
+    delete buffers;
+    buffers = nullptr;
+    delete unindexed;
+    unindexed = nullptr;
+    ObjMeshData data;
+    data.load(file);
+    size_t corners = data.cornercount();
+    size_t triangles = data.trianglecount();
+    if (data.badcorners)
+        std::fprintf(stderr, "%s: %d face corners left out for indices outside the lists\n", file,
+                     data.badcorners);
+    if (corners > MESH_MAXVERTICES) {
+        std::fprintf(stderr, "%s: %zu corners, more than the %zu a mesh holds; not loaded\n", file, corners,
+                     MESH_MAXVERTICES);
+        return;
+    }
+    if (!corners || !triangles) return;
+    auto* b = new MeshBuffers;
+    b->vertexcount = uint32_t(corners);
+    b->trianglecount = uint32_t(triangles);
+    b->indexcount = uint32_t(triangles * 3);
+    b->vertexsize = sizeof(MeshVertex);
+    b->create();
+    auto* v = static_cast<MeshVertex*>(b->lockvertices());
+    uint16_t* idx = b->lockindices();
+    if (!v || !idx) {
+        if (v) b->unlockvertices();
+        if (idx) b->unlockindices();
+        delete b;
+        return;
+    }
+    for (size_t i = 0; i < corners; ++i) {
+        const int32_t* c = &data.corners[i * 3];
+        MeshVertex& o = v[i];
+        std::memset(&o, 0, sizeof o);
+        const float* p = &data.positions[size_t(c[0]) * 3];
+        o.x = p[0], o.y = p[1], o.z = p[2];
+        if (c[2]) {
+            const float* n = &data.normals[size_t(c[2]) * 3];
+            o.nx = -n[0], o.ny = -n[1], o.nz = -n[2];
+        }
+        if (c[1]) {
+            const float* t = &data.texcoords[size_t(c[1]) * 2];
+            o.u = t[0];
+            o.v = 1.0f - t[1];
+        }
+    }
+    for (size_t i = 0; i < triangles; ++i) {
+        idx[i * 3] = uint16_t(data.triangles[i * 3]);
+        idx[i * 3 + 1] = uint16_t(data.triangles[i * 3 + 2]);
+        idx[i * 3 + 2] = uint16_t(data.triangles[i * 3 + 1]);
+    }
+    b->unlockindices();
+    b->unlockvertices();
+    buffers = b;
+}
+
+void Mesh::computeframes() {
+    if (!buffers) return;
+    auto* v = static_cast<MeshVertex*>(buffers->lockvertices());
+    uint16_t* idx = buffers->lockindices();
+    if (!v || !idx) {
+        if (v) buffers->unlockvertices();
+        if (idx) buffers->unlockindices();
+        return;
+    }
+    const uint32_t nv = buffers->vertexcount;
+    const uint32_t nt = buffers->trianglecount;
+    struct Frame {
+        D3DXVECTOR3 n{0, 0, 0}, t{0, 0, 0}, b{0, 0, 0};
+    };
+    std::vector<Frame> sums(nv);
+    for (uint32_t f = 0; f < nt; ++f) {
+        uint16_t i0 = idx[f * 3], i1 = idx[f * 3 + 1], i2 = idx[f * 3 + 2];
+        if (i0 >= nv || i1 >= nv || i2 >= nv) continue;
+        const MeshVertex &a = v[i0], &b = v[i1], &c = v[i2];
+        D3DXVECTOR3 e1(b.x - a.x, b.y - a.y, b.z - a.z), e2(c.x - a.x, c.y - a.y, c.z - a.z);
+        D3DXVECTOR3 n(e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x);
+        float len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        if (len != 0.0f) n /= len;
+        float du1 = b.u - a.u, dv1 = b.v - a.v, du2 = c.u - a.u, dv2 = c.v - a.v;
+        float det = du1 * dv2 - du2 * dv1;
+        // A triangle of zero texture area has no tangent direction: it adds only its normal.
+        bool tangents = det != 0.0f && std::isfinite(1.0f / det);
+        D3DXVECTOR3 t(0, 0, 0), bn(0, 0, 0);
+        if (tangents) {
+            float r = 1.0f / det;
+            t = (e1 * dv2 - e2 * dv1) * r;
+            bn = (e2 * du1 - e1 * du2) * r;
+        }
+        for (uint16_t i : {i0, i1, i2}) {
+            sums[i].n += n;
+            sums[i].t += t;
+            sums[i].b += bn;
+        }
+    }
+    // Groups: connected parts while gSmoothPerPart, else one group.
+    std::vector<int32_t> group(nv, 0);
+    if (gSmoothPerPart) {
+        std::vector<std::vector<uint32_t>> neighbours(nv);
+        for (uint32_t f = 0; f < nt; ++f) {
+            uint16_t k[3] = {idx[f * 3], idx[f * 3 + 1], idx[f * 3 + 2]};
+            if (k[0] >= nv || k[1] >= nv || k[2] >= nv) continue;
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b)
+                    if (a != b) neighbours[k[a]].push_back(k[b]);
+        }
+        std::fill(group.begin(), group.end(), -1);
+        int32_t parts = 0;
+        std::deque<uint32_t> queue;
+        for (uint32_t i = 0; i < nv; ++i) {
+            if (group[i] >= 0) continue;
+            group[i] = parts;
+            queue.push_back(i);
+            while (!queue.empty()) {
+                uint32_t j = queue.front();
+                queue.pop_front();
+                for (uint32_t k : neighbours[j])
+                    if (group[k] < 0) {
+                        group[k] = parts;
+                        queue.push_back(k);
+                    }
+            }
+            ++parts;
+        }
+    }
+    // Vertices of one group at exactly the same position share their summed frame.
+    // (+0.0f turns -0 into 0, which compare equal.)
+    using Key = std::tuple<int32_t, float, float, float>;
+    std::map<Key, Frame> shared;
+    for (uint32_t i = 0; i < nv; ++i) {
+        Frame& s = shared[Key(group[i], v[i].x + 0.0f, v[i].y + 0.0f, v[i].z + 0.0f)];
+        s.n += sums[i].n;
+        s.t += sums[i].t;
+        s.b += sums[i].b;
+    }
+    auto unit = [](D3DXVECTOR3 a) {
+        float len = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+        return len != 0.0f ? a / len : a;
+    };
+    for (uint32_t i = 0; i < nv; ++i) {
+        const Frame& s = shared[Key(group[i], v[i].x + 0.0f, v[i].y + 0.0f, v[i].z + 0.0f)];
+        D3DXVECTOR3 n = unit(s.n), t = unit(s.t), b = unit(s.b);
+        v[i].nx = n.x, v[i].ny = n.y, v[i].nz = n.z;
+        v[i].tx = t.x, v[i].ty = t.y, v[i].tz = t.z;
+        v[i].bx = b.x, v[i].by = b.y, v[i].bz = b.z;
+    }
+    buffers->unlockindices();
+    buffers->unlockvertices();
+}
+
+void createmesh(Mesh** out, int32_t id, const std::string& name) {
+    auto* m = new Mesh(id, name);
+    m->load(name.c_str());
+    *out = m;
+}
+
+void transformmeshpositions(Mesh* mesh, const D3DXMATRIX& m) {
+    if (!mesh || !mesh->buffers) return;
+    auto* v = static_cast<MeshVertex*>(mesh->buffers->lockvertices());
+    if (!v) return;
+    for (uint32_t i = 0; i < mesh->buffers->vertexcount; ++i) {
+        D3DXVECTOR3 p(v[i].x, v[i].y, v[i].z), r;
+        D3DXVec3TransformCoord(&r, &p, &m);
+        v[i].x = r.x, v[i].y = r.y, v[i].z = r.z;
+    }
+    mesh->buffers->unlockvertices();
+}
+
+Mesh* loadmodelmesh(const std::string& file) {
+    if (!gRenderer) return nullptr;
+    if (Mesh* m = gRenderer->findmesh(file)) return m;
+    Mesh* m = gRenderer->getmesh(gRenderer->loadmesh(file));
+    if (!m) return nullptr;
+    transformmeshpositions(m, D3DXMATRIX(0, 0, 0.1f, 0, 0.1f, 0, 0, 0, 0, 0.1f, 0, 0, 0, 0, 0, 1));
+    m->computeframes();
+    return m;
+}

@@ -1,0 +1,224 @@
+// Models and the model queue: shared materials, buckets and draw order, passes on both
+// paths, animated parts, the queue's limit and meshes without buffers.
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "render/fakedevice.h"
+#include "render/renderer_fixture.h"
+
+namespace {
+
+// Records which vertex buffer each indexed draw used, in order.
+class DrawOrderDevice : public RecordingDevice {
+  public:
+    IDirect3DVertexBuffer9* stream = nullptr;
+    std::vector<IDirect3DVertexBuffer9*> drawn;
+    std::vector<DWORD> blending;  // alpha blending at each draw
+    HRESULT SetStreamSource(UINT, IDirect3DVertexBuffer9* vb, UINT, UINT) override {
+        stream = vb;
+        return D3D_OK;
+    }
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE, INT, UINT, UINT, UINT, UINT) override {
+        drawn.push_back(stream);
+        blending.push_back(states[D3DRS_ALPHABLENDENABLE]);
+        return D3D_OK;
+    }
+};
+
+// A 24-bit bitmap file of one colour, as file contents.
+std::string solidbmp(uint32_t argb) {
+    std::string path = std::string(DROVANEL_TEST_HOME) + "/solid" + std::to_string(::getpid()) + ".bmp";
+    uint32_t px[16];
+    for (uint32_t& p : px) p = argb;
+    writebmp(path.c_str(), px, 16, 4, 4, false);
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    std::remove(path.c_str());
+    return s.str();
+}
+
+const char* kTri = "v 0 0 0\nv 0 10 0\nv 0 0 10\nvt 0 0\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n";
+
+void nomotion() {}
+void lift() { grtranslate(0, 1, 0); }
+
+int instances(Material* m) {
+    int n = 0;
+    for (ModelInstance* r = m ? m->instances : nullptr; r; r = r->next) ++n;
+    return n;
+}
+
+}  // namespace
+
+class Models : public RendererTest {
+  protected:
+    std::unique_ptr<ScratchPack> files;
+    void SetUp() override {
+        RendererTest::SetUp();
+        files = std::make_unique<ScratchPack>(std::map<std::string, std::string>{
+            {"Things/Hut.obj", kTri},
+            {"Things/Dome.obj", kTri},
+            {"Things/Arm.obj", kTri},
+            {"Things/HutCol.BMP", solidbmp(0xFF20C020u)},
+            {"Things/DomeCol.BMP", solidbmp(0xFFC02020u)},
+        });
+        camera();
+    }
+    void TearDown() override {
+        files.reset();
+        RendererTest::TearDown();
+    }
+    ModelQueue& queue() { return renderer->modelqueue; }
+};
+
+TEST_F(Models, EqualKeysShareOneMaterial) {
+    setmodeltechnique("RenderBuild");
+    Model* a = loadmodel("Things/Hut", nullptr);
+    Model* b = loadmodel("Things/Hut", nullptr);
+    setmodeltechnique("RenderBuildBright");
+    Model* c = loadmodel("Things/Hut", nullptr);
+    Model* d = loadmodelretextured("Things/Dome", "Things/Hut");
+    auto* ma = dynamic_cast<MeshModel*>(a);
+    auto* mb = dynamic_cast<MeshModel*>(b);
+    auto* mc = dynamic_cast<MeshModel*>(c);
+    auto* md = dynamic_cast<MeshModel*>(d);
+    EXPECT_EQ(ma->materials[0], mb->materials[0]);
+    EXPECT_NE(ma->materials[0], mc->materials[0]) << "same textures, other technique";
+    EXPECT_EQ(md->materials[0], mc->materials[0]) << "the Hut textures with the technique in force";
+    EXPECT_EQ(ma->meshes[0], mb->meshes[0]) << "meshes are shared by file name";
+    EXPECT_EQ(ma->materials[1], nullptr);
+    EXPECT_EQ(queue().buckets[1].size(), 2u);
+    EXPECT_EQ(ma->materials[0]->technique, std::string("RenderBuild"));
+    for (Model* m : {a, b, c, d}) delete m;
+}
+
+TEST_F(Models, SecondPassAndPartMaterialsGoToTheirBuckets) {
+    setmodeltechnique("RenderBuild");
+    auto* two = dynamic_cast<MeshModel*>(loadmodel("Things/Hut", "Things/Dome"));
+    ASSERT_NE(two->materials[1], nullptr);
+    EXPECT_EQ(two->materials[1]->technique, gSecondPassTechnique);
+    EXPECT_EQ(two->materials[1]->flags, MATERIAL_SECONDPASS);
+    EXPECT_EQ(two->materials[1]->colour, two->materials[0]->colour) << "textures of the first name";
+    EXPECT_EQ(queue().buckets[2].size(), 1u);
+    auto* anim = dynamic_cast<AnimatedModel*>(loadmodelwithpart("Things/Hut", "Things/Arm", nomotion));
+    EXPECT_EQ(anim->partmaterial->technique, std::string("RenderBuild"));
+    EXPECT_EQ(anim->partmaterial->flags, MATERIAL_PART);
+    EXPECT_EQ(queue().buckets[0].size(), 1u);
+    EXPECT_EQ(anim->bodymaterial, two->materials[0]);
+    auto* retex =
+        dynamic_cast<AnimatedModel*>(loadanimatedmodel("Things/Dome", "Things/Arm", "Things/Hut", nomotion));
+    EXPECT_EQ(retex->partmaterial, anim->partmaterial);
+    EXPECT_EQ(retex->body, two->meshes[1]);
+    delete two;
+    delete anim;
+    delete retex;
+}
+
+TEST_F(Models, AnimatedModelsGivePartThenBodyInTheFirstPassOnly) {
+    setmodeltechnique("RenderBuild");
+    auto* anim = dynamic_cast<AnimatedModel*>(loadmodelwithpart("Things/Hut", "Things/Arm", lift));
+    D3DXMATRIX m;
+    D3DXMatrixTranslation(&m, 5, 0, 0);
+    anim->submit(1, m);
+    EXPECT_EQ(instances(anim->partmaterial) + instances(anim->bodymaterial), 0);
+    anim->submit(0, m);
+    ASSERT_EQ(instances(anim->partmaterial), 1);
+    ASSERT_EQ(instances(anim->bodymaterial), 1);
+    EXPECT_EQ(anim->bodymaterial->instances->matrix[12], 5.0f);
+    EXPECT_EQ(anim->partmaterial->instances->matrix[12], 5.0f);
+    EXPECT_EQ(anim->partmaterial->instances->matrix[13], 1.0f) << "the part's motion";
+    EXPECT_EQ(grworldmatrix()->_42, 0.0f) << "the stack is back";
+    giveinstances(anim->partmaterial->instances);
+    giveinstances(anim->bodymaterial->instances);
+    anim->partmaterial->instances = anim->bodymaterial->instances = nullptr;
+    delete anim;
+}
+
+TEST_F(Models, FlushDrawsBucketByBucketWithThreeFixedPassesForTheSecondPass) {
+    setmodeltechnique("RenderBuild");
+    auto* two = dynamic_cast<MeshModel*>(loadmodel("Things/Dome", "Things/Hut"));
+    auto* one = dynamic_cast<MeshModel*>(loadmodel("Things/Hut", nullptr));
+    auto* anim = dynamic_cast<AnimatedModel*>(loadmodelwithpart("Things/Hut", "Things/Arm", nomotion));
+    IDirect3DVertexBuffer9* dome = two->meshes[0]->buffers->vertices;
+    IDirect3DVertexBuffer9* hut = one->meshes[0]->buffers->vertices;
+    IDirect3DVertexBuffer9* arm = anim->part->buffers->vertices;
+    ASSERT_NE(dome, hut);
+    queue().add(two);  // queued first, its blended pass still comes last
+    queue().add(one);
+    queue().add(one);  // twice: drawn twice
+    queue().add(anim);
+    gUseShaders = 0;
+    DrawOrderDevice rec;
+    IDirect3DDevice9* real = gDevice;
+    gDevice = &rec;
+    queue().flush();
+    gDevice = real;
+    // Bucket 0: the arm. Bucket 1 (Dome textures, then Hut textures in creation order): the
+    // dome of the two-pass model, the hut twice and the animated body. Bucket 2: the second
+    // mesh of the two-pass model in two of its three passes, blended.
+    std::vector<IDirect3DVertexBuffer9*> expected = {arm, dome, hut, hut, hut, hut, hut};
+    EXPECT_EQ(rec.drawn, expected);
+    ASSERT_EQ(rec.blending.size(), expected.size());
+    EXPECT_EQ(rec.blending[2], DWORD(FALSE));
+    EXPECT_EQ(rec.blending[5], DWORD(TRUE));
+    EXPECT_EQ(rec.blending[6], DWORD(TRUE));
+    EXPECT_EQ(rec.states[D3DRS_ALPHABLENDENABLE], DWORD(FALSE));
+    EXPECT_EQ(rec.states[D3DRS_ALPHATESTENABLE], DWORD(TRUE)) << "alpha testing back on";
+    EXPECT_EQ(queue().count, 0);
+    for (auto& bucket : queue().buckets)
+        for (Material* m : bucket) EXPECT_EQ(m->instances, nullptr);
+    delete two;
+    delete one;
+    delete anim;
+}
+
+TEST_F(Models, QueueHolds2048AndSkipsMeshesWithoutBuffers) {
+    setmodeltechnique("RenderBuild");
+    Model* missing = loadmodel("Things/Nothing", nullptr);
+    for (int i = 0; i < MODELQUEUE_SIZE + 5; ++i) queue().add(missing);
+    EXPECT_EQ(queue().count, MODELQUEUE_SIZE);
+    for (int fx : {1, 0}) {
+        gUseShaders = uint8_t(fx);
+        DrawOrderDevice rec;
+        IDirect3DDevice9* real = gDevice;
+        if (!fx) gDevice = &rec;
+        queue().flush();
+        gDevice = real;
+        EXPECT_TRUE(rec.drawn.empty());
+        EXPECT_EQ(queue().count, 0);
+        queue().add(missing);
+    }
+    queue().count = 0;
+    delete missing;
+}
+
+TEST_F(Models, FlushedModelsAppearOnBothPaths) {
+    setmodeltechnique("RenderBuild");
+    Model* hut = loadmodel("Things/Hut", nullptr);
+    for (int fx : {1, 0}) {
+        gUseShaders = uint8_t(fx);
+        grclear(GR_COLOURBIT | GR_DEPTHBIT);
+        camera();
+        grdisable(GR_CULLFACE);
+        grpushmatrix();
+        grtranslate(-0.3f, -0.3f, -3);  // the centre of the view inside the triangle
+        queue().add(hut);
+        grpopmatrix();
+        queue().flush();
+        std::vector<D3DCOLOR> px = readback();
+        save(px, fx ? "models_fx.bmp" : "models_ff.bmp");
+        D3DCOLOR c = at(px, W / 2, H / 2);
+        EXPECT_GT(green(c), 40) << (fx ? "effect " : "fixed ") << std::hex << c;
+        EXPECT_GT(green(c), red(c)) << (fx ? "effect " : "fixed ") << std::hex << c;
+    }
+    // An empty flush begins no technique: the effect can be begun afresh.
+    gUseShaders = 1;
+    queue().flush();
+    UINT passes = 0;
+    ASSERT_EQ(gEffect->SetTechnique("RenderStar"), D3D_OK);
+    EXPECT_EQ(gEffect->Begin(&passes, 0), D3D_OK);
+    gEffect->End();
+    delete hut;
+}

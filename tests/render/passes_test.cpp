@@ -1,0 +1,279 @@
+// The effect passes: the vertices they build (glows, beams, halos), the sky brightness by
+// zoom, the states they leave, and frames drawn through each pass on both paths, read back.
+#include <cmath>
+
+#include "render/renderer_fixture.h"
+#include "render/texturehandler.h"
+#include "world/clock.h"
+
+namespace {
+
+DWORD state(IDirect3DDevice9* dev, D3DRENDERSTATETYPE s) {
+    DWORD v = 0;
+    dev->GetRenderState(s, &v);
+    return v;
+}
+
+const float kHW = 48.0f / 64.0f;  // the fixture's display height / width
+
+}  // namespace
+
+class Passes : public RendererTest {
+  protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        camera();
+        grdisable(GR_CULLFACE);
+    }
+    void startexture() {
+        IDirect3DTexture9* t = slottexture(TEX_STAR);
+        gFixedTexture = t;
+        if (effectactive()) gEffect->SetTexture("g_txScene", t);
+    }
+    std::vector<D3DCOLOR> frame() {
+        std::vector<D3DCOLOR> px = readback();
+        return px;
+    }
+    // Planets through the system batch: a ball of the given colour in front of the camera.
+    void ball(uint32_t colour, float x = 0) {
+        renderer->currentbatch = renderer->batchA[BATCH_SYSTEM];
+        gEndHook = collectprimitive;
+        grpushmatrix();
+        grtranslate(x, 0, -4);
+        grcolourargb(colour);
+        renderer->drawmesh(MESH_BALL);
+        grpopmatrix();
+        gEndHook = nullptr;
+        renderer->currentbatch = nullptr;
+        renderer->batchA[BATCH_SYSTEM]->finish();
+        renderer->batchA[BATCH_BLENDED]->finish();
+    }
+};
+
+TEST(SkyBrightness, FallsWithZoomAndStops) {
+    struct Case {
+        double zoom;
+        int32_t beta;
+    } cases[] = {
+        {0, 255},           {0.25 * 75000, 255}, {0.5 * 75000, 192},  {0.7 * 75000, 48},
+        {0.75 * 75000, -1}, {0.748 * 75000, 2},  {0.749 * 75000, -1}, {1e9, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(skybrightness(c.zoom), c.beta) << c.zoom;
+}
+
+TEST_F(Passes, GlowSpritesAndTheirCores) {
+    for (int fx : {1, 0}) {
+        gUseShaders = uint8_t(fx);
+        GlowSprite g{1, 2, 5, 0x80FF0000u, 1};
+        queueglow(&g);
+        startexture();
+        renderer->drawstars();
+        EXPECT_EQ(gGlowCount, 0);
+        const GrVertex* v = gSpriteVertices;
+        if (fx) {
+            // Centres with their corner offsets for the shader: x narrowed by height / width.
+            EXPECT_EQ(v[0].x, 1.0f);
+            EXPECT_NEAR(v[0].nx, -0.06f * kHW, 1e-7f);
+            EXPECT_NEAR(v[0].ny, -0.06f, 1e-7f);
+            EXPECT_NEAR(v[5].nx, 0.06f * kHW, 1e-7f);
+            EXPECT_EQ(v[5].u, 1.0f);
+            EXPECT_EQ(v[5].v, 1.0f);
+            EXPECT_EQ(v[0].colour, 0x80FF0000u);
+        } else {
+            // The core pass leaves the sprite at 0.34 of its 0.12 size, white with its alpha.
+            EXPECT_NEAR(v[0].x, 1.0f - 0.06f * 0.34f, 1e-6f);
+            EXPECT_NEAR(v[0].y, 2.0f - 0.06f * 0.34f, 1e-6f);
+            EXPECT_NEAR(v[5].x, 1.0f + 0.06f * 0.34f, 1e-6f);
+            EXPECT_EQ(v[0].colour, 0x80FFFFFFu);
+            EXPECT_EQ(state(dev, D3DRS_ALPHATESTENABLE), DWORD(TRUE));
+        }
+        EXPECT_EQ(state(dev, D3DRS_ALPHABLENDENABLE), DWORD(FALSE));
+        EXPECT_EQ(state(dev, D3DRS_ZWRITEENABLE), DWORD(TRUE));
+    }
+}
+
+TEST_F(Passes, BeamSegmentsFadeAtTheirEnds) {
+    gUseShaders = 1;
+    struct Case {
+        uint32_t flags;
+        float fade;
+    } cases[] = {{0, 0.05f}, {BEAM_LONGFADE, 0.2f}};
+    for (const Case& c : cases) {
+        BeamRecord b{{0, 0, 5}, {10, 0, 5}, 0xFF00FF00u, 0xFF0000FFu, 2, c.flags};
+        queuebeam(&b);
+        renderer->drawstars();  // beams are drawn even without glows
+        EXPECT_EQ(gBeamCount, 0);
+        const GrVertex* v = gSpriteVertices;
+        // Segment 1: A to P1, transparent black to colour A; its first quad spreads in x.
+        EXPECT_EQ(v[0].x, 0.0f);
+        EXPECT_EQ(v[0].colour, 0u);
+        EXPECT_NEAR(v[2].x, 10 * c.fade, 1e-5f);
+        EXPECT_EQ(v[2].colour, 0xFF00FF00u);
+        EXPECT_NEAR(v[0].nx, -0.06f * kHW * 2, 1e-6f);
+        EXPECT_EQ(v[0].ny, 0.0f);
+        EXPECT_EQ(v[6].nx, 0.0f);  // the crossed quad spreads in y
+        EXPECT_NEAR(v[7].ny, 0.06f * 2, 1e-6f);
+        // Segment 2: P1 to P2 with colour A to colour B; segment 3 to B, fading out.
+        EXPECT_NEAR(v[12].x, 10 * c.fade, 1e-5f);
+        EXPECT_NEAR(v[14].x, 10 - 10 * c.fade, 1e-5f);
+        EXPECT_EQ(v[14].colour, 0xFF0000FFu);
+        EXPECT_EQ(v[26].x, 10.0f);
+        EXPECT_EQ(v[26].colour, 0u);
+        for (int i = 0; i < 36; ++i) EXPECT_EQ(v[i].v, 0.5f) << i;
+        EXPECT_EQ(v[1].u, 1.0f);
+        EXPECT_EQ(v[2].u, 0.0f);
+    }
+    BeamRecord s{{0, 0, 5}, {10, 0, 5}, 0xFF00FF00u, 0xFF0000FFu, 2, BEAM_SCROLL};
+    queuebeam(&s);
+    renderer->drawbeams();
+    double c = gameclock();
+    EXPECT_NEAR(gSpriteVertices[0].v, float(c * 5 * 5), 1e-3f);
+    EXPECT_NEAR(gSpriteVertices[2].v, float((c * 5 + 0.05) * 5), 1e-3f);
+    EXPECT_NEAR(gSpriteVertices[26].v, float((c * 5 + 1) * 5), 1e-3f);
+}
+
+TEST_F(Passes, HaloRingVertices) {
+    const float centre[3] = {0, 0, 5};
+    for (int fx : {1, 0}) {
+        gUseShaders = uint8_t(fx);
+        renderer->drawhalo(centre, 0xFF112233u, 0x00445566u, 1.0f, 2.0f);
+        const GrVertex* v = gSpriteVertices;
+        // Vertex 0 outer at angle 0, vertex 1 inner; the last pair closes the ring.
+        EXPECT_EQ(v[0].colour, 0x00445566u);
+        EXPECT_EQ(v[1].colour, 0xFF112233u);
+        EXPECT_EQ(v[0].v, 1.0f);
+        EXPECT_EQ(v[1].v, 0.0f);
+        EXPECT_EQ(v[129].u, 1.0f);
+        if (fx) {
+            EXPECT_NEAR(v[0].nx, -2.0f * kHW, 1e-6f);
+            EXPECT_EQ(v[0].x, 0.0f);
+        } else {
+            // Moved by the processor, round in view space (the projection narrows it).
+            EXPECT_NEAR(v[0].x, -2.0f, 1e-6f);
+            EXPECT_NEAR(v[1].x, -1.0f, 1e-6f);
+            EXPECT_NEAR(v[33].y, 1.0f, 1e-5f);  // a quarter turn, inner
+        }
+        EXPECT_EQ(state(dev, D3DRS_ALPHABLENDENABLE), DWORD(FALSE));
+        EXPECT_EQ(state(dev, D3DRS_ZWRITEENABLE), DWORD(TRUE));
+    }
+}
+
+TEST_F(Passes, FramesThroughEachPassOnBothPaths) {
+    struct Case {
+        const char* name;
+        void (*draw)(Renderer*);
+        bool drawsfixed;  // whether the fixed-function path draws at all
+        // checks the frame: centre pixel, a pixel at the left edge
+        bool (*centre)(D3DCOLOR);
+    } cases[] = {
+        {"glow",
+         [](Renderer* r) {
+             GlowSprite g{0, 0, 5, 0xFFFFFFFFu, 8};
+             queueglow(&g);
+             r->drawstars();
+         },
+         true, [](D3DCOLOR c) { return brightness(c) > 300; }},
+        {"beam",
+         [](Renderer* r) {
+             BeamRecord b{{-20, 0, 5}, {20, 0, 5}, 0xFF00FF00u, 0xFF00FF00u, 4, 0};
+             queuebeam(&b);
+             r->drawstars();
+         },
+         true, [](D3DCOLOR c) { return green(c) > 100 && green(c) >= red(c); }},
+        {"halo",
+         [](Renderer* r) {
+             const float centre[3] = {0, 0, 5};
+             r->drawhalo(centre, 0xFFFFFFFFu, 0xFFFFFFFFu, 0.0f, 3.0f);
+         },
+         true, [](D3DCOLOR c) { return brightness(c) > 60; }},
+        {"clouds",
+         [](Renderer* r) {
+             grpushmatrix();
+             grtranslate(0, 0, -5);
+             r->drawclouds(0xFFFFFFFFu, 1.0f, 1.2f);
+             grpopmatrix();
+         },
+         false, [](D3DCOLOR c) { return brightness(c) > 30; }},
+        {"starfield", [](Renderer* r) { r->drawstarfield(); }, true, [](D3DCOLOR) { return true; }},
+    };
+    for (const Case& c : cases) {
+        for (int fx : {1, 0}) {
+            gUseShaders = uint8_t(fx);
+            grclear(GR_COLOURBIT | GR_DEPTHBIT);
+            camera();
+            startexture();
+            c.draw(renderer);
+            std::vector<D3DCOLOR> px = frame();
+            save(px, std::string("pass_") + c.name + (fx ? "_fx.bmp" : "_ff.bmp"));
+            int lit = 0;
+            for (D3DCOLOR p : px) lit += brightness(p) > 0;
+            if (!fx && !c.drawsfixed) {
+                EXPECT_EQ(lit, 0) << c.name << ": not drawn without the effect";
+                continue;
+            }
+            EXPECT_GT(lit, 0) << c.name << (fx ? " (effect)" : " (fixed)");
+            EXPECT_TRUE(c.centre(at(px, W / 2, H / 2))) << c.name << (fx ? " (effect)" : " (fixed)")
+                                                        << " centre " << std::hex << at(px, W / 2, H / 2);
+        }
+    }
+}
+
+TEST_F(Passes, PlanetBodiesAndTheAsteroidBelt) {
+    for (int fx : {1, 0}) {
+        gUseShaders = uint8_t(fx);
+        for (bool asteroids : {false, true}) {
+            grclear(GR_COLOURBIT | GR_DEPTHBIT);
+            camera();
+            ball(0xFFFF2020u);
+            renderer->currentbatch = renderer->batchA[BATCH_ASTEROIDS];
+            gEndHook = collectprimitive;
+            grpushmatrix();
+            grtranslate(1.5f, 1.0f, -4);
+            grscale(0.2f, 0.2f, 0.2f);
+            renderer->drawmesh(MESH_BALLMID);
+            grpopmatrix();
+            gEndHook = nullptr;
+            renderer->batchA[BATCH_ASTEROIDS]->finish();
+            gDrawAsteroids = asteroids;
+            renderer->drawplanet();
+            gDrawAsteroids = 0;
+            // Blending switched on for the belt stays on after the pass.
+            EXPECT_EQ(state(dev, D3DRS_ALPHABLENDENABLE), DWORD(asteroids));
+            EXPECT_EQ(state(dev, D3DRS_ALPHATESTENABLE), DWORD(FALSE));
+            EXPECT_EQ(state(dev, D3DRS_ALPHAREF), asteroids ? 1u : state(dev, D3DRS_ALPHAREF));
+            std::vector<D3DCOLOR> px = frame();
+            save(px, std::string("planet_") + (asteroids ? "belt_" : "") + (fx ? "fx.bmp" : "ff.bmp"));
+            D3DCOLOR c = at(px, W / 2, H / 2);
+            EXPECT_GT(red(c), 80) << std::hex << c;
+            EXPECT_GT(red(c), 2 * green(c)) << std::hex << c;
+            EXPECT_EQ(brightness(at(px, 1, H - 2)), 0) << "nothing in the corner";
+        }
+    }
+}
+
+TEST_F(Passes, SurfaceBatchDrawsItsAtlasTriangles) {
+    for (int fx : {1, 0}) {
+        gUseShaders = uint8_t(fx);
+        grclear(GR_COLOURBIT | GR_DEPTHBIT);
+        camera();
+        renderer->currentbatch = renderer->batchB[BATCH_SURFACE];
+        gEndHook = collectprimitive;
+        grcolourargb(0xFFFFFFFFu);
+        grpushmatrix();
+        grtranslate(0, 0, -5);
+        grbegin(GR_TRIANGLES);
+        grnormal3(0, 0, 1);
+        grvertex3(-3, -3, 0.5f);
+        grvertex3(3, -3, 0.5f);
+        grvertex3(0, 3, 0.5f);
+        grend();
+        grpopmatrix();
+        gEndHook = nullptr;
+        renderer->currentbatch = nullptr;
+        renderer->batchB[BATCH_SURFACE]->finish();
+        EXPECT_EQ(renderer->batchB[BATCH_SURFACE]->ready, 3u);
+        renderer->drawplanetsurface();
+        std::vector<D3DCOLOR> px = frame();
+        EXPECT_GT(brightness(at(px, W / 2, H / 2)), 30) << (fx ? "effect" : "fixed");
+    }
+}

@@ -1,0 +1,288 @@
+// The benchmark: headless frames at 960 x 720 on the offscreen device, one line per case
+// with its frame time and, for drawing cases, the ratio to a frame that only clears and
+// presents, measured in the same run. scripts/bench builds and runs it.
+//
+// Adding a case: write a function that draws one frame's content (the frame is already
+// cleared, inside BeginScene, with the camera set; Present follows), optionally a set-up
+// function, and add a row to the case table in main. The text and particle cases go there.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/bitmap.h"
+#include "foundation/packfile.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/win32/windows.h"
+#include "render/batches.h"
+#include "render/gr.h"
+#include "render/mesh.h"
+#include "render/models.h"
+#include "render/renderer.h"
+#include "render/texturehandler.h"
+#include "render/shellglobals.h"
+#include "textparticles.h"
+
+namespace {
+
+constexpr int kWidth = 960, kHeight = 720;
+constexpr double kSecondsPerCase = 2.0;
+constexpr int kMaxFrames = 400;
+
+struct BenchCase {
+    const char* name;
+    void (*setup)();  // once before the case's frames, may be null
+    void (*frame)();  // one frame's drawing
+    bool shaders;     // gUseShaders during the case
+};
+
+IDirect3DDevice9* gDev = nullptr;
+std::string gShotFolder;
+
+void camera() {
+    grmatrixmode(GR_VIEW);
+    grloadidentity();
+    grmatrixmode(GR_MODELVIEW);
+    grloadidentity();
+}
+
+void present() {
+    gInScene = 0;
+    gDev->EndScene();
+    gDev->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+void beginframe() {
+    gDev->BeginScene();
+    gInScene = 1;
+    grnewframe();
+    grclearcolour(0.02f, 0.03f, 0.08f, 1);
+    grclear(GR_COLOURBIT | GR_DEPTHBIT);
+    camera();
+}
+
+// The back buffer as a 24-bit BMP (for a person checking what a case draws).
+void shot(const std::string& name) {
+    IDirect3DSurface9* rt = nullptr;
+    if (gDev->GetRenderTarget(0, &rt) != D3D_OK) return;
+    D3DSURFACE_DESC d;
+    rt->GetDesc(&d);
+    IDirect3DSurface9* mem = nullptr;
+    if (gDev->CreateOffscreenPlainSurface(d.Width, d.Height, d.Format, D3DPOOL_SYSTEMMEM, &mem, nullptr) ==
+            D3D_OK &&
+        gDev->GetRenderTargetData(rt, mem) == D3D_OK) {
+        D3DLOCKED_RECT lr;
+        if (mem->LockRect(&lr, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+            writebmp(name.c_str(), lr.pBits, lr.Pitch, int(d.Width), int(d.Height), false);
+            mem->UnlockRect();
+        }
+    }
+    if (mem) mem->Release();
+    rt->Release();
+}
+
+// Average milliseconds of one frame of the case (clear, draw, present).
+double measure(const BenchCase& c) {
+    gUseShaders = c.shaders ? 1 : 0;
+    if (c.setup) c.setup();
+    for (int i = 0; i < 5; ++i) {
+        beginframe();
+        c.frame();
+        present();
+    }
+    auto start = std::chrono::steady_clock::now();
+    int frames = 0;
+    double seconds = 0.0;
+    while (frames < kMaxFrames && seconds < kSecondsPerCase) {
+        beginframe();
+        c.frame();
+        present();
+        ++frames;
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    if (!gShotFolder.empty()) {
+        beginframe();
+        c.frame();
+        std::string name = gShotFolder + "/";
+        for (const char* p = c.name; *p; ++p)
+            name += (*p == ' ' || *p == ',' || *p == '(' || *p == ')') ? '_' : *p;
+        shot(name + ".bmp");
+        present();
+    }
+    return seconds * 1000.0 / frames;
+}
+
+// ---- Cases
+
+void clearonly() {}
+
+// 500 frigates in a loose block in front of the camera, queued and flushed.
+Model* gBenchModel = nullptr;
+
+void setupmodels() {
+    if (!gBenchModel) {
+        setmodeltechnique("RenderBuild");
+        gBenchModel = loadmodel("Ships/FrigateBasic", nullptr);
+    }
+}
+
+void models() {
+    for (int i = 0; i < 500; ++i) {
+        grpushmatrix();
+        float x = float(i % 25) - 12.0f, y = float((i / 25) % 20) - 9.5f;
+        grtranslate(x * 0.5f, y * 0.5f, -9.0f - float(i % 7) * 0.3f);
+        grrotate(float(i * 37 % 360), 0.3f, 1.0f, 0.2f);
+        grscale(2, 2, 2);
+        gRenderer->modelqueue.add(gBenchModel);
+        grpopmatrix();
+    }
+    gRenderer->modelqueue.flush();
+}
+
+// A solar-system frame through every effect pass: backdrop spheres, bodies and the belt
+// from the batches, a halo and clouds, 1000 glows and 500 beams.
+void setuppasses() {
+    Renderer* r = gRenderer;
+    r->currentbatch = r->batchA[BATCH_ASTEROIDS];
+    gEndHook = collectprimitive;
+    grcolourargb(0xFFB0A090u);
+    for (int i = 0; i < 1500; ++i) {
+        grpushmatrix();
+        float a = float(i) * 0.0419f;
+        grtranslate(std::cos(a) * 6.0f, std::sin(a) * 6.0f, -12.0f + std::sin(float(i) * 1.7f) * 0.3f);
+        grscale(0.05f, 0.05f, 0.05f);
+        r->drawmesh(MESH_BALLMID);
+        grpopmatrix();
+    }
+    r->batchA[BATCH_ASTEROIDS]->finish();
+    r->currentbatch = nullptr;
+    gEndHook = nullptr;
+    gDrawAsteroids = 1;
+}
+
+void passes() {
+    Renderer* r = gRenderer;
+    r->drawstarfield();
+    r->drawsystemsky(1);
+    camera();
+    // The bodies: eight planets across the view.
+    r->currentbatch = r->batchA[BATCH_SYSTEM];
+    gEndHook = collectprimitive;
+    for (int i = 0; i < 8; ++i) {
+        grpushmatrix();
+        grtranslate(float(i) * 1.6f - 5.6f, 0.0f, -12.0f);
+        grscale(0.6f, 0.6f, 0.6f);
+        grcolourargb(0xFF000000u | (0x406080u + uint32_t(i) * 0x182008u));
+        r->drawmesh(MESH_BALL);
+        grpopmatrix();
+    }
+    gEndHook = nullptr;
+    r->currentbatch = nullptr;
+    r->batchA[BATCH_SYSTEM]->finish();
+    r->batchA[BATCH_BLENDED]->finish();
+    r->drawplanet();
+    camera();
+    const float centre[3] = {0.8f, 0.0f, 12.0f};
+    r->drawhalo(centre, 0xC080B0FFu, 0x0080B0FFu, 0.6f, 0.8f);
+    grpushmatrix();
+    grtranslate(0.8f, 0.0f, -12.0f);
+    r->drawclouds(0xFFFFFFFFu, 0.62f, 0.66f);
+    grpopmatrix();
+    for (int i = 0; i < 1000; ++i) {
+        GlowSprite g{std::sin(float(i) * 2.1f) * 9.0f, std::cos(float(i) * 1.3f) * 6.0f,
+                     14.0f + float(i % 13), 0xFFFFC080u ^ uint32_t(i * 0x010203), 0.5f + float(i % 5) * 0.2f};
+        queueglow(&g);
+    }
+    for (int i = 0; i < 500; ++i) {
+        float y = float(i % 50) * 0.2f - 5.0f;
+        BeamRecord b{{-6.0f, y, 13.0f},
+                     {6.0f, y + std::sin(float(i)) * 0.5f, 13.0f},
+                     0xFF60FF60u,
+                     0xFF6060FFu,
+                     0.3f,
+                     uint32_t(i % 3 == 0 ? BEAM_SCROLL : 0)};
+        queuebeam(&b);
+    }
+    IDirect3DTexture9* star = slottexture(TEX_STAR);
+    if (effectactive()) gEffect->SetTexture("g_txScene", star);
+    gFixedTexture = star;
+    r->drawstars();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (!std::strcmp(argv[i], "--shots")) gShotFolder = argv[i + 1];
+
+    new PackDirectory;
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = L"DrovanelBench";
+    RegisterClassExW(&wc);
+    HWND window = CreateWindowExW(0, L"DrovanelBench", L"Drovanel benchmark", WS_POPUP, 0, 0, kWidth, kHeight,
+                                  nullptr, nullptr, nullptr, nullptr);
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS pp = {};
+    pp.BackBufferWidth = kWidth;
+    pp.BackBufferHeight = kHeight;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.hDeviceWindow = window;
+    pp.Windowed = TRUE;
+    pp.EnableAutoDepthStencil = TRUE;
+    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+    pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    if (!window || !d3d ||
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &gDev) !=
+            D3D_OK) {
+        std::fprintf(stderr, "bench: no device\n");
+        return 1;
+    }
+    gDevice = gDev;
+    gScreenWidth = gDisplayWidth = kWidth;
+    gScreenHeight = gDisplayHeight = kHeight;
+    gAspect = double(kWidth) / kHeight;
+    grinit();
+    grviewport(0, 0, kWidth, kHeight);
+    grmatrixmode(GR_PROJECTION);
+    grloadidentity();
+    grfrustum(-gAspect, gAspect, -1.0, 1.0, 0.5, 1050.0);
+    grmatrixmode(GR_MODELVIEW);
+    new Texturehandler;
+    gTexturehandler->loadtextures();
+    new Renderer;
+    gRenderer->onresetdevice();
+
+    const BenchCase cases[] = {
+        {"500 queued models, effect", setupmodels, models, true},
+        {"500 queued models, fixed function", setupmodels, models, false},
+        {"effect passes, effect", setuppasses, passes, true},
+        {"effect passes, fixed function", setuppasses, passes, false},
+        {"2,000 lines of markup text", benchtextsetup, benchtextframe, true},
+        {"5,000 particles, effect", benchparticlesetup, benchparticleframe, true},
+        {"5,000 particles, fixed function", benchparticlesetup, benchparticleframe, false},
+    };
+    const BenchCase baseline = {"clear and present", nullptr, clearonly, true};
+    double base = measure(baseline);
+    std::printf("%-40s %8.3f ms/frame\n", baseline.name, base);
+    for (const BenchCase& c : cases) {
+        double ms = measure(c);
+        std::printf("%-40s %8.3f ms/frame  %5.2fx clear and present\n", c.name, ms,
+                    base > 0 ? ms / base : 0.0);
+        std::fflush(stdout);
+    }
+
+    delete gBenchModel;
+    delete gRenderer;
+    gDevice = nullptr;
+    gDev->Release();
+    d3d->Release();
+    DestroyWindow(window);
+    delete gPackDirectory;
+    return 0;
+}

@@ -1,0 +1,7 @@
+// The text and particle cases of the benchmark: a set-up and one frame's drawing each.
+#pragma once
+
+void benchtextsetup();
+void benchtextframe();  // 2,000 lines of markup text
+void benchparticlesetup();
+void benchparticleframe();  // 5,000 particles
