@@ -70,17 +70,17 @@ class StepGuard {
     StepGuard& operator=(const StepGuard&) = delete;
 };
 
+// The message window's texts.
+constexpr int32_t MESSAGE_BODY_ID = 48;
+constexpr int32_t MESSAGE_DATE_ID = 4153;
+constexpr int32_t MESSAGE_SENDER_ID = 4154;
+
 // The widget whose drag moves its window.
 constexpr int32_t DRAGBAR_ID = 20;
 
 // The atlas is a grid of 17-pixel cells on a 256-pixel texture.
 constexpr float ATLAS_CELL = 17.0f / 256.0f;
 constexpr int32_t ATLAS_SLOTROW = 14;
-
-int32_t textureid(int32_t slot) {
-    Texturehandler* th = Texturehandler::get();
-    return th ? th->gettextureid(slot) : -1;
-}
 
 bool modalindex(int index) {
     return index == PANEL_MESSAGE || index == PANEL_RESEARCH || index == PANEL_DESIGN ||
@@ -90,10 +90,10 @@ bool modalindex(int index) {
 }  // namespace
 
 DefaultThemes::DefaultThemes() {
-    Image* over = new FrameImage(textureid(TEX_BUTTONOVER));
-    Image* down = new FrameImage(textureid(TEX_BUTTONDOWN));
-    Image* down2 = new FrameImage(textureid(TEX_BUTTONDOWN2));
-    Image* up = new FrameImage(textureid(TEX_BUTTONUP));
+    Image* over = new FrameImage(guitexture(TEX_BUTTONOVER));
+    Image* down = new FrameImage(guitexture(TEX_BUTTONDOWN));
+    Image* down2 = new FrameImage(guitexture(TEX_BUTTONDOWN2));
+    Image* up = new FrameImage(guitexture(TEX_BUTTONUP));
     buttontheme = holdtheme(new Theme(up, over, down));
     selectedtheme = holdtheme(new Theme(over, down2, over));
 }
@@ -154,7 +154,7 @@ void GuiManager::rebuild() {
 void GuiManager::build() {
     themes = new DefaultThemes;
     gDefaultThemes = themes;
-    gIconAtlasTexture = textureid(TEX_DESIGNICONS);
+    gIconAtlasTexture = guitexture(TEX_DESIGNICONS);
 
     topbar = makepanel(PANEL_TOPBAR, ANCHOR_FULLWIDTH, true);
     planetbar = makepanel(PANEL_PLANETBAR, ANCHOR_LEFT, true);
@@ -180,6 +180,9 @@ void GuiManager::build() {
     messagewindow->add(closebutton, 36, "Close");
     finishbutton = new Widget(themes->buttontheme);
     messagewindow->add(finishbutton, 37, "Finish");
+    messagewindow->add(new TextBox(nullptr), MESSAGE_BODY_ID, "");
+    messagewindow->add(new Label(nullptr), MESSAGE_DATE_ID, "");
+    messagewindow->add(new Label(nullptr), MESSAGE_SENDER_ID, "");
 
     MenuScreen* main = new MenuScreen(MENU_MAIN);
     menu = nextmenu = main;
@@ -402,6 +405,20 @@ void GuiManager::setportrait(int32_t n) {
     }
 }
 
+void GuiManager::showmessagewindow(const std::string& body, const std::string& date,
+                                   const std::string& caption, int32_t advisor, bool finish,
+                                   bool offergoto) {
+    showpanel(PANEL_MESSAGE, true);
+    showfinishbutton(finish);
+    showgotobutton(!finish && offergoto);
+    showclosebutton(!finish);
+    if (!messagewindow) return;
+    if (Widget* w = messagewindow->find(MESSAGE_BODY_ID)) w->text = body;
+    if (Widget* w = messagewindow->find(MESSAGE_DATE_ID)) w->text = date;
+    if (Widget* w = messagewindow->find(MESSAGE_SENDER_ID)) w->text = caption;
+    setportrait(advisor);
+}
+
 void GuiManager::showgotobutton(bool show) {
     if (gotobutton) gotobutton->height = show ? 0.125f : 0.0f;
 }
@@ -462,6 +479,16 @@ void GuiManager::buildpaneltop(float* x, float* y) {
 
 std::string hovertag(int32_t n) { return "<?" + std::to_string(n) + ">"; }
 
+Theme* framebuttontheme() {
+    return new Theme(new FrameImage(guitexture(TEX_BUTTONUP)), new FrameImage(guitexture(TEX_BUTTONOVER)),
+                     new FrameImage(guitexture(TEX_BUTTONDOWN)));
+}
+
+int32_t guitexture(int32_t slot) {
+    Texturehandler* th = Texturehandler::get();
+    return th ? th->gettextureid(slot) : -1;
+}
+
 IconImage* makeiconimage(int32_t column, int32_t row, int32_t background) {
     IconImage* image = new IconImage(gIconAtlasTexture);
     image->u = float(column) * ATLAS_CELL;
@@ -509,16 +536,4 @@ void closemessagepanel() {
     if (gGame && gGame->missionresult != 0) return;
     if (gGuiManager) gGuiManager->showpanel(PANEL_MESSAGE, false);
     gSoundCue = SOUND_PANEL_CLOSED;
-}
-
-namespace {
-float sAutosaveTimer = 0.0f;
-}
-
-// The autosave timer runs while the game does. Nothing is written when it runs out: there is
-// no save-slot code.
-void updateautosave(float ft) {
-    if (gamespeed() == 0) return;
-    sAutosaveTimer += ft;
-    if (sAutosaveTimer > 300.0f) sAutosaveTimer = 0.0f;
 }

@@ -3,6 +3,8 @@
 #include "ui/guimanager.h"
 #include "ui/layout.h"
 #include "ui/playguide.h"
+#include "ui/saveslots.h"
+#include "render/shellglobals.h"
 #include "world/interfacehooks.h"
 
 namespace {
@@ -52,6 +54,11 @@ class GuiHooks : public InterfaceHooks {
     }
     void marknewday() override {
         if (gGuiManager) gGuiManager->newday = 1;
+    }
+    void setblankframes(int n) override { gBlankFrames = n; }
+    void showmessagewindow(const std::string& body, const std::string& date, const std::string& caption,
+                           int advisor, bool finish, bool gotobutton) override {
+        if (gGuiManager) gGuiManager->showmessagewindow(body, date, caption, advisor, finish, gotobutton);
     }
 };
 

@@ -33,6 +33,11 @@ class CampaignHooks {
     virtual void saveobjectives(std::ostream& out) = 0;
     virtual bool loadobjectives(TextReader& in, Game& game) = 0;
     virtual void missionbriefingtext(bool briefing) = 0;
+    // The running mission is won on the current difficulty: the profile records it.
+    virtual void markwon() = 0;
+    // Ends the running story; whether a story page is current.
+    virtual void clearstory() = 0;
+    virtual bool storypagecurrent() = 0;
 
     virtual ~CampaignHooks() = default;
 };
@@ -50,6 +55,9 @@ class NullCampaignHooks : public CampaignHooks {
     // There is no tracker to read into; the section is the save's last, so it is left unread.
     bool loadobjectives(TextReader&, Game&) override { return true; }
     void missionbriefingtext(bool) override {}
+    void markwon() override {}
+    void clearstory() override {}
+    bool storypagecurrent() override { return false; }
 };
 
 // The wired campaign, or a Null one when none is wired.

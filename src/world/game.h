@@ -47,6 +47,12 @@ public:
     void newday();
     void newmonth();
 
+    // Writes the body of a saved game; false when the stream failed.
+    bool save(std::ostream& out);
+    // Reads a body written by save. False when the body is refused; the game that was running
+    // is then left as it was.
+    bool load(TextReader& in);
+
     bool incombat() const;
     void selectbuildtype(int type);
     bool buildpanelopen() const;
