@@ -162,7 +162,10 @@ bool startmission(int index, bool fresh) {
     gMission->setup(fresh);
     gMission->choosemusic();
     // The campaign's first mission, started afresh, opens with the history pages.
-    if (fresh && index == 0) startstory(gIntroPages);
+    if (fresh && index == 0) {
+        gStoryIsBriefing = true;  // so that its first page fades in too
+        startstory(gIntroPages);
+    }
     missionbriefingtext(true);
     return true;
 }
