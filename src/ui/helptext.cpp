@@ -4,6 +4,7 @@
 #include "foundation/util.h"
 #include "ui/playguide.h"
 #include "world/building.h"
+#include "world/colony.h"
 #include "world/design.h"
 #include "world/faction.h"
 #include "world/game.h"
@@ -251,16 +252,7 @@ int32_t countbuildings(int32_t type, const Planet* planet, int32_t faction) {
 }
 
 std::string colonywarningtext(int32_t reason) {
-    static const char* const kWarnings[7] = {
-        "<#F00>Needs More Food.<#>",
-        "<#F80>Needs a Starport on the planet to Expand.<#>",
-        "<#F80>Citizens Unhappy.<#>",
-        "<#F80>Needs Goods to Expand.<#>",
-        "<#F80>More Air Required to Expand.<#>",
-        "<#F00>Needs more Power!<#>",
-        "<#F00>Under Revolt!<#>",
-    };
-    return reason >= 0 && reason < 7 ? kWarnings[reason] : std::string();
+    return reason >= 0 && reason < 7 ? kUpgradeBlockerText[reason] : std::string();
 }
 
 // The planet and colony texts (ids 76 and 79, 166..4263, 4264..4271, 8442..10441) are
