@@ -100,8 +100,8 @@ void ship(Canvas& c, float x, float y, float s) {
 // Dims the right part, where the text of a picture page is read.
 void textshade(Canvas& c) {
     c.each(0, 0, SIZE, SIZE, [&](int x, int y, float, float) {
-        const float t = smooth(SIZE * 0.45f, SIZE * 0.95f, float(x));
-        c.blend(x, y, withalpha(palette::space, 0.75f * t));
+        const float t = smooth(SIZE * 0.5f, SIZE * 0.72f, float(x));
+        c.blend(x, y, withalpha(palette::space, 0.9f * t));
     });
 }
 
