@@ -20,25 +20,11 @@
 
 namespace {
 
-class MenuDraw : public UiDeviceTest {
+class MenuDraw : public UiTargetTest {
   protected:
-    static constexpr int TW = 640, TH = 480;
     void SetUp() override {
-        UiDeviceTest::SetUp();
-        ASSERT_EQ(dev->GetRenderTarget(0, &backbuffer), D3D_OK);
-        ASSERT_EQ(
-            dev->CreateRenderTarget(TW, TH, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &target, nullptr),
-            D3D_OK);
-        dev->SetRenderTarget(0, target);
-        dev->GetDepthStencilSurface(&depth);
-        dev->SetDepthStencilSurface(nullptr);
-        gScreenWidth = gDisplayWidth = TW;
-        gScreenHeight = gDisplayHeight = TH;
+        UiTargetTest::SetUp();
         gAspect = double(TW) / TH;
-        grviewport(0, 0, TW, TH);
-        font = new Font;
-        font->load("Fonts/Normal.Fnt");
-        Font::setfont(table->gettextureid(TEX_FONT));
         resetclock();
         new GuiManager;
         guide = new PlayGuide;
@@ -52,15 +38,8 @@ class MenuDraw : public UiDeviceTest {
         delete guide;
         delete gGuiManager;
         startstory(nullptr);
-        Font::setfont(-1);
-        delete font;
-        dev->SetRenderTarget(0, backbuffer);
-        dev->SetDepthStencilSurface(depth);
-        if (depth) depth->Release();
-        if (target) target->Release();
-        if (backbuffer) backbuffer->Release();
         gAspect = 960.0 / 720.0;
-        UiDeviceTest::TearDown();
+        UiTargetTest::TearDown();
     }
     std::vector<D3DCOLOR> draw(MenuScreen& screen, const std::string& name) {
         grclear(GR_COLOURBIT | GR_DEPTHBIT);
@@ -73,20 +52,6 @@ class MenuDraw : public UiDeviceTest {
             writebmp((std::string(folder) + "/" + name + ".bmp").c_str(), px.data(), TW * 4, TW, TH, false);
         return px;
     }
-    // Mean brightness of a rectangle in GUI units (y up).
-    double region(const std::vector<D3DCOLOR>& px, float x0, float y0, float x1, float y1) {
-        auto col = [](float x) { return int((x / (float(TW) / TH) + 1.0f) * 0.5f * TW); };
-        auto row = [](float y) { return int((1.0f - y) * 0.5f * TH); };
-        double sum = 0;
-        int n = 0;
-        for (int y = row(y1); y < row(y0); ++y)
-            for (int x = col(x0); x < col(x1); ++x, ++n) sum += brightness(px[size_t(y) * TW + size_t(x)]);
-        return n ? sum / n : 0.0;
-    }
-    IDirect3DSurface9* backbuffer = nullptr;
-    IDirect3DSurface9* target = nullptr;
-    IDirect3DSurface9* depth = nullptr;
-    Font* font = nullptr;
     PlayGuide* guide = nullptr;
     Profile* profile = nullptr;
 };
