@@ -110,8 +110,6 @@ pass P0
 vertexshader SpriteVS
 pixelshader SpritePS
 renderstate CULLMODE NONE
-renderstate SRCBLEND SRCALPHA
-renderstate DESTBLEND ONE
 endpass
 endtechnique
 
@@ -313,11 +311,14 @@ pixelshader SurfacePS
 endpass
 endtechnique
 
+// The shells are drawn mirrored (a negative scale): culling clockwise-wound faces on
+// screen would keep their inner side, so the counter-clockwise ones go and the outer side,
+// over the planet, stays.
 technique RenderClouds
 pass P0
 vertexshader CloudVS
 pixelshader CloudPS
-renderstate CULLMODE NONE
+renderstate CULLMODE CCW
 endpass
 endtechnique
 

@@ -42,6 +42,8 @@ class Campaign : public CampaignHooks {
     void markwon() override {
         if (gProfile) gProfile->markwon();
     }
+    int missionindex() override { return gMissionIndex; }
+    bool restartmission(int index) override { return ::startmission(index, false); }
 };
 
 Campaign sCampaign;

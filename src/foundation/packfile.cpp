@@ -1,8 +1,10 @@
 #include "foundation/packfile.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -75,7 +77,7 @@ std::string packdefaultpath()
         size_t slash = path.rfind('/');
         if (slash != std::string::npos) {
             path = path.substr(0, slash + 1) + gPackName;
-            if (access(path.c_str(), R_OK) == 0)
+            if (access(path.c_str(), R_OK) == 0 || access(gPackName, F_OK) != 0)
                 return path;
         }
     }
@@ -117,24 +119,31 @@ bool PackDirectory::load(const std::string& path)
 {
     clear();
     closechannels();
+    mPath = path;
+    mLoaded = false;
 
     auto refuse = [&](const std::string& why) {
         std::fprintf(stderr, "%s: pack refused: %s\n", path.c_str(), why.c_str());
         std::fflush(stderr);
         mEntries.clear();
         closechannels();
+        mFailure = why;
         return false;
     };
 
     for (PackChannel& c : gPackChannels) {
         c.file = std::fopen(path.c_str(), "rb");
         if (!c.file) {
+            mFailure = std::strerror(errno);
             closechannels();
             return false; // no pack: every data file is then missing
         }
     }
 
     FILE* f = gPackChannel->file;
+    struct stat info {};
+    if (fstat(fileno(f), &info) == 0 && S_ISDIR(info.st_mode))
+        return refuse("it is a folder, not a file");
     if (std::fseek(f, 0, SEEK_END) != 0)
         return refuse("cannot find its size");
     long sizelong = std::ftell(f);
@@ -182,6 +191,8 @@ bool PackDirectory::load(const std::string& path)
             return refuse("entry '" + name + "' ends past the end of the file");
         mEntries.emplace(std::move(name), e); // a repeated name keeps its first entry
     }
+    mFailure.clear();
+    mLoaded = true;
     return true;
 }
 

@@ -29,7 +29,8 @@ struct PackEntry {
 // the requested name and compare byte for byte.
 class PackDirectory {
 public:
-    // Loads the pack from the program's own folder, else from the current folder.
+    // Loads the pack from the program's own folder, else from the current folder (a pack
+    // beside the program that cannot be read is still the one named when the load fails).
     PackDirectory();
     // Loads the pack at this path (tests, tools).
     explicit PackDirectory(const std::string& path);
@@ -46,6 +47,12 @@ public:
     // Forgets every entry (and the channels' current entries).
     void clear();
 
+    // Whether the last load succeeded, the file it read, and why it failed ("" when it did
+    // not): the program cannot run without its pack and says so.
+    bool loaded() const { return mLoaded; }
+    const std::string& path() const { return mPath; }
+    const std::string& failure() const { return mFailure; }
+
     // Makes the upper-case name the current channel's entry, positioned at its start. False,
     // with the channel unchanged, when the name is not in the pack or the pack is not open.
     bool openentry(const std::string& uppername);
@@ -55,6 +62,9 @@ public:
 
 private:
     std::map<std::string, PackEntry> mEntries;
+    std::string mPath;
+    std::string mFailure = "not loaded";
+    bool mLoaded = false;
 };
 
 extern PackDirectory* gPackDirectory;

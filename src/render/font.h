@@ -57,7 +57,7 @@ class Font {
 };
 
 // Where a closed help region that holds the mouse sends its help id: the tooltip's
-// widgethelpid. The interface implements it; until one is set the null sink drops the id.
+// widgethelpid. The interface implements it; while none is set the null sink drops the id.
 class TextHelpSink {
   public:
     virtual ~TextHelpSink() = default;

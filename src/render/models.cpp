@@ -8,6 +8,7 @@
 #include "render/mesh.h"
 #include "render/renderer.h"
 #include "render/texturehandler.h"
+#include "world/design.h"
 #include "render/shellglobals.h"
 
 const char* gModelTechnique = nullptr;
@@ -308,3 +309,21 @@ int eraseobjectrange(int first, int count) {
     for (int i = 0; i < count; ++i) erased += int(gObjectMap.erase(first + i));
     return erased;
 }
+
+namespace {
+
+class RenderModelLoader : public ModelLoader {
+public:
+    void setmodeltechnique(const char* technique) override { ::setmodeltechnique(technique); }
+    Model* loadmodel(const char* mesh, const char* second) override { return ::loadmodel(mesh, second); }
+    Model* loadmodelretextured(const char* mesh, const char* texturesource) override {
+        return ::loadmodelretextured(mesh, texturesource);
+    }
+    void deletemodel(Model* model) override { delete model; }
+};
+
+RenderModelLoader sModelLoader;
+
+}  // namespace
+
+void linkmodels() { setmodelloader(&sModelLoader); }

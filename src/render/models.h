@@ -112,3 +112,7 @@ struct MapObject {
 };
 extern std::map<int32_t, std::unique_ptr<MapObject>> gObjectMap;
 int eraseobjectrange(int first, int count);
+
+// The world's model loader (the chassis meshes of the ship designs) on the factories above;
+// linkmodels wires it into the world.
+void linkmodels();

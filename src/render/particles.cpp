@@ -446,7 +446,7 @@ void spawnexplosion(const float q[3], float k) {
 
 namespace {
 class ParticleEffects : public EffectHooks {
-public:
+  public:
     void setparticleorigin(const float origin[3]) override {
         for (int i = 0; i < 3; ++i) gParticleOrigin[i] = origin[i];
     }
@@ -536,9 +536,10 @@ void ParticleSystem::draw() {
 
     // Soft particles write no depth, so none hides another behind its transparent corners;
     // the effect's pass says the same and its End puts the state back.
-    DWORD zwrite = TRUE;
+    DWORD zwrite = TRUE, alphaop = D3DTOP_SELECTARG1;
     if (!fx) {
         gDevice->GetRenderState(D3DRS_ZWRITEENABLE, &zwrite);
+        gDevice->GetTextureStageState(0, D3DTSS_ALPHAOP, &alphaop);
         rs(D3DRS_ZWRITEENABLE, FALSE);
     }
     UINT passes = 1;
@@ -556,8 +557,8 @@ void ParticleSystem::draw() {
             } else {
                 gFixedTexture = listtexture(list);
                 gRenderer->setfixedstates(0);
-                // The fixed stage takes its alpha from the texture alone by default; the
-                // particles fade by their vertex alpha.
+                // The particles fade by their vertex alpha, whatever alpha operation stage 0
+                // had (the device's default takes the texture's alone).
                 gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
             }
             rs(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
@@ -570,7 +571,7 @@ void ParticleSystem::draw() {
                 gDrawStats.primitives += 1;
                 gDrawStats.vertices += n;
             }
-            if (!fx) gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+            if (!fx) gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, alphaop);
         }
         rs(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
         rs(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);

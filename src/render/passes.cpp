@@ -234,7 +234,10 @@ void Renderer::drawhalo(const float* centre, uint32_t inner, uint32_t outer, flo
         }
         gEffect->End();
     } else {
+        // Both windings of the ring face the camera, as the beams' quads do.
+        rs(D3DRS_CULLMODE, D3DCULL_NONE);
         drawsprites(D3DPT_TRIANGLESTRIP, 128);
+        rs(D3DRS_CULLMODE, D3DCULL_CW);
     }
     rs(D3DRS_ALPHABLENDENABLE, FALSE);
     rs(D3DRS_ZWRITEENABLE, TRUE);

@@ -6,6 +6,7 @@
 #include "shell/program.h"
 
 #include <cstdio>
+#include <string>
 
 #include "campaign/campaignlink.h"
 #include "campaign/objectives.h"
@@ -13,6 +14,7 @@
 #include "foundation/packfile.h"
 #include "render/font.h"
 #include "render/gr.h"
+#include "render/models.h"
 #include "render/mouse.h"
 #include "render/particles.h"
 #include "render/renderer.h"
@@ -125,6 +127,23 @@ void releasegame()
     delete gPackDirectory;  // its destructor clears the pointer
 }
 
+// Without its pack the game has nothing to show: it says which file and why, and stops.
+void reportmissingpack(const PackDirectory& pack)
+{
+    std::string text = "The game's data file " + pack.path() + " could not be read: " + pack.failure() + ".";
+    if (getappstate().getshowmsgboxonerror()) {
+        // The box also writes its text to standard error.
+        int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+        std::wstring message(n > 0 ? static_cast<size_t>(n) : 1, L'\0');
+        if (n > 0)
+            MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, message.data(), n);
+        MessageBoxW(nullptr, message.c_str(), L"Drovanel", MB_ICONERROR | MB_OK);
+    } else {
+        std::fprintf(stderr, "Drovanel: %s\n", text.c_str());
+        std::fflush(stderr);
+    }
+}
+
 void splashframe()
 {
     if (gLoadStage <= 2)
@@ -159,6 +178,7 @@ void linklayers()
     setmenuhooks(&sShellMenuHooks);
     linkcampaign();
     linkview();
+    linkmodels();
     linkinterface();
     linkparticleeffects();
 }
@@ -179,6 +199,11 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
     appsetframemovecallback(onframemove, nullptr);
     appforcefullscreen();
     appinit(true, false, true, true);
+    if (!gPackDirectory->loaded()) {
+        reportmissingpack(*gPackDirectory);
+        delete gPackDirectory;
+        return 1;
+    }
     loadsettings();
     appsetcursorsettings(true, true);
     appcreatewindow(L"Drovanel", nullptr, nullptr, nullptr, CW_USEDEFAULT, CW_USEDEFAULT);

@@ -38,6 +38,11 @@ class CampaignHooks {
     // Ends the running story; whether a story page is current.
     virtual void clearstory() = 0;
     virtual bool storypagecurrent() = 0;
+    // The table index of the running mission, and the restart of a saved one (the game
+    // reset, the entry made current and its set-up run with fresh false); false, with
+    // nothing done, for an index outside the table.
+    virtual int missionindex() = 0;
+    virtual bool restartmission(int index) = 0;
 
     virtual ~CampaignHooks() = default;
 };
@@ -58,6 +63,9 @@ class NullCampaignHooks : public CampaignHooks {
     void markwon() override {}
     void clearstory() override {}
     bool storypagecurrent() override { return false; }
+    int missionindex() override { return 0; }
+    // There is no mission to build a universe, so no saved game can be read into one.
+    bool restartmission(int) override { return false; }
 };
 
 // The wired campaign, or a Null one when none is wired.

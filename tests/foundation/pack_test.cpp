@@ -249,6 +249,8 @@ TEST(PackDirectoryLoad, RefusesMalformedPacksWhole)
         EXPECT_NE(err.find(c.reason), std::string::npos) << err;
         EXPECT_TRUE(pack.entries().empty());
         EXPECT_EQ(packfopen("A", "rb"), nullptr);
+        EXPECT_FALSE(pack.loaded());
+        EXPECT_NE(pack.failure().find(c.reason), std::string::npos) << pack.failure();
     }
 }
 
@@ -258,6 +260,10 @@ TEST(PackDirectoryLoad, AMissingPackLeavesEveryDataFileMissing)
     PackDirectory pack((dir / "none.pak").string());
     EXPECT_TRUE(pack.entries().empty());
     EXPECT_EQ(packfopen("PACKINFO.TXT", "rb"), nullptr);
+    // The program stops on this and names the file and the reason.
+    EXPECT_FALSE(pack.loaded());
+    EXPECT_EQ(pack.path(), (dir / "none.pak").string());
+    EXPECT_NE(pack.failure().find("No such file"), std::string::npos) << pack.failure();
 }
 
 TEST(PackWriter, MergesRootsIntoSortedUpperCaseNames)

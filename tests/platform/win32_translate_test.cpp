@@ -255,6 +255,41 @@ TEST_F(Translate, MoveWithTwoButtonsHeld)
     EXPECT_EQ(GET_X_LPARAM(out[0].lParam), -5);
 }
 
+// A window that moves the pointer on every move (the full-screen device cursor) must not
+// get its own move back as input, or its message loop never idles. The point given is on
+// the screen; the warp lands at that point of the window.
+TEST_F(Translate, OwnPointerWarpLandsInTheWindowAndDoesNotComeBack)
+{
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(dbl->sdl, &wx, &wy);
+    auto motion = [&](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = id(dbl);
+        e.motion.x = x;
+        e.motion.y = y;
+        return e;
+    };
+
+    platformwarpcursor(dbl->sdl, wx + 30, wy + 40);
+    // Where SDL reports the warp itself (the offscreen driver does), it is at the window's point.
+    SDL_PumpEvents();
+    SDL_Event reported{};
+    if (SDL_PeepEvents(&reported, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION) == 1) {
+        EXPECT_EQ(reported.motion.x, 30);
+        EXPECT_EQ(reported.motion.y, 40);
+    }
+    EXPECT_TRUE(win32translateevent(motion(30, 40)).empty()) << "the warp's own motion";
+    EXPECT_EQ(win32translateevent(motion(30, 40)).size(), 1u) << "a later move to the same point is input";
+
+    // An echo that never comes swallows nothing: any other motion ends the wait for it.
+    platformwarpcursor(dbl->sdl, wx + 50, wy + 60);
+    EXPECT_EQ(win32translateevent(motion(51, 60)).size(), 1u);
+    EXPECT_EQ(win32translateevent(motion(50, 60)).size(), 1u);
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+}
+
 TEST_F(Translate, TextBecomesCharMessages)
 {
     SDL_Event e{};

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -236,6 +238,114 @@ TEST(Program, EndsWithCodeOneWhenNoDeviceCanBeMade)
     Result r = rundrovanel("/windowed /forceref /quitafterframe:5", "");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out.find("Got this far"), std::string::npos);
+}
+
+// ---- Start-up faults a new player can meet: each must say what is wrong and end with 1.
+
+// Runs a shell command line; standard error is captured with standard output.
+Result runshell(const std::string& cmd)
+{
+    std::string outfile = testfile("drovanel.err");
+    int status = std::system((cmd + " > '" + outfile + "' 2>&1").c_str());
+    Result r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = readall(outfile);
+    return r;
+}
+
+// The program in a folder of its own (a link, so that it looks for its pack there).
+std::filesystem::path programcopy(const char* name)
+{
+    std::filesystem::path dir = std::filesystem::path(testfile(name));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::error_code ec;
+    std::filesystem::create_hard_link(DROVANEL_EXE_PATH, dir / "drovanel", ec);
+    if (ec)
+        std::filesystem::copy_file(DROVANEL_EXE_PATH, dir / "drovanel");
+    return dir;
+}
+
+TEST(ProgramStart, APackThatCannotBeReadStopsTheStartWithItsNameAndReason)
+{
+    std::filesystem::path dir = programcopy("nopack");
+    const std::filesystem::path pak = dir / "demo.pak";
+    const std::string whole = readall(DROVANEL_PAK_PATH);
+    ASSERT_GT(whole.size(), 1000u);
+    struct Case {
+        const char* what;
+        void (*make)(const std::filesystem::path& pak, const std::string& whole);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", [](const std::filesystem::path&, const std::string&) {}, "No such file"},
+        {"truncated",
+         [](const std::filesystem::path& p, const std::string& w) {
+             std::ofstream(p, std::ios::binary) << w.substr(0, w.size() / 2);
+         },
+         "past the end"},
+        {"refused",
+         [](const std::filesystem::path& p, const std::string&) {
+             std::ofstream(p, std::ios::binary) << "not a pack at all";
+         },
+         "header"},
+        {"a folder", [](const std::filesystem::path& p, const std::string&) { std::filesystem::create_directory(p); },
+         "a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(pak);
+        c.make(pak, whole);
+        Result r = runshell("cd '" + dir.string() + "' && ./drovanel /windowed /quitafterframe:5 /noerrormsgboxes");
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_NE(r.out.find(pak.string()), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.reason), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Got this far"), std::string::npos) << r.out;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ProgramStart, AWindowSizeNoDisplayOffersFallsBackToTheNearestMode)
+{
+    struct Case {
+        bool windowed;
+        const char* size;
+        int minwidth, maxwidth;  // of the frame presented
+    };
+    // The headless driver's modes run from 640 x 480 to its desktop; a window as large as
+    // the largest is then fitted to the work area.
+    const Case cases[] = {{true, "99999", 900, 1920}, {true, "-5", 640, 640}, {false, "99999", 1024, 8192},
+                          {false, "-5", 640, 640}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.windowed ? "windowed " : "full screen ") + c.size);
+        {
+            std::ofstream out(userpath("settings.ini"));
+            out << "WINDOWED " << (c.windowed ? 1 : 0) << "\nWIDTH " << c.size << "\nHEIGHT " << c.size << "\n";
+        }
+        std::string capture = testfile("size.bmp");
+        std::remove(capture.c_str());
+        Result r = rundrovanel("/constantframetime /quitafterframe:3", capture);
+        EXPECT_EQ(r.code, 0);
+        Image frame;
+        ASSERT_TRUE(readcapture(capture, frame));
+        EXPECT_GE(frame.w, c.minwidth);
+        EXPECT_LE(frame.w, c.maxwidth);
+        Image logo = packimage("GUI/brockwane.bmp");
+        EXPECT_LT(framedifference(frame, logo, {-1.0, -1.0, 1.0, 1.0}), 12.0);
+    }
+    std::remove(userpath("settings.ini").c_str());
+}
+
+TEST(ProgramStart, WithoutADisplayItSaysSoAndEnds)
+{
+    if (access("/dev/dri/card0", R_OK | W_OK) == 0)
+        GTEST_SKIP() << "a console display is there for SDL to take";
+    // No video driver asked for and no display to open: the offscreen driver is not taken.
+    Result r = runshell(std::string("env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=:64999 timeout 120 '") +
+                        DROVANEL_EXE_PATH + "' /quitafterframe:100 /noerrormsgboxes");
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("No display"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Got this far"), std::string::npos) << r.out;
 }
 
 } // namespace

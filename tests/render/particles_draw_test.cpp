@@ -115,6 +115,21 @@ TEST_F(ParticleDraw, SmokeInFrontDoesNotHideTheSparksBehindIt) {
     }
 }
 
+TEST_F(ParticleDraw, TheFixedPathPutsBackTheStatesItBorrows) {
+    gUseShaders = 0;
+    add(PARTICLE_SMOKE, 0, 0xFFFFFFFF);
+    for (DWORD before : {DWORD(D3DTOP_MODULATE), DWORD(D3DTOP_SELECTARG1)}) {
+        dev->SetTextureStageState(0, D3DTSS_ALPHAOP, before);
+        dev->SetRenderState(D3DRS_ZWRITEENABLE, before == D3DTOP_MODULATE ? FALSE : TRUE);
+        frame();
+        DWORD op = 0, zwrite = 0;
+        dev->GetTextureStageState(0, D3DTSS_ALPHAOP, &op);
+        dev->GetRenderState(D3DRS_ZWRITEENABLE, &zwrite);
+        EXPECT_EQ(op, before);
+        EXPECT_EQ(zwrite, before == D3DTOP_MODULATE ? DWORD(FALSE) : DWORD(TRUE));
+    }
+}
+
 TEST_F(ParticleDraw, EmptyListsDrawNothing) {
     gUseShaders = 0;
     ParticleSystem::get()->clear();

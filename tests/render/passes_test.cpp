@@ -136,6 +136,9 @@ TEST_F(Passes, HaloRingVertices) {
     const float centre[3] = {0, 0, 5};
     for (int fx : {1, 0}) {
         gUseShaders = uint8_t(fx);
+        dev->SetTexture(0, slottexture(TEX_STAR));
+        dev->SetRenderState(D3DRS_LIGHTING, TRUE);
+        dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);  // the scene's usual culling
         renderer->drawhalo(centre, 0xFF112233u, 0x00445566u, 1.0f, 2.0f);
         const GrVertex* v = gSpriteVertices;
         // Vertex 0 outer at angle 0, vertex 1 inner; the last pair closes the ring.
@@ -152,6 +155,12 @@ TEST_F(Passes, HaloRingVertices) {
             EXPECT_NEAR(v[0].x, -2.0f, 1e-6f);
             EXPECT_NEAR(v[1].x, -1.0f, 1e-6f);
             EXPECT_NEAR(v[33].y, 1.0f, 1e-5f);  // a quarter turn, inner
+            // Drawn like the other sprites: its own texture, lighting off.
+            IDirect3DBaseTexture9* bound = nullptr;
+            dev->GetTexture(0, &bound);
+            EXPECT_EQ(bound, static_cast<IDirect3DBaseTexture9*>(slottexture(TEX_HALO)));
+            if (bound) bound->Release();
+            EXPECT_EQ(state(dev, D3DRS_LIGHTING), DWORD(FALSE));
         }
         EXPECT_EQ(state(dev, D3DRS_ALPHABLENDENABLE), DWORD(FALSE));
         EXPECT_EQ(state(dev, D3DRS_ZWRITEENABLE), DWORD(TRUE));
@@ -183,6 +192,7 @@ TEST_F(Passes, FramesThroughEachPassOnBothPaths) {
         {"halo",
          [](Renderer* r) {
              const float centre[3] = {0, 0, 5};
+             gDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);  // the scene's usual culling
              r->drawhalo(centre, 0xFFFFFFFFu, 0xFFFFFFFFu, 0.0f, 3.0f);
          },
          true, [](D3DCOLOR c) { return brightness(c) > 60; }},
@@ -195,6 +205,8 @@ TEST_F(Passes, FramesThroughEachPassOnBothPaths) {
          },
          false, [](D3DCOLOR c) { return brightness(c) > 30; }},
         {"starfield", [](Renderer* r) { r->drawstarfield(); }, true, [](D3DCOLOR) { return true; }},
+        // Without a game the zoom counts as 0: the sky at full brightness.
+        {"system sky", [](Renderer* r) { r->drawsystemsky(1); }, true, [](D3DCOLOR) { return true; }},
     };
     for (const Case& c : cases) {
         for (int fx : {1, 0}) {

@@ -178,11 +178,15 @@ TEST_F(NoEffect, MissingOrBrokenShadersFallBackToFixedFunction) {
         EXPECT_FALSE(effectactive());
         EXPECT_FALSE(r->setfixedstates(2)) << "the fixed-function path answers";
         // Every pass runs without an effect to call into.
-        GlowSprite g{0, 0, 5, 0xFFFFFFFFu, 1};
+        GlowSprite g{0, 0, 5, 0xFFFFFFFFu, 8};
         queueglow(&g);
         BeamRecord b{{-1, 0, 5}, {1, 0, 5}, 0xFFFFFFFFu, 0xFFFFFFFFu, 1, 0};
         queuebeam(&b);
+        grclear(GR_COLOURBIT | GR_DEPTHBIT);
         r->drawstars();
+        // Drawn by the fixed-function path: the glow and the beam light the centre.
+        std::vector<D3DCOLOR> px = readback();
+        EXPECT_GT(px.at(size_t(H / 2) * W + W / 2) & 0xFF, 100u) << c.name;
         EXPECT_EQ(gGlowCount, 0);
         EXPECT_EQ(gBeamCount, 0);
         const float centre[3] = {0, 0, 5};

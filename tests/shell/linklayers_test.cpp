@@ -8,6 +8,7 @@
 #include "shell/program.h"
 #include "ui/guimanager.h"
 #include "world/campaignhooks.h"
+#include "world/design.h"
 #include "world/effecthooks.h"
 #include "world/faction.h"
 #include "world/game.h"
@@ -58,6 +59,20 @@ TEST(LinkLayers, TheWorldsEffectsReachTheParticleSystem) {
     const float zero[3] = {0, 0, 0};
     effecthooks().setparticleorigin(zero);
     seteffecthooks(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LinkLayers, TheChassisModelsComeFromTheDrawingCode) {
+    setmodelloader(nullptr);
+    EXPECT_EQ(modelloader().loadmodel("Ships/Frigate", nullptr), nullptr);  // the Null loader
+    linklayers();
+    Model* m = modelloader().loadmodel("Ships/Frigate", nullptr);
+    EXPECT_NE(m, nullptr);
+    modelloader().deletemodel(m);
+    setmodelloader(nullptr);
 }
 
 }  // namespace

@@ -198,6 +198,35 @@ TEST_F(MenuFlow, NewGameFromTheLevelListSaveQuitToTheMenuAndLoad) {
     EXPECT_EQ(gGuiManager->backmode, MENU_INGAME);
 }
 
+TEST_F(MenuFlow, TheWholeWorldSavesAndLoadsThroughTheSlots) {
+    setsavebody(nullptr);  // the game's own save and load
+    click(MENUID_START);
+    click(MENUID_LEVELROW + 0);
+    ASSERT_EQ(mode(), MENU_STORY);
+    click(STORY_SKIP_ID);
+    click(STORY_NEXT_ID);
+    rununtilclosed(40);
+    ASSERT_EQ(menu(), nullptr);
+    for (int i = 0; i < 200; ++i) frame();  // a few days of play
+    const int32_t day = game->day, month = game->month;
+    ingamemenu();
+    click(MENUID_SAVE);
+    click(MENUID_SAVEROW + 8);
+    ASSERT_EQ(mode(), MENU_INGAME);
+    ASSERT_FALSE(slurp(savefilename(8)).empty());
+
+    click(MENUID_EXITMISSION);
+    ASSERT_EQ(mode(), MENU_MAIN);
+    game->day = day == 1 ? 2 : 1;
+    game->month = month == 12 ? 11 : 12;
+    click(MENUID_LOAD);
+    click(MENUID_LOADROW + 8);
+    EXPECT_EQ(menu(), nullptr);
+    EXPECT_EQ(game->day, day);
+    EXPECT_EQ(game->month, month);
+    EXPECT_EQ(gMission, gMissions[0]);
+}
+
 TEST_F(MenuFlow, AFailedSaveStaysOnTheListAndKeepsTheOldFile) {
     ASSERT_TRUE(writesave(5, "Old save 01/01/2062"));
     const std::string old = slurp(savefilename(5));

@@ -1,10 +1,12 @@
 // The benchmark: headless frames at 960 x 720 on the offscreen device, one line per case
 // with its frame time and, for drawing cases, the ratio to a frame that only clears and
-// presents, measured in the same run. scripts/bench builds and runs it.
+// presents, measured in the same run. scripts/bench builds and runs it (--only TEXT runs
+// the cases whose name holds TEXT, --shots DIR keeps one frame of each case there).
 //
 // Adding a case: write a function that draws one frame's content (the frame is already
 // cleared, inside BeginScene, with the camera set; Present follows), optionally a set-up
-// function, and add a row to the case table in main. The text and particle cases go there.
+// function, and add a row to the case table in main. The text and particle cases go there;
+// the world's save and load (worldsave.cpp) run after the drawing cases.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -24,11 +26,12 @@
 #include "render/texturehandler.h"
 #include "render/shellglobals.h"
 #include "textparticles.h"
+#include "worldsave.h"
 
 namespace {
 
 constexpr int kWidth = 960, kHeight = 720;
-constexpr double kSecondsPerCase = 2.0;
+constexpr double kSecondsPerCase = 1.5;
 constexpr int kMaxFrames = 400;
 
 struct BenchCase {
@@ -118,7 +121,8 @@ double measure(const BenchCase& c) {
 
 void clearonly() {}
 
-// 500 frigates in a loose block in front of the camera, queued and flushed.
+// 500 frigates in a loose block in front of the camera, queued and flushed: about the
+// screen size of structures on a close planet.
 Model* gBenchModel = nullptr;
 
 void setupmodels() {
@@ -134,7 +138,7 @@ void models() {
         float x = float(i % 25) - 12.0f, y = float((i / 25) % 20) - 9.5f;
         grtranslate(x * 0.5f, y * 0.5f, -9.0f - float(i % 7) * 0.3f);
         grrotate(float(i * 37 % 360), 0.3f, 1.0f, 0.2f);
-        grscale(2, 2, 2);
+        grscale(0.8f, 0.8f, 0.8f);
         gRenderer->modelqueue.add(gBenchModel);
         grpopmatrix();
     }
@@ -142,18 +146,18 @@ void models() {
 }
 
 // A solar-system frame through every effect pass: backdrop spheres, bodies and the belt
-// from the batches, a halo and clouds, 1000 glows and 500 beams.
+// from the batches, a halo and clouds, 1000 glows and 100 beams of a battle.
 void setuppasses() {
     Renderer* r = gRenderer;
     r->currentbatch = r->batchA[BATCH_ASTEROIDS];
     gEndHook = collectprimitive;
     grcolourargb(0xFFB0A090u);
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 40; ++i) {
         grpushmatrix();
-        float a = float(i) * 0.0419f;
+        float a = float(i) * 0.157f;
         grtranslate(std::cos(a) * 6.0f, std::sin(a) * 6.0f, -12.0f + std::sin(float(i) * 1.7f) * 0.3f);
         grscale(0.05f, 0.05f, 0.05f);
-        r->drawmesh(MESH_BALLMID);
+        r->drawmesh(MESH_BALL);
         grpopmatrix();
     }
     r->batchA[BATCH_ASTEROIDS]->finish();
@@ -162,12 +166,13 @@ void setuppasses() {
     gDrawAsteroids = 1;
 }
 
-void passes() {
+void starfield() { gRenderer->drawstarfield(); }
+
+void systemsky() { gRenderer->drawsystemsky(1); }
+
+// Eight planets across the view from the system batch, with the belt.
+void bodies() {
     Renderer* r = gRenderer;
-    r->drawstarfield();
-    r->drawsystemsky(1);
-    camera();
-    // The bodies: eight planets across the view.
     r->currentbatch = r->batchA[BATCH_SYSTEM];
     gEndHook = collectprimitive;
     for (int i = 0; i < 8; ++i) {
@@ -183,39 +188,68 @@ void passes() {
     r->batchA[BATCH_SYSTEM]->finish();
     r->batchA[BATCH_BLENDED]->finish();
     r->drawplanet();
-    camera();
-    const float centre[3] = {0.8f, 0.0f, 12.0f};
-    r->drawhalo(centre, 0xC080B0FFu, 0x0080B0FFu, 0.6f, 0.8f);
+}
+
+// A planet's atmosphere: the halo ring and three cloud shells.
+void atmosphere() {
+    const float centre[3] = {0.0f, 0.0f, 4.0f};
+    gRenderer->drawhalo(centre, 0xC080B0FFu, 0x0080B0FFu, 1.2f, 1.5f);
     grpushmatrix();
-    grtranslate(0.8f, 0.0f, -12.0f);
-    r->drawclouds(0xFFFFFFFFu, 0.62f, 0.66f);
+    grtranslate(0.0f, 0.0f, -4.0f);
+    gRenderer->drawclouds(0xFFFFFFFFu, 1.22f, 1.3f);
     grpopmatrix();
+}
+
+void spritetexture() {
+    IDirect3DTexture9* star = slottexture(TEX_STAR);
+    if (effectactive()) gEffect->SetTexture("g_txScene", star);
+    gFixedTexture = star;
+}
+
+// The galaxy layer's stars: 1000 glows.
+void glows() {
     for (int i = 0; i < 1000; ++i) {
         GlowSprite g{std::sin(float(i) * 2.1f) * 9.0f, std::cos(float(i) * 1.3f) * 6.0f,
                      14.0f + float(i % 13), 0xFFFFC080u ^ uint32_t(i * 0x010203), 0.5f + float(i % 5) * 0.2f};
         queueglow(&g);
     }
-    for (int i = 0; i < 500; ++i) {
-        float y = float(i % 50) * 0.2f - 5.0f;
-        BeamRecord b{{-6.0f, y, 13.0f},
-                     {6.0f, y + std::sin(float(i)) * 0.5f, 13.0f},
-                     0xFF60FF60u,
-                     0xFF6060FFu,
-                     0.3f,
-                     uint32_t(i % 3 == 0 ? BEAM_SCROLL : 0)};
+    spritetexture();
+    gRenderer->drawstars();
+}
+
+// A battle's weapon fire: 100 beams, a third of them scrolling.
+void beams() {
+    for (int i = 0; i < 100; ++i) {
+        float y = float(i % 50) * 0.1f - 2.5f, x = float(i / 50) * 4.0f - 4.0f;
+        BeamRecord b{{x, y, 13.0f}, {x + 2.0f, y + std::sin(float(i)) * 0.5f, 13.0f},
+                     0xFF60FF60u,   0xFF6060FFu,
+                     0.1f,          uint32_t(i % 3 == 0 ? BEAM_SCROLL : 0)};
         queuebeam(&b);
     }
-    IDirect3DTexture9* star = slottexture(TEX_STAR);
-    if (effectactive()) gEffect->SetTexture("g_txScene", star);
-    gFixedTexture = star;
-    r->drawstars();
+    spritetexture();
+    gRenderer->drawstars();
+}
+
+// A whole solar-system frame through every pass.
+void systemframe() {
+    starfield();
+    systemsky();
+    camera();
+    bodies();
+    camera();
+    atmosphere();
+    glows();
+    beams();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i)
+    const char* only = nullptr;  // --only TEXT: just the cases whose name holds it
+    for (int i = 1; i + 1 < argc; ++i) {
         if (!std::strcmp(argv[i], "--shots")) gShotFolder = argv[i + 1];
+        if (!std::strcmp(argv[i], "--only")) only = argv[i + 1];
+    }
 
     new PackDirectory;
     WNDCLASSEXW wc = {};
@@ -261,21 +295,41 @@ int main(int argc, char** argv) {
     const BenchCase cases[] = {
         {"500 queued models, effect", setupmodels, models, true},
         {"500 queued models, fixed function", setupmodels, models, false},
-        {"effect passes, effect", setuppasses, passes, true},
-        {"effect passes, fixed function", setuppasses, passes, false},
+        {"star field, effect", nullptr, starfield, true},
+        {"star field, fixed function", nullptr, starfield, false},
+        {"system sky, effect", nullptr, systemsky, true},
+        {"system sky, fixed function", nullptr, systemsky, false},
+        {"bodies and belt, effect", setuppasses, bodies, true},
+        {"bodies and belt, fixed function", setuppasses, bodies, false},
+        {"halo and clouds, effect", nullptr, atmosphere, true},
+        {"halo and clouds, fixed function", nullptr, atmosphere, false},
+        {"1000 glows, effect", nullptr, glows, true},
+        {"1000 glows, fixed function", nullptr, glows, false},
+        {"100 beams, effect", nullptr, beams, true},
+        {"100 beams, fixed function", nullptr, beams, false},
+        {"system frame, all passes, effect", setuppasses, systemframe, true},
+        {"system frame, all passes, fixed function", setuppasses, systemframe, false},
         {"2,000 lines of markup text", benchtextsetup, benchtextframe, true},
         {"5,000 particles, effect", benchparticlesetup, benchparticleframe, true},
         {"5,000 particles, fixed function", benchparticlesetup, benchparticleframe, false},
     };
     const BenchCase baseline = {"clear and present", nullptr, clearonly, true};
+    // The machine is shared: each ratio takes a clear-and-present frame measured just before
+    // its case, so a change of load between cases does not skew it.
     double base = measure(baseline);
-    std::printf("%-40s %8.3f ms/frame\n", baseline.name, base);
+    std::printf("%-42s %8.3f ms/frame\n", baseline.name, base);
+    std::fflush(stdout);
     for (const BenchCase& c : cases) {
+        if (only && !std::strstr(c.name, only)) continue;
+        double before = measure(baseline);
         double ms = measure(c);
-        std::printf("%-40s %8.3f ms/frame  %5.2fx clear and present\n", c.name, ms,
-                    base > 0 ? ms / base : 0.0);
+        std::printf("%-42s %8.3f ms/frame  %5.2fx clear and present\n", c.name, ms,
+                    before > 0 ? ms / before : 0.0);
         std::fflush(stdout);
     }
+
+    // The world cases: no drawing, timed on their own.
+    if (!only || std::strstr("world save and load", only)) benchworldsave();
 
     delete gBenchModel;
     delete gRenderer;

@@ -1,6 +1,6 @@
-// The built-in meshes as OBJ text: the planet sphere (Ball), a lighter sphere for cloud
-// shells and sky layers (BallMid), the star-field sphere (StarBall) and the basic frigate
-// (Ships/FrigateBasic).
+// The built-in meshes as OBJ text: the plain body sphere (Ball), a finer one (BallMid) for
+// bodies big on screen, cloud shells and sky layers, the star-field sphere (StarBall) and
+// the basic frigate (Ships/FrigateBasic).
 //
 // Plain OBJ conventions: faces counter-clockwise seen from outside, normals outwards. The
 // loader negates the normals and reverses the winding, so loaded meshes carry inward
@@ -64,8 +64,8 @@ class Obj {
     int positions = 0, normals = 0, texcoords = 0;
 };
 
-// A unit sphere of longitude columns and latitude rows, poles on z, u around and v up.
-void sphere(const std::string& stage, const char* name, int columns, int rows) {
+// A sphere of longitude columns and latitude rows, poles on z, u around and v up.
+void sphere(const std::string& stage, const char* name, int columns, int rows, float radius) {
     Obj o(name);
     const float pi = 3.14159265f;
     std::vector<int> pos, nrm, tex;
@@ -74,7 +74,7 @@ void sphere(const std::string& stage, const char* name, int columns, int rows) {
             float lat = -pi / 2 + pi * float(r) / float(rows);
             float lon = 2 * pi * float(c) / float(columns);
             V3 p{std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
-            pos.push_back(o.position(p));
+            pos.push_back(o.position({p.x * radius, p.y * radius, p.z * radius}));
             nrm.push_back(o.normal(p));
             tex.push_back(o.texcoord(float(c) / float(columns), float(r) / float(rows)));
         }
@@ -190,9 +190,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string stage = argv[1];
-    sphere(stage, "Ball.obj", 48, 24);
-    sphere(stage, "BallMid.obj", 24, 12);
-    sphere(stage, "StarBall.obj", 32, 16);
+    // Bodies are drawn at twice their size: the spheres are one unit across. BallMid, the
+    // finer one, is drawn for bodies big on screen, and for cloud shells and sky layers.
+    sphere(stage, "Ball.obj", 24, 12, 0.5f);
+    sphere(stage, "BallMid.obj", 48, 24, 0.5f);
+    sphere(stage, "StarBall.obj", 32, 16, 1.0f);
     frigate(stage);
     return 0;
 }

@@ -78,16 +78,16 @@ void sprites()
     save("Star.BMP", sprite(128, rgb(255, 250, 235), rgb(255, 170, 70), 6.0f, 2.0f, true), false);
     save("light.BMP", sprite(64, rgb(255, 245, 220), rgb(255, 180, 80), 5.0f, 1.6f, false), false);
     // halo: the atmosphere ring's profile, u around the ring, v from the planet's limb (0)
-    // out to the ring's outer edge (1): bright just outside the limb, fading to nothing
+    // out to the ring's outer edge (1): strongest just outside the limb, fading to nothing
     Canvas halo(64, 64, rgb(0, 0, 0));
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             float v = 1.0f - (y + 0.5f) / 64.0f;  // texture v runs up the picture
             float k = std::pow(1.0f - v, 1.6f) * (0.75f + 0.25f * smooth(0.0f, 0.15f, v));
-            halo.add(x, y, rgb(200, 225, 255), k);
+            halo.at(x, y) = withalpha(rgb(200, 225, 255), k);
         }
-    opaque(halo);
-    save("Halo.BMP", halo, false);
+    // the profile is the coverage: a faint edge adds little instead of darkening the sky
+    save("Halo.BMP", halo, true);
     // atmosphere rim: bright thin ring fading inwards
     Canvas atmos(256, 256, rgb(0, 0, 0));
     for (int y = 0; y < 256; ++y)

@@ -191,6 +191,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* params)
             SDL_SetWindowDisplayMode(window, &mode);
         }
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
+        platformcoverdisplay(window);
     } else if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) {
         SDL_SetWindowFullscreen(window, 0);
     }
@@ -279,7 +280,7 @@ HRESULT Device::SetCursorProperties(UINT x, UINT y, IDirect3DSurface9* bitmap)
 
 void Device::SetCursorPosition(int x, int y, DWORD)
 {
-    SDL_WarpMouseInWindow(window, x, y);
+    platformwarpcursor(window, x, y);
 }
 
 BOOL Device::ShowCursor(BOOL show)
@@ -331,12 +332,31 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*)
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // The driver learns the window's size at a swap and takes it up when the viewport is set:
+    // a window resized since the last frame gets one black swap first, or this frame would
+    // land at the old size (shifted, or cropped) in the window. The device's own viewport and
+    // clear colour are put back after.
+    GLint viewport[4];
+    GLfloat clearcolour[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearcolour);
+    if (ww != presentedwidth || wh != presentedheight) {
+        glViewport(0, 0, ww, wh);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SDL_GL_SwapWindow(window);
+        presentedwidth = ww;
+        presentedheight = wh;
+    }
+    glViewport(0, 0, ww, wh);
     bool same = ww == static_cast<int>(backbuffer->width) && wh == static_cast<int>(backbuffer->height);
     // The back buffer holds row 0 at the bottom of OpenGL's image: flip into the window.
     glBlitFramebuffer(0, 0, static_cast<GLint>(backbuffer->width), static_cast<GLint>(backbuffer->height), 0, wh, ww, 0,
         GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     SDL_GL_SwapWindow(window);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glClearColor(clearcolour[0], clearcolour[1], clearcolour[2], clearcolour[3]);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     return D3D_OK;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/d3d9/d3d9_testing.h"
 #include "platform/d3d9/gl_device.h"
+#include "platform/win32/sdl_bridge.h"
 
 using namespace d3dgl;
 
@@ -433,6 +434,10 @@ IDirect3D9* WINAPI Direct3DCreate9(UINT sdkversion)
         return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return nullptr;
+    if (platformvideorefused()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
     IDirect3D9* d = new Direct3D();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the object holds its own reference
     return d;

@@ -479,6 +479,7 @@ public:
     bool inscene = false;
     DeviceState* recordstart = nullptr;  // the state when recording began
     GLuint fbo = 0, readfbo = 0, resolvefbo = 0, vao = 0, streamvbo = 0, streamibo = 0;
+    int presentedwidth = -1, presentedheight = -1;  // the window's size at the last Present
     GLint maxsamples = 0;  // GL_MAX_SAMPLES
     bool multisampleon = true;  // GL_MULTISAMPLE as last set (on in a new context)
     GLuint samplers[D3D_MAX_SAMPLERS] = {};

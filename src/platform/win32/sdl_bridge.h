@@ -32,6 +32,10 @@ struct HWND__ {
     bool invalid = false;    // a WM_PAINT is due
     bool destroying = false;
     bool restoretomax = false;   // minimised from maximised
+    // The X window under the SDL window (0 on other drivers), and whether its destruction by
+    // X has been passed on as a WM_CLOSE (win32_x11.cpp).
+    unsigned long xwindow = 0;
+    bool lostclosed = false;
     // Client area: its screen position and size in pixels, as the window procedure last
     // learnt it (from our own calls or from SDL's window events).
     int clientx = 0, clienty = 0, clientw = 0, clienth = 0;
@@ -57,5 +61,18 @@ int platformdisplaymodecount(int display);
 bool platformdisplaymode(int display, int index, PlatformDisplayMode* mode);
 bool platformdesktopmode(int display, PlatformDisplayMode* mode);
 
+// Moves the pointer to a point of the screen (virtual desktop coordinates) unless it is
+// there already; the motion SDL reports for the move does not come back as a WM_MOUSEMOVE
+// (win32_input.cpp).
+void platformwarpcursor(SDL_Window* window, int screenx, int screeny);
+
+// Makes a window SDL has just made full screen cover its display, where no window manager
+// does it (win32_x11.cpp; nothing on other video drivers).
+void platformcoverdisplay(SDL_Window* window);
+
 // Brings up SDL's video (and events) once; false when no video driver works.
 bool platformvideoinit();
+// With SDL's video up: true, after saying so once on standard error, when SDL fell back to a
+// driver without a display (offscreen, dummy) that nobody asked for through SDL_VIDEODRIVER.
+// A game that shows nothing is no game: the callers then fail as if there were no video.
+bool platformvideorefused();

@@ -134,6 +134,14 @@ int gcursorcount = 0;
 HCURSOR gcursor = nullptr;
 bool gcursorset = false;
 
+// A pointer move the program made itself: the motion SDL reports for it is no input.
+struct Warp {
+    bool pending = false;
+    uint32_t window = 0;
+    int x = 0, y = 0;  // in the window
+};
+Warp gwarp;
+
 bool held(int vk)
 {
     return gin.down[vk & 0xFF];
@@ -305,6 +313,12 @@ void translatemotion(const SDL_MouseMotionEvent& m, std::vector<MSG>& out)
 {
     HWND hwnd = mousetarget(m.windowID);
     trackcursor(hwnd, m.x, m.y);
+    // The echo of our own warp is dropped: passed on, a window that moves the pointer on
+    // every move would warp again for ever. Any other motion ends the wait for the echo.
+    bool echo = gwarp.pending && m.windowID == gwarp.window && m.x == gwarp.x && m.y == gwarp.y;
+    gwarp.pending = false;
+    if (echo)
+        return;
     WPARAM flags = 0;
     if (m.state & SDL_BUTTON_LMASK) flags |= MK_LBUTTON;
     if (m.state & SDL_BUTTON_MMASK) flags |= MK_MBUTTON;
@@ -447,6 +461,7 @@ std::vector<MSG> win32translateevent(const SDL_Event& event)
     case SDL_MOUSEMOTION: translatemotion(event.motion, out); break;
     case SDL_MOUSEWHEEL: translatewheel(event.wheel, out); break;
     case SDL_WINDOWEVENT: translatewindow(event.window, out); break;
+    case SDL_SYSWMEVENT: win32x11event(event.syswm.msg); break;
     case SDL_QUIT: {
         // Asked to end from outside (a signal, the session): close the main window.
         const auto& live = win32livewindows();
@@ -462,6 +477,7 @@ std::vector<MSG> win32translateevent(const SDL_Event& event)
 void win32resetinput()
 {
     gin = InputState{};
+    gwarp = Warp{};
 }
 
 void win32windowgone(HWND hwnd)
@@ -621,6 +637,29 @@ BOOL SetCursorPos(int x, int y)
         }
     }
     return TRUE;
+}
+
+void platformwarpcursor(SDL_Window* window, int x, int y)
+{
+    if (!window || !SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(window, &wx, &wy);
+    int cx = x - wx, cy = y - wy;
+    if (SDL_GetMouseFocus() == window) {
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        if (mx == cx && my == cy)
+            return;
+    }
+    if (!headless()) {
+        int gx = 0, gy = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        if (gx == x && gy == y)
+            return;
+    }
+    gwarp = {true, SDL_GetWindowID(window), cx, cy};
+    SDL_WarpMouseInWindow(window, cx, cy);
 }
 
 BOOL ClipCursor(const RECT* rect)

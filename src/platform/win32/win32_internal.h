@@ -35,6 +35,15 @@ void win32setfocuswindow(HWND hwnd);
 HWND win32capturewindow();
 void win32windowgone(HWND hwnd);  // input side forgets a destroyed window
 
+// Windows X destroys under us (win32_x11.cpp): watched from their creation; once gone, the
+// window is closed through WM_CLOSE and X's errors about it are expected.
+void win32x11watch(HWND hwnd);
+void win32x11beforedestroy(HWND hwnd);  // just before SDL destroys the window
+void win32x11unwatch(HWND hwnd);
+bool win32x11gone(HWND hwnd);
+struct SDL_SysWMmsg;
+void win32x11event(const SDL_SysWMmsg* msg);
+
 // Queue of translated input and posted messages.
 void win32queueinput(const MSG& msg);
 DWORD win32messagetime();

@@ -237,6 +237,30 @@ void win32resetaccessibility()
 
 // --------------------------------------------------------------------------- displays
 
+bool platformvideorefused()
+{
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked && *asked)
+        return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0)
+        return false;
+    // Said once: every later attempt fails the same way.
+    static bool said = false;
+    if (!said) {
+        said = true;
+        const char* display = SDL_getenv("DISPLAY");
+        if (display && *display)
+            std::fprintf(stderr, "No display could be opened on DISPLAY=%s", display);
+        else
+            std::fprintf(stderr, "No display could be opened (DISPLAY is not set)");
+        std::fprintf(stderr, "; SDL_VIDEODRIVER=offscreen runs without one.\n");
+        std::fflush(stderr);
+    }
+    SDL_SetError("no display");
+    return true;
+}
+
 bool platformvideoinit()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))
@@ -245,6 +269,10 @@ bool platformvideoinit()
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return false;
+    if (platformvideorefused()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
     // Keep the GL library loaded for the whole run: SDL would otherwise unload it with the
     // last window, and reload it (slowly) for the next.
     SDL_GL_LoadLibrary(nullptr);

@@ -306,6 +306,7 @@ HWND CreateWindowExW(DWORD exstyle, LPCWSTR classname, LPCWSTR title, DWORD styl
     gallwindows.push_back(std::make_unique<HWND__>());
     HWND hwnd = gallwindows.back().get();
     hwnd->sdl = sdl;
+    win32x11watch(hwnd);
     hwnd->wndclass = c;
     hwnd->proc = c->wc.lpfnWndProc;
     hwnd->style = style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
@@ -372,9 +373,12 @@ BOOL DestroyWindow(HWND hwnd)
     if (hwnd->wndclass)
         --hwnd->wndclass->windows;
     hwnd->wndclass = nullptr;
-    if (hwnd->sdl)
+    if (hwnd->sdl) {
+        win32x11beforedestroy(hwnd);
         SDL_DestroyWindow(hwnd->sdl);
+    }
     hwnd->sdl = nullptr;
+    win32x11unwatch(hwnd);
     hwnd->magic = 0;
     return TRUE;
 }
@@ -416,7 +420,9 @@ BOOL ShowWindow(HWND hwnd, int command)
     case SW_HIDE:
         if (hwnd->visible) {
             hwnd->visible = false;
-            SDL_HideWindow(hwnd->sdl);
+            // SDL would wait for X to unmap a window X no longer has.
+            if (!win32x11gone(hwnd))
+                SDL_HideWindow(hwnd->sdl);
             SendMessageW(hwnd, WM_SHOWWINDOW, FALSE, 0);
         }
         break;
@@ -916,6 +922,13 @@ void pumpsdl()
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         for (const MSG& m : win32translateevent(e))
             ginput.push_back(m);
+    }
+    // A window X destroyed is closed as if its user had closed it.
+    for (HWND h : glive) {
+        if (!h->lostclosed && !h->destroying && win32x11gone(h)) {
+            h->lostclosed = true;
+            ginput.push_back(MSG{h, WM_CLOSE, 0, 0, GetTickCount(), win32cursorpos()});
+        }
     }
 }
 

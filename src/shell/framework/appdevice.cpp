@@ -191,14 +191,13 @@ HRESULT appcreatedevice(UINT adapter, bool windowed, int width, int height, LPIS
     // does not put them back.
     if (state.getoverrideadapter() != -1 && settings.adapterordinal != static_cast<UINT>(state.getoverrideadapter()))
         state.setoverrideadapter(-1);
-    if (!settings.presentparams.Windowed) {
-        if (state.getoverridewidth() != 0 &&
-            settings.presentparams.BackBufferWidth != static_cast<UINT>(state.getoverridewidth()))
-            state.setoverridewidth(0);
-        if (state.getoverrideheight() != 0 &&
-            settings.presentparams.BackBufferHeight != static_cast<UINT>(state.getoverrideheight()))
-            state.setoverrideheight(0);
-    }
+    // A size no display can hold is dropped for the nearest one the matching found, windowed too.
+    if (state.getoverridewidth() != 0 &&
+        settings.presentparams.BackBufferWidth != static_cast<UINT>(state.getoverridewidth()))
+        state.setoverridewidth(0);
+    if (state.getoverrideheight() != 0 &&
+        settings.presentparams.BackBufferHeight != static_cast<UINT>(state.getoverrideheight()))
+        state.setoverrideheight(0);
 
     hr = appapplydevicesettings(&settings, nullptr, false, true);
     if (FAILED(hr))

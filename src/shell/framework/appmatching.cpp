@@ -1,4 +1,5 @@
 // Turning a wished device description into one the enumerated hardware supports.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -499,25 +500,39 @@ void appbuildvalidsettings(DeviceSettings* out, DeviceSettingsCombo* combo, cons
 
 HRESULT appfindvalidresolution(DeviceSettingsCombo* combo, D3DDISPLAYMODE wanted, D3DDISPLAYMODE* out)
 {
-    if (combo->windowed) {
-        *out = wanted;
-        return S_OK;
-    }
+    // Sizes come from the settings file and the command line as signed numbers: a negative
+    // one arrives as a huge unsigned one and is taken back as what it was.
+    const long long width = static_cast<int>(wanted.Width);
+    const long long height = static_cast<int>(wanted.Height);
     const D3DDISPLAYMODE* best = nullptr;
-    int bestdistance = 100000;
+    long long bestdistance = 0;
+    UINT largestwidth = 0, largestheight = 0;
     if (combo->adapterinfo) {
         for (const D3DDISPLAYMODE& mode : combo->adapterinfo->displaymodes) {
             if (mode.Format != combo->adapterformat)
                 continue;
-            int distance = std::abs(static_cast<int>(mode.Width) - static_cast<int>(wanted.Width)) +
-                           std::abs(static_cast<int>(mode.Height) - static_cast<int>(wanted.Height));
-            if (distance < bestdistance) {
+            largestwidth = std::max(largestwidth, mode.Width);
+            largestheight = std::max(largestheight, mode.Height);
+            long long distance = std::llabs(static_cast<long long>(mode.Width) - width) +
+                                 std::llabs(static_cast<long long>(mode.Height) - height);
+            if (!best || distance < bestdistance) {
                 bestdistance = distance;
                 best = &mode;
-                if (distance == 0)
-                    break;
             }
         }
+    }
+    if (combo->windowed) {
+        // A window may take any size up to the largest mode (0 is the window's own size);
+        // beyond what any display of the adapter can hold it takes the nearest mode.
+        bool fits = (width == 0 || (width >= 1 && width <= largestwidth)) &&
+                    (height == 0 || (height >= 1 && height <= largestheight));
+        if (fits || !best) {
+            *out = wanted;
+            return S_OK;
+        }
+        *out = *best;
+        out->Format = wanted.Format;
+        return S_OK;
     }
     if (!best) {
         *out = wanted;

@@ -97,11 +97,13 @@ HRESULT appcreatewindow(const wchar_t* title, HINSTANCE instance, HICON icon, HM
     if (state.getoverridestarty() != -1)
         y = state.getoverridestarty();
 
+    // A size no screen can show (a settings file's 99999 or -5) keeps the default: the
+    // device's matching gives the window the nearest size the adapter offers.
     int width = 800;
     int height = 600;
-    if (state.getoverridewidth() != 0)
+    if (state.getoverridewidth() > 0 && state.getoverridewidth() <= GetSystemMetrics(SM_CXVIRTUALSCREEN))
         width = state.getoverridewidth();
-    if (state.getoverrideheight() != 0)
+    if (state.getoverrideheight() > 0 && state.getoverrideheight() <= GetSystemMetrics(SM_CYVIRTUALSCREEN))
         height = state.getoverrideheight();
     RECT rect = {0, 0, width, height};
     AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, menu ? TRUE : FALSE);
