@@ -180,6 +180,7 @@ void linklayers()
     linkview();
     linkmodels();
     linkinterface();
+    linksound();
     linkparticleeffects();
 }
 

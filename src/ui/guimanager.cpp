@@ -24,7 +24,6 @@
 GuiManager* gGuiManager = nullptr;
 DefaultThemes* gDefaultThemes = nullptr;
 int32_t gIconAtlasTexture = -1;
-uint8_t gHideInterface = 0;
 
 const char* const gHeadPictures[HEADPICTURE_COUNT] = {
     "Heads/Military1UEO.BMP",

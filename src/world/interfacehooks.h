@@ -54,6 +54,12 @@ class InterfaceHooks {
     virtual void showmessagewindow(const std::string& body, const std::string& date,
                                    const std::string& caption, int advisor, bool finish,
                                    bool gotobutton) = 0;
+    // What the sound chooser watches: the open menu screen's mode (MENU_NONE when none), the
+    // body and star system under the mouse and the value of the hovered widget (-1 none).
+    virtual int menumode() = 0;
+    virtual int hoveredplanet() = 0;
+    virtual int hoveredsystem() = 0;
+    virtual int hoveredwidget() = 0;
 
     virtual ~InterfaceHooks() = default;
 };
@@ -82,6 +88,10 @@ class NullInterfaceHooks : public InterfaceHooks {
     void setblankframes(int) override {}
     void showmessagewindow(const std::string&, const std::string&, const std::string&, int, bool,
                            bool) override {}
+    int menumode() override { return MENU_NONE; }
+    int hoveredplanet() override { return -1; }
+    int hoveredsystem() override { return -1; }
+    int hoveredwidget() override { return -1; }
 };
 
 // The wired interface, or a Null one when none is wired. setinterfacehooks(nullptr) goes
