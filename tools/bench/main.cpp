@@ -5,8 +5,9 @@
 //
 // Adding a case: write a function that draws one frame's content (the frame is already
 // cleared, inside BeginScene, with the camera set; Present follows), optionally a set-up
-// function, and add a row to the case table in main. The text and particle cases go there;
-// the world's save and load (worldsave.cpp) run after the drawing cases.
+// function, and add a row to the case table in main. The text and particle cases go there.
+// Simulation cases (the battle, the world's save and load in worldsave.cpp) are timed on
+// their own after the drawing cases.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "render/renderer.h"
 #include "render/texturehandler.h"
 #include "render/shellglobals.h"
+#include "battle.h"
 #include "textparticles.h"
 #include "worldsave.h"
 #include "views.h"
@@ -333,6 +335,12 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
 
+    // Simulation cases: the frame time alone, nothing drawn.
+    const char* battle = "battle, 50 a side, fastest combat speed";
+    if (!only || std::strstr(battle, only)) {
+        std::printf("%-42s %8.3f ms/frame\n", battle, benchbattleframe(50, 600));
+        std::fflush(stdout);
+    }
     // The world cases: no drawing, timed on their own.
     if (!only || std::strstr("world save and load", only)) benchworldsave();
 
