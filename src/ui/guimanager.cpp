@@ -270,6 +270,8 @@ bool GuiManager::menustep() {
     }
     if (nextmenu == menu) {
         if (!menu) return true;
+        // A save list's notice rises and fades over the menu as over the game.
+        stepfloatingtexts();
         menu->update();
         return false;
     }
@@ -291,6 +293,7 @@ bool GuiManager::drawmenu() {
     shipdisplay = 0;
     if (!menu) return false;
     menu->draw();
+    drawfloatingtexts();
     gHideInterface = 0;
     return true;
 }
@@ -304,7 +307,7 @@ void GuiManager::refreshmodal() {
 // The panel refresh: the floating texts age and one dead text at most goes per frame; the
 // modal and battle flags follow the open panels and the current planet. The refresh of the
 // panels' contents comes with that code.
-void GuiManager::update() {
+void GuiManager::stepfloatingtexts() {
     const float dt = frametime();
     for (linkable* l = floatingtexts.head; l; l = l->next) {
         FloatingText* t = static_cast<FloatingText*>(l);
@@ -314,6 +317,21 @@ void GuiManager::update() {
     }
     if (FloatingText* first = static_cast<FloatingText*>(floatingtexts.head))
         if (first->dead || first->alpha < 0.0f || first->alpha > 1.0f) delete first;
+}
+
+void GuiManager::drawfloatingtexts() {
+    for (linkable* l = floatingtexts.head; l; l = l->next) {
+        FloatingText* t = static_cast<FloatingText*>(l);
+        const uint32_t alpha = t->alpha < 0.0f ? 0u : uint32_t(t->alpha * 255.0f);
+        const uint32_t colour = (alpha << 24) | (t->colour & 0xFFFFFFu);
+        const std::string shown = t->amount != 0 ? formatthousands(t->amount) + "$" : t->text;
+        drawmarkuptextcentred(shown, t->x, t->y, 0.05, colour);
+    }
+    grcolourargb(0xFFFFFFFFu);
+}
+
+void GuiManager::update() {
+    stepfloatingtexts();
     refreshmodal();
     Game* g = gGame;
     battle = g && g->incombat() ? 1 : 0;
@@ -366,14 +384,7 @@ void GuiManager::drawoverlay() {
         }
         w->draw();
     }
-    for (linkable* l = floatingtexts.head; l; l = l->next) {
-        FloatingText* t = static_cast<FloatingText*>(l);
-        const uint32_t alpha = t->alpha < 0.0f ? 0u : uint32_t(t->alpha * 255.0f);
-        const uint32_t colour = (alpha << 24) | (t->colour & 0xFFFFFFu);
-        const std::string shown = t->amount != 0 ? formatthousands(t->amount) + "$" : t->text;
-        drawmarkuptextcentred(shown, t->x, t->y, 0.05, colour);
-    }
-    grcolourargb(0xFFFFFFFFu);
+    drawfloatingtexts();
     tooltip.draw();
 }
 

@@ -169,6 +169,8 @@ class GuiManager {
     PanelWindow** panelslot(int index);
     bool menustep();
     void refreshmodal();
+    void stepfloatingtexts();
+    void drawfloatingtexts();
 
     DefaultThemes* themes = nullptr;  // this manager's own, also in gDefaultThemes while it is live
     TooltipHelpSink helpsink{&tooltip};

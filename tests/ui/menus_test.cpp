@@ -12,6 +12,7 @@
 #include "campaign/mission_fixture.h"
 #include "foundation/textreader.h"
 #include "foundation/userfolder.h"
+#include "render/font.h"
 #include "render/mouse.h"
 #include "render/shellglobals.h"
 #include "ui/playguide.h"
@@ -238,6 +239,20 @@ TEST_F(MenuFlow, AFailedSaveStaysOnTheListAndKeepsTheOldFile) {
     click(MENUID_SAVEROW + 7);
     EXPECT_EQ(mode(), MENU_SAVELIST);
     EXPECT_TRUE(floating(kSaveFailedText));
+    {
+        // The notice is drawn over the list.
+        Font font;
+        font.load("Fonts/Normal.Fnt");
+        Font::setfont(1);  // any texture: only the quads are looked at
+        QuadCapture capture;
+        gGuiManager->drawmenu();
+        const size_t with = QuadCapture::quads().size();
+        QuadCapture::quads().clear();
+        gGuiManager->floatingtexts.deleteall();
+        gGuiManager->drawmenu();
+        Font::setfont(-1);
+        EXPECT_GT(with, QuadCapture::quads().size());
+    }
 
     body.failwrite = true;
     click(MENUID_SAVEROW + 5);
