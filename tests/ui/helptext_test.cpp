@@ -110,21 +110,22 @@ TEST_F(HelpTexts, WeaponsShareDescriptionsAndWeaponZeroHasNone) {
 TEST_F(HelpTexts, MilitaryTechnologiesShowNoFundingLine) {
     Research* r = Research::get();
     ASSERT_NE(r, nullptr);
-    int military = -1, civil = -1;
-    for (int t = 0; t < TECHNOLOGY_COUNT; ++t) {
-        if (r->isresearched(t)) continue;
-        if ((r->flags[t] & 8) && military < 0) military = t;
-        if (!(r->flags[t] & 8) && civil < 0) civil = t;
-    }
-    ASSERT_GE(military, 0);
-    ASSERT_GE(civil, 0);
-    const std::string m = helptext(10443 + military, nullptr);
-    EXPECT_EQ(m.find("funding"), std::string::npos) << m;
-    EXPECT_EQ(m.find("Funding"), std::string::npos) << m;
-    EXPECT_NE(m.find("\nMilitary technology\n"), std::string::npos) << m;
-    const std::string c = helptext(10443 + civil, nullptr);
+    // Topic 0 as an open military and then an open civil technology.
+    const uint32_t flags = r->flags[0];
+    const int32_t progress = r->progress[0];
+    r->progress[0] = 0;
+    r->flags[0] = (flags & ~TECH_RESEARCHED) | 8;
+    const std::string m = helptext(10443, nullptr);
+    EXPECT_EQ(m.find("unding"), std::string::npos) << m;
+    EXPECT_NE(m.find("\nMilitary technology\n<#f00>Not Started<#>\n"), std::string::npos) << m;
+    r->flags[0] &= ~8u;
+    const std::string c = helptext(10443, nullptr);
     EXPECT_NE(c.find("Civil technology: "), std::string::npos) << c;
     EXPECT_NE(c.find("\nClick to set this as the current research project"), std::string::npos);
+    r->flags[0] |= TECH_RESEARCHED;
+    EXPECT_EQ(helptext(10443, nullptr), "<#ff0>" + r->names[0] + "<#>\nCivil technology\n<#0f0>Complete<#>");
+    r->flags[0] = flags;
+    r->progress[0] = progress;
 }
 
 }  // namespace
