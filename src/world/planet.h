@@ -127,6 +127,10 @@ public:
     Colony** sectorcolonies = nullptr;
     linklist colonies;  // Colony, in founding order; owned
     double* sectorradius = nullptr;
+    // Every sector radius had reached `restsize` at the last frame step; whatever lowers a
+    // radius clears it, so the frame step skips the sectors only while nothing grows.
+    bool sectorsatrest = false;
+    double restsize = 0.0;
     double orbitrate = 0.0;
     double tint[3] = {0.5, 0.5, 0.5};
     float material[3] = {0.2f, 0.525f, 0.025f};
