@@ -6,6 +6,7 @@
 #include "platform/win32/windows.h"
 #include "render/camera.h"
 #include "render/models.h"
+#include "render/planetgeometry.h"
 #include "render/renderer.h"
 #include "world/battlecamera.h"
 #include "world/clock.h"
@@ -24,6 +25,7 @@ void linkview() { setviewhooks(&sView); }
 void ViewController::resetcamera() { *getcamera() = Camera(); }
 
 void ViewController::resetplanetcaches() {
+    gSurfaceMesh.forget();
     if (gRenderer) {
         gRenderer->texturekey = PlanetKey();
         gRenderer->geometrykey = PlanetKey();
