@@ -315,6 +315,9 @@ int main(int argc, char** argv) {
         {"galaxy view, fixed function", benchgalaxysetup, benchviewframe, false},
         {"home system view, effect", benchsystemsetup, benchviewframe, true},
         {"home system view, fixed function", benchsystemsetup, benchviewframe, false},
+        {"home planet close view, effect", benchclosesetup, benchviewframe, true},
+        {"home planet close view, fixed function", benchclosesetup, benchviewframe, false},
+        {"home planet vicinity, effect", benchvicinitysetup, benchviewframe, true},
     };
     const BenchCase baseline = {"clear and present", nullptr, clearonly, true};
     // The machine is shared: each ratio takes a clear-and-present frame measured just before

@@ -39,6 +39,19 @@ void setupgame(int level, double zoom) {
 
 void benchgalaxysetup() { setupgame(VIEW_GALAXY, 75000.0); }
 void benchsystemsetup() { setupgame(VIEW_SYSTEM, 3000.0); }
+void benchclosesetup() {
+    setupgame(VIEW_SURFACE, 3.0);
+    // a building queued and the sector under the mouse outlined, with its colonies' labels
+    if (gGame && gGame->currentplanet) {
+        Planet* p = gGame->currentplanet;
+        for (int s = 0; s < p->sectorcount; ++s)
+            if (p->sectorcolonies && p->sectorcolonies[s] && p->structures[s] < 0) {
+                gGame->hoveredsector = s;
+                break;
+            }
+    }
+}
+void benchvicinitysetup() { setupgame(VIEW_ORBIT, 60.0); }
 
 void benchviewframe() {
     if (gGame) gGame->drawscene();

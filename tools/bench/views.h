@@ -5,5 +5,7 @@
 
 void benchgalaxysetup();
 void benchsystemsetup();
+void benchclosesetup();     // the home planet close up: surface, structures, fences, labels
+void benchvicinitysetup();  // the system view near the home planet, with its vicinity
 void benchviewframe();
 void benchviewsteardown();
