@@ -318,6 +318,8 @@ int main(int argc, char** argv) {
         {"home planet close view, effect", benchclosesetup, benchviewframe, true},
         {"home planet close view, fixed function", benchclosesetup, benchviewframe, false},
         {"home planet vicinity, effect", benchvicinitysetup, benchviewframe, true},
+        {"home planet texture synthesis", benchsynthesissetup, benchsynthesisframe, true},
+        {"home planet texture cache load", benchsynthesissetup, benchcacheframe, true},
     };
     const BenchCase baseline = {"clear and present", nullptr, clearonly, true};
     // The machine is shared: each ratio takes a clear-and-present frame measured just before
