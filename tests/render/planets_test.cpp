@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
+#include <cstring>
+#include <unistd.h>
 
+#include "foundation/gamerand.h"
+#include "foundation/userfolder.h"
 #include "render/gr.h"
 #include "render/planetgeometry.h"
+#include "render/planettextures.h"
 #include "render/planetview.h"
+#include "render_device.h"
 #include "world/planet.h"
 
 namespace {
@@ -326,4 +333,168 @@ TEST(PlanetSurfaceMesh, UnrolledMapSplitsTrianglesAtTheSeam) {
     }
     EXPECT_TRUE(split);
     EXPECT_GT(gRecorded.size(), 72u);
+}
+
+// ---- Texture synthesis and cache
+
+namespace {
+
+// An image set whose four images are each one flat value.
+struct FlatSet {
+    std::vector<uint8_t> images[4];
+    PlanetImageSet set;
+    FlatSet(uint8_t colour, uint8_t alpha, uint8_t normal, uint8_t normalalpha) {
+        const uint8_t v[4] = {colour, alpha, normal, normalalpha};
+        for (int i = 0; i < 4; ++i) {
+            images[i].assign(size_t(SYNTH_SIZE) * SYNTH_SIZE * 3, v[i]);
+            set.pixels[i] = images[i].data();
+        }
+    }
+};
+
+struct Mixed {
+    std::vector<uint8_t> OC, ON;
+    Mixed() : OC(SYNTH_TEXELS), ON(SYNTH_TEXELS) {}
+    const uint8_t* colour(int x, int y) const { return &OC[4 * (size_t(y) * SYNTH_SIZE + x)]; }
+    const uint8_t* normal(int x, int y) const { return &ON[4 * (size_t(y) * SYNTH_SIZE + x)]; }
+};
+
+}  // namespace
+
+TEST(PlanetTextureMix, PlainGroundIsLunarTintedByTheSectorColour) {
+    FlatSet L(200, 0, 90, 0), R(40, 255, 10, 255), V(10, 255, 250, 255);
+    std::vector<uint8_t> M(SYNTH_READBACK), K(SYNTH_READBACK, 0);
+    for (size_t i = 0; i < M.size(); i += 4) {
+        M[i] = 0;        // blue
+        M[i + 1] = 128;  // green
+        M[i + 2] = 255;  // red
+    }
+    Mixed out;
+    mixplanettexels(M.data(), K.data(), L.set, R.set, V.set, out.OC.data(), out.ON.data());
+    // weights 0: 200 kept by the two 255/256 steps as 50800/256, times 9/16 of the red
+    const uint8_t* c = out.colour(517, 300);
+    EXPECT_EQ(c[2], (50800 * 143) >> 16);
+    EXPECT_EQ(c[1], (50800 * ((128 * 9) >> 4)) >> 16);
+    EXPECT_EQ(c[0], 0);
+    EXPECT_EQ(out.normal(517, 300)[2], ((90 * 255 * 255) >> 8) >> 8);
+}
+
+TEST(PlanetTextureMix, LastRowsReadTheLastReadbackRows) {
+    FlatSet L(200, 0, 90, 0), R(40, 0, 10, 0), V(10, 0, 250, 0);
+    std::vector<uint8_t> M(SYNTH_READBACK, 255), K(SYNTH_READBACK, 0);
+    for (int x = 0; x < 256; ++x) K[4 * (255 * 256 + x) + 2] = 255;  // only the last row is water
+    Mixed out;
+    mixplanettexels(M.data(), K.data(), L.set, R.set, V.set, out.OC.data(), out.ON.data());
+    // row 1023 reads readback rows 254 and 255 with weights 0 and 3: full water weight
+    EXPECT_EQ(out.normal(100, 1023)[2], 250 * 255 >> 8);
+    // row 1016 reads row 254 alone: no water
+    EXPECT_EQ(out.normal(100, 1016)[2], ((90 * 255 * 255) >> 8) >> 8);
+}
+
+TEST(PlanetNoiseTable, SeededAndWrapping) {
+    const uint32_t before = gamerandstate();
+    initnoisetable();
+    EXPECT_EQ(gamerandstate(), before) << "the game's sequence is left as it was";
+    gamesrand(7654567u);
+    EXPECT_FLOAT_EQ(gNoiseTable[0], float(gamerand()) * 3.051851e-05f);
+    gamesrand(before);
+    EXPECT_EQ(gNoiseTable[63 * 64 + 63], gNoiseTable[0]);
+    EXPECT_EQ(gNoiseTable[5 * 64 + 63], gNoiseTable[5 * 64]);
+}
+
+class PlanetTextureCache : public RenderDeviceTest {
+  protected:
+    PlanetTextureSynth& synth = PlanetTextureSynth::get();
+    void SetUp() override {
+        RenderDeviceTest::SetUp();
+        ASSERT_EQ(synth.createdeviceobjects(), D3D_OK);
+    }
+    void TearDown() override {
+        synth.releasedeviceobjects();
+        synth.planet = nullptr;
+        RenderDeviceTest::TearDown();
+    }
+    static void fill(IDirect3DTexture9* t, uint8_t v) {
+        for (DWORD l = 0; l < t->GetLevelCount(); ++l) {
+            D3DLOCKED_RECT r;
+            D3DSURFACE_DESC d;
+            t->GetLevelDesc(l, &d);
+            ASSERT_EQ(t->LockRect(l, &r, nullptr, 0), D3D_OK);
+            std::memset(r.pBits, v, size_t(r.Pitch) * d.Height);
+            t->UnlockRect(l);
+        }
+    }
+    static uint8_t first(IDirect3DTexture9* t) {
+        D3DLOCKED_RECT r;
+        t->LockRect(0, &r, nullptr, D3DLOCK_READONLY);
+        const uint8_t v = *static_cast<uint8_t*>(r.pBits);
+        t->UnlockRect(0);
+        return v;
+    }
+    static void writefile(const std::string& name, IDirect3DTexture9* t, long cut) {
+        const std::string path = userpath(name);
+        createfolders(path);
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        writetexturelevels(f, t);
+        std::fclose(f);
+        if (cut > 0) {
+            ASSERT_EQ(truncate(path.c_str(), cut), 0);
+        }
+    }
+};
+
+TEST_F(PlanetTextureCache, FileHoldsEveryLevelAndIsCheckedBeforeUse) {
+    EXPECT_EQ(texturelevelbytes(synth.colour), 5592404);
+    EXPECT_EQ(cachename('C', 0, 3), "Planet/Cache/C0_3.stx");
+    Planet p;
+    p.index = 41;
+    synth.planet = &p;
+    fill(synth.colour, 0x5A);
+    fill(synth.normal, 0x6B);
+    struct Case {
+        const char* what;
+        long ccut, ncut;  // -1: no file; 0: whole
+        bool loads;
+    } cases[] = {
+        {"both whole", 0, 0, true},
+        {"normal file missing", 0, -1, false},
+        {"colour file short", 1000, 0, false},
+        {"normal file short by one byte", 0, 5592403, false},
+    };
+    for (const Case& c : cases) {
+        std::remove(userpath(cachename('C', -1, 41)).c_str());
+        std::remove(userpath(cachename('N', -1, 41)).c_str());
+        fill(synth.colour, 0x5A);
+        fill(synth.normal, 0x6B);
+        if (c.ccut >= 0) writefile(cachename('C', -1, 41), synth.colour, c.ccut);
+        if (c.ncut >= 0) writefile(cachename('N', -1, 41), synth.normal, c.ncut);
+        fill(synth.colour, 0x11);
+        fill(synth.normal, 0x22);
+        EXPECT_EQ(synth.loadcache(), c.loads) << c.what;
+        EXPECT_EQ(first(synth.colour), c.loads ? 0x5A : 0x11)
+            << c.what << ": a refused cache changes nothing";
+        EXPECT_EQ(first(synth.normal), c.loads ? 0x6B : 0x22) << c.what;
+    }
+}
+
+// The terrain target in Direct3D's conventions: the near hemisphere (drawing z up) top left,
+// the far one top right, the unrolled planet below, row 0 at the top of the readback.
+TEST_F(PlanetTextureCache, TerrainPassPutsHemispheresInTheirQuadrants) {
+    PolyPlanet o = octahedron(false, 0, 0.3);
+    for (int s = 0; s < 8; ++s)
+        if (o.p.sectorz[s] < 0) o.p.owners[s] = SECTOR_WATER;  // drawing z > 0: red in the mask
+    synth.planet = &o.p;
+    synth.renderpass(1);
+    std::vector<uint8_t> K(SYNTH_READBACK);
+    synth.readback(K.data());
+    auto red = [&](int x, int y) { return K[4 * (256 * y + x) + 2]; };
+    auto green = [&](int x, int y) { return K[4 * (256 * y + x) + 1]; };
+    EXPECT_EQ(red(64, 64), 255);
+    EXPECT_EQ(red(192, 64), 0);
+    EXPECT_EQ(green(192, 64), 0) << "the far hemisphere is drawn, not left at the clear colour";
+    // the unrolled half runs from the drawing-z pole at its top to the other pole below
+    EXPECT_GT(red(16, 160), 0xA0);
+    EXPECT_LT(red(16, 224), 0x60);
+    EXPECT_EQ(green(16, 224), 0);
 }
