@@ -14,6 +14,9 @@
 #include "render/planetgeometry.h"
 #include "render/planettextures.h"
 #include "render/planetview.h"
+#include "render/shellglobals.h"
+#include "render/systemview.h"
+#include "render/batches.h"
 #include "render_device.h"
 #include "world/planet.h"
 
@@ -497,4 +500,88 @@ TEST_F(PlanetTextureCache, TerrainPassPutsHemispheresInTheirQuadrants) {
     EXPECT_GT(red(16, 160), 0xA0);
     EXPECT_LT(red(16, 224), 0x60);
     EXPECT_EQ(green(16, 224), 0);
+}
+
+TEST(PlanetLamps, PointsBecomeGlowSpritesAndOtherPrimitivesAreDrawn) {
+    grmatrixmode(GR_WORLD);
+    grpushmatrix();
+    grloadidentity();
+    grtranslate(1, 2, 3);
+    gGlowCount = 0;
+    gPrimitiveMode = GR_POINTS;
+    gVertexCount = 0;
+    drawlightpoints();
+    EXPECT_EQ(gGlowCount, 0) << "no vertices, no sprites";
+    gVertices[0] = GrVertex{0, 0, 0, 0, 0, 0, 0xFF102030u, 0, 0};
+    gVertices[1] = GrVertex{1, 1, 1, 0, 0, 0, 0x00FFFFFFu, 0, 0};
+    gVertexCount = 2;
+    drawlightpoints();
+    ASSERT_EQ(gGlowCount, 2);
+    EXPECT_FLOAT_EQ(gGlows[0].x, 1.0f);
+    EXPECT_FLOAT_EQ(gGlows[0].z, -3.0f);  // the layer keeps Direct3D's z, into the screen
+    EXPECT_FLOAT_EQ(gGlows[0].size, 255 * 0.03137255f);
+    EXPECT_EQ(gGlows[0].colour, 0xFF102030u);
+    EXPECT_FLOAT_EQ(gGlows[1].y, 3.0f);
+    EXPECT_EQ(gGlows[1].size, 0.0f);
+    // any other primitive goes on to be drawn, with the hook put back
+    gPrimitiveMode = GR_TRIANGLES;
+    gEndHook = drawlightpoints;
+    drawlightpoints();
+    EXPECT_EQ(gGlowCount, 2);
+    EXPECT_EQ(gEndHook, &drawlightpoints);
+    gEndHook = nullptr;
+    gGlowCount = 0;
+    grpopmatrix();
+}
+
+TEST(PlanetHorizon, StructuresBehindThePlanetAreHidden) {
+    Planet p;
+    p.size = 2.26;  // horizon radius 2.0
+    grmatrixmode(GR_VIEW);
+    grpushmatrix();
+    grloadidentity();
+    grtranslate(0, 0, -10);  // the eye at (0, 0, 10)
+    grmatrixmode(GR_WORLD);
+    grpushmatrix();
+    grloadidentity();
+    p.setviewparams();
+    EXPECT_NEAR(std::fabs(gHorizon.eye[2]), 10.0f, 1e-5f);
+    EXPECT_NEAR(gHorizon.tangent, 2.0f / std::sqrt(96.0f), 1e-5f);
+    struct Case {
+        float x, z;  // the structure's origin; the lift adds 0.16 along x
+        bool visible;
+    } cases[] = {
+        {-0.16f, 2.1f, true},    // facing the eye
+        {-0.16f, -2.1f, false},  // straight behind
+        {1.94f, -0.5f, false},   // just inside the cone
+        {2.84f, -0.5f, true},    // outside it
+        {-0.16f, 0.0f, true},    // on the plane through the centre
+    };
+    for (const Case& c : cases) {
+        grpushmatrix();
+        grtranslate(c.x, 0, c.z);
+        EXPECT_EQ(Planet::abovehorizon(), c.visible) << c.x << " " << c.z;
+        grpopmatrix();
+    }
+    p.size = 0.2;
+    p.setviewparams();
+    EXPECT_EQ(gHorizon.radius, 0.001f);
+    grpopmatrix();
+    grmatrixmode(GR_VIEW);
+    grpopmatrix();
+    grmatrixmode(GR_WORLD);
+}
+
+TEST(PlanetHorizon, ABodyOfSixteenPixelsIsNotBig) {
+    const int32_t height = gScreenHeight;
+    gScreenHeight = 480;
+    for (float& e : gEyePosition) e = 0.0f;
+    grmatrixmode(GR_WORLD);
+    grpushmatrix();
+    grloadidentity();
+    grtranslate(0, 30, 0);
+    EXPECT_FALSE(Planet::bigonscreen(1.0f));
+    EXPECT_TRUE(Planet::bigonscreen(1.01f));
+    grpopmatrix();
+    gScreenHeight = height;
 }
