@@ -113,31 +113,38 @@ std::string cachename(char which, int32_t system, int32_t planet) {
            ".stx";
 }
 
-long texturelevelbytes(IDirect3DTexture9* texture) {
-    long total = 0;
+namespace {
+
+// Locks each level in turn and hands its bits and byte count (pitch x height) to use; stops
+// with false when a lock or use fails.
+template <class Use>
+bool eachlevel(IDirect3DTexture9* texture, DWORD flags, Use use) {
     for (DWORD l = 0; l < texture->GetLevelCount(); ++l) {
-        D3DLOCKED_RECT r;
         D3DSURFACE_DESC d;
         texture->GetLevelDesc(l, &d);
-        if (FAILED(texture->LockRect(l, &r, nullptr, D3DLOCK_READONLY))) return -1;
-        total += long(r.Pitch) * long(d.Height);
+        D3DLOCKED_RECT r;
+        if (FAILED(texture->LockRect(l, &r, nullptr, flags))) return false;
+        const bool ok = use(static_cast<uint8_t*>(r.pBits), size_t(r.Pitch) * d.Height);
         texture->UnlockRect(l);
+        if (!ok) return false;
     }
-    return total;
+    return true;
+}
+
+}  // namespace
+
+long texturelevelbytes(IDirect3DTexture9* texture) {
+    long total = 0;
+    const bool ok = eachlevel(texture, D3DLOCK_READONLY, [&](uint8_t*, size_t bytes) {
+        total += long(bytes);
+        return true;
+    });
+    return ok ? total : -1;
 }
 
 bool writetexturelevels(FILE* file, IDirect3DTexture9* texture) {
-    bool ok = true;
-    for (DWORD l = 0; l < texture->GetLevelCount(); ++l) {
-        D3DSURFACE_DESC d;
-        texture->GetLevelDesc(l, &d);
-        D3DLOCKED_RECT r;
-        if (FAILED(texture->LockRect(l, &r, nullptr, 0))) return false;
-        const size_t bytes = size_t(r.Pitch) * d.Height;
-        ok = std::fwrite(r.pBits, 1, bytes, file) == bytes && ok;
-        texture->UnlockRect(l);
-    }
-    return ok;
+    return eachlevel(texture, 0,
+                     [&](uint8_t* bits, size_t bytes) { return std::fwrite(bits, 1, bytes, file) == bytes; });
 }
 
 bool readtexturelevels(FILE* file, IDirect3DTexture9* texture) {
@@ -149,17 +156,11 @@ bool readtexturelevels(FILE* file, IDirect3DTexture9* texture) {
     std::vector<uint8_t> data(static_cast<size_t>(expected));
     if (std::fread(data.data(), 1, data.size(), file) != data.size()) return false;
     size_t at = 0;
-    for (DWORD l = 0; l < texture->GetLevelCount(); ++l) {
-        D3DSURFACE_DESC d;
-        texture->GetLevelDesc(l, &d);
-        D3DLOCKED_RECT r;
-        if (FAILED(texture->LockRect(l, &r, nullptr, 0))) return false;
-        const size_t bytes = size_t(r.Pitch) * d.Height;
-        std::memcpy(r.pBits, data.data() + at, bytes);
+    return eachlevel(texture, 0, [&](uint8_t* bits, size_t bytes) {
+        std::memcpy(bits, data.data() + at, bytes);
         at += bytes;
-        texture->UnlockRect(l);
-    }
-    return true;
+        return true;
+    });
 }
 
 PlanetTextureSynth& PlanetTextureSynth::get() {
