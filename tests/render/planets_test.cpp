@@ -10,6 +10,7 @@
 
 #include "foundation/gamerand.h"
 #include "foundation/userfolder.h"
+#include "foundation/util.h"
 #include "render/gr.h"
 #include "render/planetgeometry.h"
 #include "render/planettextures.h"
@@ -18,6 +19,8 @@
 #include "render/systemview.h"
 #include "render/batches.h"
 #include "render_device.h"
+#include "world/colony.h"
+#include "world/faction.h"
 #include "world/planet.h"
 
 namespace {
@@ -584,4 +587,58 @@ TEST(PlanetHorizon, ABodyOfSixteenPixelsIsNotBig) {
     EXPECT_TRUE(Planet::bigonscreen(1.01f));
     grpopmatrix();
     gScreenHeight = height;
+}
+
+using PlanetFences = RenderDeviceTest;
+
+static size_t quadvertices() {
+    gRecorded.clear();
+    gEndHook = recordprimitive;
+    grbegin(GR_QUADS);
+    for (int i = 0; i < 4; ++i) grvertex3(float(i & 1), float(i >> 1), 0);
+    grend();
+    gEndHook = nullptr;
+    return gRecorded.size();
+}
+
+// A colony holding five faces of a cube: the fence runs along the four edges towards the one
+// face left free, faint while the colony ship is under way.
+TEST_F(PlanetFences, EdgesTowardsOtherLandGetAFence) {
+    Faction::initalise();
+    PolyPlanet c = cube(false);
+    Colony* colony = new Colony(&c.p, &gFactions[1], 0);
+    int claimed = 0;
+    for (int s = 0; s < 6; ++s) claimed += c.p.sectorcolonies[s] == colony;
+    ASSERT_EQ(claimed, 6);
+    c.p.sectorcolonies[1] = nullptr;  // the face opposite the home sector left free
+    struct Case {
+        int shipdays;
+        uint32_t alpha;
+    } cases[] = {{30, 0x60}, {0, 0xA0}};
+    const size_t perquad = quadvertices();
+    for (const Case& k : cases) {
+        colony->shipdaysleft = k.shipdays;
+        gRecorded.clear();
+        gEndHook = recordprimitive;
+        c.p.drawborders();
+        gEndHook = nullptr;
+        // two quads a fence, however the layer splits a quad
+        ASSERT_EQ(gRecorded.size(), 8u * perquad) << k.shipdays;
+        float F[3];
+        Faction::colour(1, F);
+        int lit = 0, clear = 0;
+        for (const GrVertex& v : gRecorded) {
+            const uint32_t alpha = v.colour >> 24;
+            EXPECT_TRUE(alpha == 0 || alpha == k.alpha) << std::hex << v.colour;
+            if (alpha == k.alpha) {
+                ++lit;
+                EXPECT_EQ(v.colour & 0xFFFFFF, colour3toargb(F) & 0xFFFFFF);
+            }
+            clear += v.colour == 0;
+        }
+        EXPECT_GT(lit, 0);
+        EXPECT_GT(clear, 0) << "the lower quad fades to nothing";
+    }
+    c.p.colonies.deleteall();
+    Faction::freeall();
 }
