@@ -331,6 +331,11 @@ int main(int argc, char** argv) {
         {"galaxy view, fixed function", benchgalaxysetup, benchviewframe, false},
         {"home system view, effect", benchsystemsetup, benchviewframe, true},
         {"home system view, fixed function", benchsystemsetup, benchviewframe, false},
+        {"home planet close view, effect", benchclosesetup, benchviewframe, true},
+        {"home planet close view, fixed function", benchclosesetup, benchviewframe, false},
+        {"home planet vicinity, effect", benchvicinitysetup, benchviewframe, true},
+        {"home planet texture synthesis", benchsynthesissetup, benchsynthesisframe, true},
+        {"home planet texture cache load", benchsynthesissetup, benchcacheframe, true},
     };
     const BenchCase baseline = {"clear and present", nullptr, clearonly, true};
     // The machine is shared: each ratio takes a clear-and-present frame measured just before
