@@ -15,6 +15,9 @@
 #include "world/interfacehooks.h"
 
 class Colony;
+class ColonyStatsPanel;
+class Fleet;
+class Planet;
 class GridLayout;
 class IconImage;
 class Image;
@@ -144,6 +147,7 @@ class GuiManager {
     GridLayout* chassisgrid = nullptr;
     GridLayout* equipmentgrid = nullptr;
     GridLayout* modulegrid = nullptr;
+    ColonyStatsPanel* colonystats = nullptr;  // widget 41 of the colony panel
 
     Tooltip tooltip;
     uint8_t modal = 0;   // a modal panel (4, 5, 6, 9 or 10) is open
@@ -159,7 +163,20 @@ class GuiManager {
 
   private:
     void build();
+    void buildhud(Theme* plain, Theme* frame);
+    void buildfleetpanels(Theme* plain, Theme* frame);
     void clearmenus();
+    void refreshbuttons();
+    void refreshvisibility(int view, bool ctrl);
+    void rebuildcolonylist();
+    void rebuildplanetlist();
+    void refreshtexts(PanelWindow* w);
+    void refreshfleetpanel(Planet* planet);
+    void refreshcomposition(Fleet& fleet);
+    void dispatchevents();
+    void open(PanelWindow* w);
+    void close(PanelWindow* w);
+    bool isopen(const PanelWindow* w) const;
     PanelWindow* makepanel(int index, int32_t anchor, bool open);
     PanelWindow** panelslot(int index);
     bool menustep();
@@ -170,6 +187,12 @@ class GuiManager {
 };
 
 extern GuiManager* gGuiManager;
+
+// The building types of the build panel, in button order.
+constexpr int BUILDPANEL_TYPE_COUNT = 30;
+extern const int32_t gBuildPanelTypes[BUILDPANEL_TYPE_COUNT];
+// The number key bound to a building type, -1 for none.
+int32_t hotkeyfortype(int32_t type);
 
 // "<?n>": the markup that opens help region n.
 std::string hovertag(int32_t n);
