@@ -167,6 +167,7 @@ class GuiManager {
     void buildfleetpanels(Theme* plain, Theme* frame);
     void clearmenus();
     void refreshbuttons();
+    void placebuildgrid(int32_t rows);
     void refreshvisibility(int view, bool ctrl);
     void rebuildcolonylist();
     void rebuildplanetlist();

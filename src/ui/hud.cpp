@@ -118,7 +118,7 @@ void GuiManager::buildhud(Theme* plain, Theme* frame) {
         buildgrid->addwithhelp(new BuildTypeLabel(theme), BUILDBUTTON_BASE + t, "", t);
     }
     buildgrid->topdown = 0;
-    buildgrid->setrect(0.01f, 0.01f, buildpanel->width - 0.02f, buildpanel->height - 0.02f);
+    placebuildgrid(3);
     prevcolonybutton =
         place(buildpanel, new Widget(plain), 32, icontag(22), 8439, 1.02f, 0.07f, 0.07f, 0.07f);
     nextcolonybutton = place(buildpanel, new Widget(plain), 33, icontag(23), 8440, 1.02f, 0.0f, 0.07f, 0.07f);
@@ -174,6 +174,12 @@ void GuiManager::buildfleetpanels(Theme* plain, Theme* frame) {
 
 // ---- Panel refresh
 
+// The grid is as high as its rows: the panel's height less its margins comes out a hair
+// short in single precision, and the grid's truncated row count would lose a row.
+void GuiManager::placebuildgrid(int32_t rows) {
+    buildgrid->setrect(0.01f, 0.01f, buildpanel->width - 0.02f, float(rows) * buildgrid->cellheight);
+}
+
 void GuiManager::refreshbuttons() {
     int32_t enabled = 0;
     if (buildgrid) {
@@ -190,7 +196,7 @@ void GuiManager::refreshbuttons() {
         }
         const int32_t rows = (enabled + 9) / 10;
         buildpanel->setrect(-0.5f - 0.01f, -1.0f, 1.02f, float(rows) * BUILD_CELL + 0.02f);
-        buildgrid->setrect(0.01f, 0.01f, buildpanel->width - 0.02f, buildpanel->height - 0.02f);
+        placebuildgrid(rows);
     }
     if (researchgrid) {
         Research* r = Research::get();
