@@ -36,6 +36,9 @@ Widget* picture(int32_t slot, float u, float v, float w, float h) {
     return new Widget(new Theme(new Image(texture(slot), u, v, w, h)));
 }
 
+// A theme without images: a child with no theme of its own would draw its parent's image.
+Theme* plaintheme() { return new Theme; }
+
 int32_t playerfaction() { return gMissionHooks ? gMissionHooks->playerfaction() : -1; }
 
 std::string num(int64_t v) { return std::to_string(v); }
@@ -90,7 +93,7 @@ void fillfleetpanel(FleetButton* b, Fleet* f, bool orbit) {
         bar->setrect(0.0f, 0.0f, done * 0.25f, 0.25f);
     }
     if (present >= 1 || ordered >= 1) {
-        Widget* count = new Widget(nullptr);
+        Widget* count = new Widget(plaintheme());
         b->add(count, -1, num(present) + "/" + num(ordered));
         count->setrect(0.0f, 0.0f, 0.25f, 0.125f);
     }
@@ -98,7 +101,7 @@ void fillfleetpanel(FleetButton* b, Fleet* f, bool orbit) {
         const int32_t underway = f->building >= 0 && ordered > 0 ? f->builddays : 0;
         b->completion = float(built + underway) / float(full);
     }
-    Widget* name = new Widget(nullptr);
+    Widget* name = new Widget(plaintheme());
     const Planet* place = f->destination ? f->destination : f->location;
     b->add(name, -1, (f->destination ? ">" : "") + (place ? place->name : std::string()));
     name->setrect(0.0f, 0.0625f, 0.25f, 0.125f);
@@ -256,19 +259,19 @@ ColonyEntry::ColonyEntry(Theme* t, Colony* c) : Widget(t), colony(c) {
         icon->setrect(xoff - 0.005f - s, 0.005f - s, 0.065f + 2.0f * s, 0.065f + 2.0f * s);
     } else {
         const int32_t trendicon = populationtrendicon(*c);
-        Label* trend = new Label(nullptr);
+        Label* trend = new Label(plaintheme());
         add(trend, 0, hovertag(4306 + trendicon) + icontag(trendicon) + "<?>");
         trend->setrect(xoff, 0.0f, 0.3f, ENTRY_H);
     }
     const int32_t k = happinessicon(int32_t(c->happiness));
     if (c->tier >= 2 || k != 9) {
-        Label* mood = new Label(nullptr);
+        Label* mood = new Label(plaintheme());
         add(mood, 0, hovertag(4306 + k) + icontag(k) + "<?>");
         mood->setrect(xoff + 0.06f, 0.0f, 0.3f, ENTRY_H);
     }
     const int32_t m = c->netincome;
     if (m != 0) {
-        RightLabel* money = new RightLabel(nullptr);
+        RightLabel* money = new RightLabel(plaintheme());
         money->flags = WIDGET_RIGHTANCHOR;
         add(money, 0,
             m > 0 ? hovertag(77) + "<#0F0>+" + formatthousands(m) + "<?>"
