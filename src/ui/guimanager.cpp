@@ -151,9 +151,7 @@ void GuiManager::rebuild() {
 }
 
 // Every window the game uses outside the menu screens, in the order the lists keep them:
-// the top bar and the planet bar open, every other window closed. The dialogs and the research
-// and design windows are made with their panel index and anchor only; the message window gets
-// its portrait and its three buttons.
+// the top bar and the planet bar open, every other window closed.
 void GuiManager::build() {
     themes = new DefaultThemes;
     gDefaultThemes = themes;
@@ -165,34 +163,11 @@ void GuiManager::build() {
     Theme* plain = holdtheme(new Theme);
     Theme* frame = holdtheme(new Theme(new FrameImage(textureid(TEX_FRAMELIGHT))));
     buildhud(plain, frame);
-    messagewindow = makepanel(PANEL_MESSAGE, ANCHOR_PLACED, false);
-    traveldialog = makepanel(PANEL_TRAVEL, ANCHOR_PLACED, false);
-    colonisedialog = makepanel(PANEL_COLONISE, ANCHOR_PLACED, false);
-    designwindow = makepanel(PANEL_DESIGN, ANCHOR_PLACED, false);
+    buildwindows(plain, frame);
     buildfleetpanels(plain, frame);
-    researchwindow = makepanel(PANEL_RESEARCH, ANCHOR_PLACED, false);
+    buildresearchwindow(plain, frame);
     releaseimage(plain);
     releaseimage(frame);
-
-    portrait = new Image(-1, 0.0f, 0.0f, 0.0f, 0.0f);
-    portraitframe = new Widget(new Theme(portrait));
-    portraitframe->visible = 0;
-    messagewindow->addchild(portraitframe);
-    gotobutton = new Widget(themes->buttontheme);
-    messagewindow->add(gotobutton, 35, "Go To");
-    closebutton = new Widget(themes->buttontheme);
-    messagewindow->add(closebutton, 36, "Close");
-    finishbutton = new Widget(themes->buttontheme);
-    messagewindow->add(finishbutton, 37, "Finish");
-}
-
-PanelWindow* GuiManager::makepanel(int index, int32_t anchor, bool open) {
-    PanelWindow* w = new PanelWindow(nullptr, index);
-    w->anchor = anchor;
-    // Empty until its contents are built: nothing to hit or draw.
-    w->setrect(0.0f, 0.0f, 0.0f, 0.0f);
-    (open ? openwindows : closedwindows).pushback(w);
-    return w;
 }
 
 void GuiManager::clearmenus() {

@@ -165,6 +165,9 @@ class GuiManager {
     void build();
     void buildhud(Theme* plain, Theme* frame);
     void buildfleetpanels(Theme* plain, Theme* frame);
+    void buildwindows(Theme* plain, Theme* frame);
+    void builddesignwindow(Theme* plain, Theme* frame);
+    void buildresearchwindow(Theme* plain, Theme* frame);
     void clearmenus();
     void refreshbuttons();
     void placebuildgrid(int32_t rows);
@@ -178,7 +181,6 @@ class GuiManager {
     void open(PanelWindow* w);
     void close(PanelWindow* w);
     bool isopen(const PanelWindow* w) const;
-    PanelWindow* makepanel(int index, int32_t anchor, bool open);
     PanelWindow** panelslot(int index);
     bool menustep();
     void refreshmodal();

@@ -172,6 +172,165 @@ void GuiManager::buildfleetpanels(Theme* plain, Theme* frame) {
     }
 }
 
+void GuiManager::buildwindows(Theme* plain, Theme* frame) {
+    // Message window.
+    messagewindow = new PanelWindow(frame, PANEL_MESSAGE);
+    messagewindow->setrect(-1.15f, -0.6f, 2.3f, 1.2f);
+    closedwindows.pushback(messagewindow);
+    float w = messagewindow->width, h = messagewindow->height;
+    gotobutton = place(messagewindow, new Widget(themes->buttontheme), 35, "Go To", -1, w - 0.375f, 0.125f,
+                       0.375f, 0.125f);
+    finishbutton = place(messagewindow, new Widget(themes->buttontheme), 37, "Finish", -1, w - 0.375f, 0.0f,
+                         0.375f, 0.125f);
+    closebutton = place(messagewindow, new Widget(themes->buttontheme), 36, "Close", -1, w - 0.375f, 0.0f,
+                        0.375f, 0.125f);
+    place(messagewindow, new Label(plain), 48, "This is text", -1, 1.0f, h * 0.5f, w - 1.1f, h - 0.2f);
+    place(messagewindow, new Label(plain), 4154, "This is a name", -1, 0.1f, 1.05f, 0.8f, 0.1f);
+    place(messagewindow, new Label(plain), 4153, "This is a date", -1, 0.1f, 0.9f, 0.8f, 0.1f);
+    portrait = new Image(0, 0.1f, 0.1f, 0.1f, 0.1f);
+    Widget* portraitback = new Widget(new Theme(frame->normal));
+    messagewindow->addchild(portraitback);
+    portraitback->setrect(0.08f, 0.08f, 0.84f, 0.84f);
+    portraitframe = new Widget(new Theme(portrait));
+    portraitframe->visible = 0;
+    messagewindow->addchild(portraitframe);
+    portraitframe->setrect(0.1f, 0.1f, 0.8f, 0.8f);
+
+    // Travel and colonisation dialogs.
+    struct Dialog {
+        PanelWindow** slot;
+        int index;
+        const char* text;
+        int32_t buttonid;
+        const char* button;
+    } dialogs[] = {{&traveldialog, PANEL_TRAVEL, "Travel Text", 4149, "Travel"},
+                   {&colonisedialog, PANEL_COLONISE, "Colonisation Text", 4150, "Colonise"}};
+    for (const Dialog& d : dialogs) {
+        PanelWindow* win = *d.slot = new PanelWindow(frame, d.index);
+        win->setrect(-1.0f, -0.5f, 2.0f, 1.0f);
+        closedwindows.pushback(win);
+        w = win->width;
+        h = win->height;
+        place(win, new Label(plain), 4151, d.text, -1, 0.1f, h * 0.5f, w - 0.2f, h - 0.2f);
+        place(win, new Widget(themes->buttontheme), 38, "Abort", -1, w - 0.375f - 0.1f, 0.1f, 0.375f, 0.125f);
+        place(win, new Widget(themes->buttontheme), d.buttonid, d.button, -1, 0.1f, 0.1f, 0.375f, 0.125f);
+    }
+    builddesignwindow(plain, frame);
+}
+
+namespace {
+
+struct EquipmentIcon {
+    int32_t id, column, row, background;
+};
+
+const EquipmentIcon* equipmenticons() {
+    static EquipmentIcon table[] = {{37, 6, 4, 0}, {41, 0, 5, 0}, {1, 0, 1, 0},  {4, 3, 1, 0},  {6, 5, 1, 0},
+                                    {8, 7, 1, 0},  {9, 8, 1, 0},  {11, 0, 2, 0}, {19, 8, 2, 0}, {21, 0, 3, 0},
+                                    {23, 2, 3, 0}, {38, 7, 4, 0}, {42, 1, 5, 0}, {20, 9, 2, 0}, {22, 1, 3, 0},
+                                    {24, 3, 3, 0}, {2, 1, 1, 0},  {5, 4, 1, 0},  {7, 6, 1, 0},  {3, 2, 1, 0},
+                                    {10, 9, 1, 0}, {12, 1, 2, 0}, {40, 9, 4, 0}, {43, 2, 5, 0}, {39, 8, 4, 0},
+                                    {44, 3, 5, 0}, {14, 3, 2, 0}, {15, 4, 2, 0}, {16, 5, 2, 0}, {28, 7, 3, 0},
+                                    {30, 9, 3, 0}, {29, 8, 3, 0}, {31, 0, 4, 0}};
+    static bool filled = false;
+    if (!filled && gWeaponSlotMask) {
+        for (EquipmentIcon& r : table) {
+            const int32_t mask = gWeaponSlotMask[r.id];
+            r.background = mask & 1 ? 4 : mask & 2 ? 5 : mask & 4 ? 6 : mask & 8 ? 7 : 0;
+        }
+        filled = true;
+    }
+    return table;
+}
+
+}  // namespace
+
+const int32_t EQUIPMENT_ICON_COUNT = 33;
+
+void GuiManager::builddesignwindow(Theme* plain, Theme* frame) {
+    designwindow = new PanelWindow(frame, PANEL_DESIGN);
+    designwindow->setrect(-1.2f, -0.9f, 2.4f, 1.8f);
+    closedwindows.pushback(designwindow);
+    const float w = designwindow->width, h = designwindow->height;
+    place(designwindow, new Widget(themes->buttontheme), 38, "Close", -1, w - 0.375f, h - 0.125f, 0.375f,
+          0.125f);
+    place(designwindow, new Widget(themes->buttontheme), 4156, "Upgrade Design", -1, w - 1.1f, 0.6f, 1.1f,
+          0.1f);
+    place(designwindow, new TextBox(themes->buttontheme), 4158, "Build Prototype", -1, w - 1.1f, 0.0f, 1.1f,
+          0.6f);
+    gIconAtlasTexture = texture(TEX_DESIGNICONS);
+    Image* disabled = holdimage(makeiconimage(0, 14, -1));
+    auto iconbutton = [&](Widget* grid, int32_t column, int32_t row, int32_t background, int32_t id,
+                          int32_t help) {
+        grid->addwithhelp(new Widget(cloneiconimage(makeiconimage(column, row, background), disabled)), id,
+                          "", help);
+    };
+    chassisgrid = new GridLayout(plain, 0.21f, 0.21f);
+    designwindow->addchild(chassisgrid);
+    const int32_t chassis[5][3] = {{4265, 0, 0}, {4268, 3, 0}, {4266, 1, 0}, {4267, 2, 0}, {4264, 5, 6}};
+    for (const auto& c : chassis) iconbutton(chassisgrid, c[1], c[2], 0, c[0], c[0] - 4264 + 92);
+    chassisgrid->setrect(0.1f, 1.3f, 1.05f, 0.4f);
+    equipmentgrid = new GridLayout(plain, 0.21f, 0.21f);
+    designwindow->addchild(equipmentgrid);
+    const EquipmentIcon* icons = equipmenticons();
+    for (int i = 0; i < EQUIPMENT_ICON_COUNT; ++i)
+        iconbutton(equipmentgrid, icons[i].column, icons[i].row, icons[i].background, 4364 + icons[i].id,
+                   icons[i].id + 106);
+    equipmentgrid->setrect(0.1f, 0.45f, 1.05f, 0.8f);
+    modulegrid = new GridLayout(plain, 0.21f, 0.21f);
+    designwindow->addchild(modulegrid);
+    const int32_t modules[5][3] = {{1, 4, 5}, {3, 6, 5}, {6, 9, 5}, {2, 5, 5}, {4, 7, 5}};
+    for (const auto& m : modules) iconbutton(modulegrid, m[1], m[2], 8, 4464 + m[0], m[0] + 152);
+    modulegrid->setrect(0.1f, 0.1f, 1.05f, 0.4f);
+    TextBox* picture = place(designwindow, new TextBox(imagetheme(TEX_DESIGNICONS, 0, 0, 0.1f, 0.1f)), 4159,
+                             "This is where a ships stats will appear!", -1, 1.15f, 0.75f, 1.0f, 1.0f);
+    for (int k = 0; k < DESIGN_SLOTS; ++k) {
+        for (int32_t id : {4564 + k, 4664 + k}) {
+            Widget* slot = new Widget(cloneiconimage(makeiconimage(0, 0, -1), disabled));
+            picture->add(slot, id, "");
+            slot->setrect(0.0f, 0.0f, 0.0f, 0.0f);
+        }
+    }
+    releaseimage(disabled);
+}
+
+void GuiManager::buildresearchwindow(Theme* plain, Theme* frame) {
+    researchwindow = new PanelWindow(frame, PANEL_RESEARCH);
+    researchwindow->setrect(-1.2f, -0.9f, 2.4f, 1.8f);
+    closedwindows.pushback(researchwindow);
+    const float w = researchwindow->width, h = researchwindow->height;
+    place(researchwindow, new Label(plain), -1, "Research", -1, 0.0225f, h - 0.0625f - 0.0225f, 0.25f,
+          0.0625f);
+    place(researchwindow, new Widget(themes->buttontheme), 38, "Close", -1, w - 0.375f, h - 0.125f, 0.375f,
+          0.125f);
+    researchgrid = new GridLayout(plain, (w - 0.05f) * 0.1f, (w - 0.05f) * 0.1f);
+    researchwindow->addchild(researchgrid);
+    for (int32_t t = 0; t < TECHNOLOGY_COUNT; ++t) {
+        int32_t tex = -1;
+        float u = 0.0f, v = 0.0f, size = 0.0f;
+        techicon(t, &tex, &u, &v, &size);
+        Image* icon = new Image(tex, u, v, size, size);
+        researchgrid->addwithhelp(new TechButton(new Theme(icon, icon), t), BUILDBUTTON_BASE + t, "",
+                                  BUILDBUTTON_BASE + t + 6279);
+    }
+    researchgrid->setrect(0.025f, 0.25f, w - 0.05f, h - 0.25f - 0.125f);
+    techpreview = new Theme;  // held by the preview picture
+    Widget* previewframe = new Widget(frame);
+    researchwindow->addchild(previewframe);
+    previewframe->setrect(0.475f, 0.025f, 0.5f, 0.5f);
+    Widget* preview = new Widget(techpreview);
+    researchwindow->addchild(preview);
+    preview->setrect(0.5f, 0.05f, 0.45f, 0.45f);
+    place(researchwindow, new Widget(plain), 49, "", -1, 0.475f, 0.6f, 0.5f, 0.075f);
+    place(researchwindow, new Widget(plain), 50, "", -1, 0.475f, 0.525f, 0.5f, 0.075f);
+    techtext = new ScrollTextList(researchwindow, new Theme);
+    techscrollbar = new ScrollBar(researchwindow, techtext, themes->buttontheme);
+    techtext->setrect(1.0f, 0.05f, w - 1.0f - 0.05f, 0.45f);
+    techscrollbar->setrect(w - 0.05f, 0.05f, 0.05f, 0.45f);
+    techtext->text = "";
+    techtext->wraptext();
+}
+
 // ---- Panel refresh
 
 // The grid is as high as its rows: the panel's height less its margins comes out a hair

@@ -132,12 +132,19 @@ void ResearchStatus::drawat(GuiOrigin origin, Theme* inherited) {
     if (height <= 0.0f) return;
     Research* r = Research::get();
     technology = r ? r->currenttopic : -1;
-    const int32_t pct = r && technology >= 0 ? std::min(r->percent(technology), 100) : 0;
-    if (enabled && hovered)
-        text = num(pct) + "%";
-    else
-        text.clear();
-    Widget::drawat(origin, inherited);
+    if (theme) {
+        int32_t tex = -1;
+        float u = 0.0f, v = 0.0f, size = 0.0f;
+        techicon(technology, &tex, &u, &v, &size);
+        for (Image* image : {theme->normal, theme->hover, theme->pressed, theme->disabled}) {
+            if (!image) continue;
+            image->texture = tex;
+            image->u = u;
+            image->v = v;
+            image->uwidth = image->vheight = size;
+        }
+    }
+    drawtechnology(this, technology, origin, inherited);
     if (!r) return;
     int32_t fresh = 0;
     for (int t = 0; t < TECHNOLOGY_COUNT; ++t)
@@ -150,6 +157,119 @@ void ResearchStatus::drawat(GuiOrigin origin, Theme* inherited) {
     const float rgb[3] = {v, warning ? 0.0f : v, warning ? 0.0f : v};
     drawmarkuptext(notice, origin.x + x + width, origin.y + y + height / 2.0f - 0.025f, 0.05,
                    colour3toargb(rgb));
+}
+
+namespace {
+
+constexpr float ATLAS_CELL = 17.0f / 256.0f;
+const int32_t kDesignTechCells[28] = {57, 0,  3,  1,  2,  65, 12, 17, 18, 23, 28, 37, 56, 57,
+                                      59, 13, 15, 20, 30, 32, 24, 25, 39, 46, 49, 50, 52, 59};
+
+void texturedquad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
+    grbegin(GR_QUADS);
+    quadvertices(x0, y0, x1, y1, u0, v0, u1, v1);
+    grend();
+}
+
+}  // namespace
+
+void techicon(int32_t t, int32_t* tex, float* u, float* v, float* size) {
+    if (t < 18) {
+        const int32_t k = t < 0 ? 39 : t + 3;
+        *tex = texture(TEX_RESEARCHICONS);
+        *u = float(k % 8) * 0.125f;
+        *v = float(k / 8) * 0.125f;
+        *size = 0.125f;
+        return;
+    }
+    const int32_t c = kDesignTechCells[std::min(t, 45) - 18];
+    *tex = gIconAtlasTexture;
+    *u = float(c % 10) * ATLAS_CELL;
+    *v = 1.0f - float(c / 10 + 1) * ATLAS_CELL;
+    *size = ATLAS_CELL;
+}
+
+int fanpoints(int32_t pct, float out[17][2]) {
+    const float p = float(pct) / 100.0f;
+    int n = 0;
+    for (int i = 0; i <= 16; ++i) {
+        const float t = std::min(float(i) / 16.0f, p);
+        const float a = (1.0f - t) * 6.2831855f + 0.42f;
+        const float s = std::sin(a), c = std::cos(a);
+        const float m = std::max(std::fabs(s), std::fabs(c));
+        out[n][0] = s / m;
+        out[n][1] = c / m;
+        ++n;
+        if (float(i) / 16.0f > p) break;
+    }
+    return n;
+}
+
+void drawtechnology(Widget* w, int32_t technology, GuiOrigin origin, Theme* inherited) {
+    Research* r = Research::get();
+    const int32_t pct = r && technology >= 0 ? std::min(r->percent(technology), 100) : 0;
+    GuiManager* g = gGuiManager;
+    if (w->enabled) {
+        if (g && g->modal && r && technology == r->currenttopic && !r->isresearched(technology))
+            w->text = "Active";
+        else if (w->hovered)
+            w->text = std::to_string(pct) + "%";
+        else
+            w->text.clear();
+    } else {
+        w->text.clear();
+    }
+    if (w->width <= 0.0f) return;
+    float x = origin.x + w->x, y = origin.y + w->y, s = w->width;
+    float margin = technology < 18 ? 0.0f : -0.15f;
+    if (w->hovered) {
+        const float d = 0.1f * s;
+        s += 2.0f * d;
+        x -= d;
+        y -= d;
+        margin += (2.0f * margin + 1.0f) * 0.1f;
+    }
+    const int32_t icons = texture(TEX_RESEARCHICONS);
+    grenable(GR_TEXTURE2D);
+    grbindtexture(GR_TEXTURE2D, icons);
+    texturedquad(x, y, x + s, y + s, 0.875f, 0.5f, 1.0f, 0.625f);
+    gImageMargin = margin;
+    // Drawn in the square it now has: the hover growth moves the icon with the frame.
+    const float ox = w->x, oy = w->y, ow = w->width, oh = w->height;
+    w->x = x - origin.x;
+    w->y = y - origin.y;
+    w->width = w->height = s;
+    w->Widget::drawat(origin, inherited);
+    w->x = ox;
+    w->y = oy;
+    w->width = ow;
+    w->height = oh;
+    gImageMargin = 0.0f;
+    grenable(GR_TEXTURE2D);
+    grbindtexture(GR_TEXTURE2D, icons);
+    texturedquad(x, y, x + s, y + s, 0.0f, 0.0f, 0.125f, 0.125f);
+    if (pct >= 100) {
+        texturedquad(x, y, x + s, y + s, 0.25f, 0.0f, 0.375f, 0.125f);
+    } else {
+        float e[17][2];
+        const int n = fanpoints(pct, e);
+        const float cx = x + s / 2.0f, cy = y + s / 2.0f, h = s / 2.0f;
+        grbegin(GR_TRIANGLES);
+        for (int i = 1; i < n; ++i) {
+            grtexcoord2(0.1875f, 0.0625f);
+            grvertex2(cx, cy);
+            grtexcoord2(0.1875f + e[i - 1][0] * 0.0625f, 0.0625f + e[i - 1][1] * 0.0625f);
+            grvertex2(cx + e[i - 1][0] * h, cy + e[i - 1][1] * h);
+            grtexcoord2(0.1875f + e[i][0] * 0.0625f, 0.0625f + e[i][1] * 0.0625f);
+            grvertex2(cx + e[i][0] * h, cy + e[i][1] * h);
+        }
+        grend();
+    }
+}
+
+void TechButton::drawat(GuiOrigin origin, Theme* inherited) {
+    if (!visible) return;
+    drawtechnology(this, technology, origin, inherited);
 }
 
 // ---- Colony panel

@@ -24,12 +24,30 @@ class FleetButton : public Widget {
 // Refills a fleet button from a fleet (null hides it); orbit marks the planet's orbit fleet.
 void fillfleetpanel(FleetButton* button, Fleet* fleet, bool orbit);
 
+// The icon cell of a technology (-1 for none): texture id, u, v and the cell's size.
+void techicon(int32_t technology, int32_t* texture, float* u, float* v, float* size);
+
+// One technology of the research window: its icon in a frame with a fan over the research done.
+class TechButton : public Widget {
+  public:
+    TechButton(Theme* t, int32_t tech) : Widget(t), technology(tech) {}
+    void drawat(GuiOrigin origin, Theme* inherited) override;
+    intptr_t value() override { return technology; }
+    int32_t technology;
+};
+
+// Draws a technology button or the research status as one: text, frame, icon, fan.
+void drawtechnology(Widget* w, int32_t technology, GuiOrigin origin, Theme* inherited);
+// The points of the progress fan over a unit square about (0, 0): the fan ends at pct.
+int fanpoints(int32_t pct, float out[17][2]);
+
 // The current research topic's icon and progress, with a notice beside it.
 class ResearchStatus : public Widget {
   public:
     explicit ResearchStatus(Theme* t) : Widget(t) {}
     void drawat(GuiOrigin origin, Theme* inherited) override;
-    int32_t technology = -1;
+    intptr_t value() override { return technology; }
+    int32_t technology = 0;
 };
 
 // The notice beside the research status; empty when none is due.

@@ -2,6 +2,7 @@
 // top bar, planet bar and fleet panels show, how clicks reach the top window only, and the
 // tooltip's delays.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -382,6 +383,84 @@ TEST_F(HudTest, FleetButtonContents) {
     fillfleetpanel(&button, nullptr, false);
     EXPECT_EQ(button.visible, 0);
     EXPECT_TRUE(button.children.isempty());
+}
+
+TEST_F(HudTest, DialogsAndResearchWindowAsBuilt) {
+    GuiManager* g = gGuiManager;
+    ASSERT_NE(g->researchgrid, nullptr);
+    EXPECT_EQ(g->researchgrid->children.count(), 46u);
+    Widget* last = static_cast<Widget*>(g->researchgrid->children.tail);
+    EXPECT_EQ(last->id, 4164 + 45);
+    EXPECT_EQ(last->helpid, 10488);
+    EXPECT_EQ(last->value(), 45);
+    EXPECT_NEAR(g->researchgrid->cellwidth, 0.235f, 1e-6);
+    EXPECT_EQ(g->traveldialog->find(4149)->text, "Travel");
+    EXPECT_EQ(g->colonisedialog->find(4150)->text, "Colonise");
+    g->showtraveldialog("Fly to Ceres?", "Go");
+    EXPECT_EQ(g->traveldialog->find(4149)->text, "Go");
+    EXPECT_EQ(g->traveldialog->find(4151)->text, "Fly to Ceres?");
+    // Every button and slot of the design window shares one disabled image.
+    Image* disabled = nullptr;
+    int shared = 0;
+    for (GridLayout* grid : {g->chassisgrid, g->equipmentgrid, g->modulegrid})
+        for (linkable* l = grid->children.head; l; l = l->next) {
+            Image* d = static_cast<Widget*>(l)->theme->disabled;
+            if (!disabled) disabled = d;
+            EXPECT_EQ(d, disabled);
+            ++shared;
+        }
+    EXPECT_EQ(shared, 5 + 33 + 5);
+    Widget* picture = g->designwindow->find(4159);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->children.count(), 16u);
+    EXPECT_EQ(static_cast<Widget*>(picture->children.head)->theme->disabled, disabled);
+}
+
+TEST(TechnologyButtons, IconCellsAndFan) {
+    gIconAtlasTexture = 9;
+    const float s = 17.0f / 256.0f;
+    struct Case {
+        int tech;
+        float u, v, size;
+    } cases[] = {{0, 0.375f, 0.0f, 0.125f},
+                 {-1, 0.875f, 0.5f, 0.125f},
+                 {17, 0.5f, 0.25f, 0.125f},
+                 {19, 0.0f, 1.0f - s, s},
+                 {23, 5 * s, 1.0f - 7 * s, s}};
+    for (const Case& c : cases) {
+        int32_t tex = -1;
+        float u = 0, v = 0, size = 0;
+        techicon(c.tech, &tex, &u, &v, &size);
+        EXPECT_FLOAT_EQ(u, c.u) << c.tech;
+        EXPECT_FLOAT_EQ(v, c.v) << c.tech;
+        EXPECT_FLOAT_EQ(size, c.size) << c.tech;
+        if (c.tech >= 18) {
+            EXPECT_EQ(tex, 9);
+        }
+    }
+    float e[17][2];
+    // At 0 % the fan has no area: its two points coincide.
+    ASSERT_EQ(fanpoints(0, e), 2);
+    EXPECT_FLOAT_EQ(e[0][0], e[1][0]);
+    EXPECT_FLOAT_EQ(e[0][1], e[1][1]);
+    // At 50 % it ends half way round, on the square's boundary.
+    const int n = fanpoints(50, e);
+    EXPECT_EQ(n, 10);
+    const float a = 0.5f * 6.2831855f + 0.42f;
+    const float m = std::max(std::fabs(std::sin(a)), std::fabs(std::cos(a)));
+    EXPECT_NEAR(e[n - 1][0], std::sin(a) / m, 1e-5);
+    EXPECT_NEAR(e[n - 1][1], std::cos(a) / m, 1e-5);
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(std::max(std::fabs(e[i][0]), std::fabs(e[i][1])), 1.0f, 1e-5);
+    gIconAtlasTexture = -1;
+}
+
+TEST(ResearchNotice, Texts) {
+    EXPECT_EQ(researchnotice(3, false, 4279, 0), "<?4279>Limited rate due to poor Credit!<?>");
+    EXPECT_EQ(researchnotice(3, false, 4277, 0), "<?4277>No Credit!<?>");
+    EXPECT_EQ(researchnotice(3, false, 4278, 0), "<?4278>No Research Facility!<?>");
+    EXPECT_EQ(researchnotice(3, false, 0, 4), "");
+    EXPECT_EQ(researchnotice(-1, false, 4278, 4), "<?4276>+4<?>");
+    EXPECT_EQ(researchnotice(3, true, 4278, 0), "");
 }
 
 TEST(Tooltip, DelaysAsASequenceOfFrames) {
