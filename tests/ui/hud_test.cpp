@@ -9,7 +9,9 @@
 #include "campaign/mission.h"
 #include "render/shellglobals.h"
 #include "shell/framework/app.h"
+#include "render/scene.h"
 #include "ui/guimanager.h"
+#include "ui/interfacelink.h"
 #include "ui/hudtext.h"
 #include "ui/hudwidgets.h"
 #include "ui/image.h"
@@ -22,6 +24,7 @@
 #include "world/faction.h"
 #include "world/fleet.h"
 #include "world/game.h"
+#include "world/interfacehooks.h"
 #include "world/ledger.h"
 #include "world/planet.h"
 #include "world/research.h"
@@ -37,7 +40,9 @@ class TestMission : public Mission {
     TestMission() : Mission("Hud") {}
     int fleetslots() override { return slots; }
     bool shipsavailable() override { return true; }
+    void onmessageopened() override { ++opened; }
     int slots = 2;
+    int opened = 0;
 };
 
 class HudTest : public ::testing::Test {
@@ -461,6 +466,16 @@ TEST(ResearchNotice, Texts) {
     EXPECT_EQ(researchnotice(3, false, 0, 4), "");
     EXPECT_EQ(researchnotice(-1, false, 4278, 4), "<?4276>+4<?>");
     EXPECT_EQ(researchnotice(3, true, 4278, 0), "");
+}
+
+TEST_F(HudTest, TheGameViewDrawsItsInterfaceOnceAFrame) {
+    linkinterface();
+    makeworld(false);
+    gGuiManager->showpanel(PANEL_MESSAGE, true);
+    game->render();
+    EXPECT_EQ(mission.opened, 1);  // the overlay's first step ran once
+    setscenehooks(nullptr);
+    setinterfacehooks(nullptr);
 }
 
 TEST(Tooltip, DelaysAsASequenceOfFrames) {
