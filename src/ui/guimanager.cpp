@@ -296,6 +296,7 @@ void GuiManager::update() {
     if (FloatingText* first = static_cast<FloatingText*>(floatingtexts.head))
         if (first->dead || first->alpha < 0.0f || first->alpha > 1.0f) delete first;
     refreshbuttons();
+    refreshdesignwindow();
     refreshmodal();
     Game* g = gGame;
     battle = g && g->currentplanet && g->currentplanet->combat ? 1 : 0;

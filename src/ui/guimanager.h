@@ -176,6 +176,8 @@ class GuiManager {
     void rebuildcolonylist();
     void rebuildplanetlist();
     void refreshtexts(PanelWindow* w);
+    void refreshdesignwindow();
+    void refreshdesigntexts(PanelWindow* w);
     void refreshfleetpanel(Planet* planet);
     void refreshcomposition(Fleet& fleet);
     void dispatchevents();
@@ -191,6 +193,13 @@ class GuiManager {
 };
 
 extern GuiManager* gGuiManager;
+
+class Design;
+// The design the design window shows for d: its upgrade while it has one.
+const Design* showndesign(const Design* d);
+// The prototype button's text for the design in edit (null for none); *enabled says whether
+// the button can be pressed.
+std::string prototypetext(const Design* d, bool* enabled);
 
 // The building types of the build panel, in button order.
 constexpr int BUILDPANEL_TYPE_COUNT = 30;

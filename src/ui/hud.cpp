@@ -521,6 +521,7 @@ void GuiManager::refreshtexts(PanelWindow* w) {
         status->height = status->width;
         if (battle || !r || !r->isavailable(0)) status->height = 0.0f;
     }
+    refreshdesigntexts(w);
     if (w == fleetpanel && p) refreshfleetpanel(p);
     if (w == fleetcomposition && g && g->selectedfleet) refreshcomposition(*g->selectedfleet);
 }

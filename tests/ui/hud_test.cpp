@@ -478,6 +478,105 @@ TEST_F(HudTest, TheGameViewDrawsItsInterfaceOnceAFrame) {
     setinterfacehooks(nullptr);
 }
 
+class DesignWindowTest : public HudTest {
+  protected:
+    void SetUp() override {
+        HudTest::SetUp();
+        if (!gWeaponSlotMask) {
+            Design::initalise();
+            ownstables = true;
+        }
+    }
+    void TearDown() override {
+        game->editeddesign = nullptr;
+        if (ownstables) Design::shutdown();
+        HudTest::TearDown();
+    }
+    std::vector<int32_t> enabled(GridLayout* grid) {
+        std::vector<int32_t> ids;
+        for (linkable* l = grid->children.head; l; l = l->next)
+            if (static_cast<Widget*>(l)->enabled) ids.push_back(static_cast<Widget*>(l)->id);
+        return ids;
+    }
+    bool ownstables = false;
+};
+
+TEST_F(DesignWindowTest, ButtonsFollowResearchAndTheDesign) {
+    GuiManager* g = gGuiManager;
+    Research* r = Research::get();
+    g->update();
+    // No topic researched: only the chassis buttons without a topic; nothing to add.
+    EXPECT_TRUE(enabled(g->chassisgrid).empty());
+    EXPECT_TRUE(enabled(g->equipmentgrid).empty());
+    EXPECT_TRUE(enabled(g->modulegrid).empty());
+    r->flags[19] |= TECH_RESEARCHED;
+    r->flags[23] |= TECH_RESEARCHED;
+    Design d;
+    d.setchassis(1);
+    game->editeddesign = &d;
+    g->update();
+    EXPECT_EQ(enabled(g->chassisgrid), (std::vector<int32_t>{4265, 4264}));
+    // The fighter bay module needs topic 19; a fighter takes none.
+    EXPECT_TRUE(enabled(g->modulegrid).empty());
+    // A valid design without an upgrade takes nothing more, and its slots cannot be clicked.
+    d.valid = 1;
+    g->update();
+    EXPECT_TRUE(enabled(g->equipmentgrid).empty());
+    Widget* box = g->designwindow->find(4159);
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(box->find(4564 + k)->enabled, 0) << k;
+}
+
+TEST_F(DesignWindowTest, SlotIconsOfANewFighter) {
+    GuiManager* g = gGuiManager;
+    Design d;
+    d.setchassis(1);
+    game->editeddesign = &d;
+    g->update();
+    Widget* box = g->designwindow->find(4159);
+    const float s = box->width / 128.0f;
+    Widget* w0 = box->find(4564);
+    Widget* w1 = box->find(4565);
+    EXPECT_FLOAT_EQ(w0->x, 72 * s - 0.1f);
+    EXPECT_FLOAT_EQ(w0->y, 20 * s - 0.1f);
+    EXPECT_FLOAT_EQ(w1->y, 108 * s - 0.1f);
+    EXPECT_EQ(w0->enabled, 0);
+    auto* bg = static_cast<IconImage*>(w0->theme->normal);
+    EXPECT_FLOAT_EQ(bg->bgu, float(d.weapons[0] - 41) * 17.0f / 256.0f);
+    auto* module = static_cast<IconImage*>(box->find(4664)->theme->normal);
+    EXPECT_FLOAT_EQ(module->bgu, 8 * 17.0f / 256.0f);
+    EXPECT_FLOAT_EQ(box->find(4664)->x, 64 * s - 0.1f);
+    EXPECT_EQ(box->find(4566)->width, 0.0f);  // no third slot: hidden
+}
+
+TEST_F(DesignWindowTest, Texts) {
+    GuiManager* g = gGuiManager;
+    g->showpanel(PANEL_DESIGN, true);
+    g->handleinput();
+    EXPECT_EQ(g->designwindow->find(4158)->text, " \n  No design selected");
+    EXPECT_EQ(g->designwindow->find(4158)->enabled, 0);
+    EXPECT_EQ(g->designwindow->find(4156)->text, "<#888>Upgrade Design<#>");
+    EXPECT_EQ(g->designwindow->find(4159)->text.rfind(" \n \nWelcome to the ship design screen.", 0), 0u);
+
+    Design d;
+    d.setchassis(1);
+    game->editeddesign = &d;
+    g->handleinput();
+    const std::string t = g->designwindow->find(4158)->text;
+    EXPECT_EQ(g->designwindow->find(4159)->text, "");
+    EXPECT_EQ(t.rfind(" \n \n  Armour: ", 0), 0u);
+    const std::string tail = "  <#F00>2 weapons empty<#>\n  <#F00>1 module empty<#>\n";
+    EXPECT_EQ(t.substr(t.size() - tail.size()), tail);
+
+    // Every slot filled: the prototype can be built.
+    for (int k = 0; k < 8; ++k) {
+        if (d.weapons[k] >= 45 && d.weapons[k] <= 48) d.weapons[k] = 1;
+        if (d.modules[k] == 11) d.modules[k] = 1;
+    }
+    bool enabled = false;
+    EXPECT_NE(prototypetext(&d, &enabled).find("  <#FF0>Click to Prototype<#>\n"), std::string::npos);
+    EXPECT_TRUE(enabled);
+}
+
 TEST(Tooltip, DelaysAsASequenceOfFrames) {
     resetclock();
     Tooltip t;
