@@ -445,6 +445,43 @@ void PlanetButton::drawat(GuiOrigin origin, Theme* inherited) {
     if (p.station) drawmarkuptextcentred(icontag(15), cx, ay + height / 2.0f - 0.025f, r, c);
     const bool unowned = p.known && !p.colonies.isempty() && p.owner < 0;
     if (unowned) drawmarkuptextcentred(icontag(17), cx, ay + height / 2.0f - 0.025f, r, 0xFF888888u);
+    // Fleet markers: the orbit fleet, then the travelling fleets bound for or lying at it.
+    constexpr float pairs[5][2] = {
+        {-0.75f, 0.75f}, {-0.25f, 0.75f}, {0.25f, 0.75f}, {0.75f, 0.75f}, {-0.5f, -0.5f}};
+    constexpr float MARKER = 0.0299925f;
+    const int32_t player = playerfaction();
+    float mine[3] = {1.0f, 1.0f, 1.0f};
+    if (player >= 0) Faction::colour(player, mine);
+    int pair = 0;
+    const bool contested = p.contester != -1 && p.contester != p.owner && p.contester != player;
+    if (contested) {
+        float rgb[3] = {1.0f, 1.0f, 1.0f};
+        Faction::colour(p.contester, rgb);
+        drawmarkuptextcentred(hovertag(164) + icontag(19) + "<?>", cx - 0.0125f, ay + 0.7f * r0 + 0.75f * r,
+                              MARKER, colour3toargb(rgb));
+        pair = 2;
+    } else {
+        if (p.orbitfleet && p.orbitfleet->fuelneed > 0)
+            drawmarkuptextcentred(hovertag(164) + icontag(21) + "<?>", cx + 0.05f * pairs[0][0],
+                                  ay + 0.7f * r0 + r * pairs[0][1], MARKER, colour3toargb(mine));
+        pair = 1;
+    }
+    const int32_t slots = gMissionHooks ? std::min(gMissionHooks->fleetslots(), 3) : 0;
+    linkable* link = gGame ? gGame->fleets.head : nullptr;
+    for (int k = 0; k < slots && link; ++k, link = link->next) {
+        const Fleet* f = static_cast<const Fleet*>(link);
+        if (f->ships.isempty()) continue;
+        int32_t fleeticon = -1;
+        if (f->destination == planet)
+            fleeticon = 18;
+        else if (!f->destination && f->location == planet)
+            fleeticon = 19;
+        if (fleeticon < 0 || pair > 4) continue;
+        const float lift = fleeticon == 18 ? 0.01499625f : 0.0f;
+        drawmarkuptextcentred(hovertag(165) + icontag(fleeticon) + "<?>", cx + 0.05f * pairs[pair][0],
+                              ay + 0.7f * r0 + r * pairs[pair][1] + lift, MARKER, colour3toargb(mine));
+        ++pair;
+    }
     if (p.raidcountdown > 0 && p.raidstrength + p.raidreserve > 0) {
         const float rmin = std::max(r0, 0.05f);
         float rgb[3] = {1.0f, 1.0f, 1.0f};
