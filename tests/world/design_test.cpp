@@ -326,6 +326,7 @@ struct RecordingLoader : ModelLoader {
         calls.push_back(mesh);
         return next();
     }
+    void loadbuildingmodels() override { calls.push_back("building models"); }
     Model* loadmodelretextured(const char* mesh, const char* source) override {
         calls.push_back(std::string(mesh) + " as " + source);
         return next();

@@ -24,6 +24,7 @@
 #include "render/renderer.h"
 #include "render/texturehandler.h"
 #include "render/shellglobals.h"
+#include "battle.h"
 #include "textparticles.h"
 
 namespace {
@@ -228,6 +229,18 @@ void beams() {
     gRenderer->drawstars();
 }
 
+void structures() {
+    benchstructureframe();
+    spritetexture();
+    gRenderer->drawstars();
+}
+
+void battle() {
+    benchbattleframe();
+    spritetexture();
+    gRenderer->drawstars();
+}
+
 // A whole solar-system frame through every pass.
 void systemframe() {
     starfield();
@@ -310,6 +323,10 @@ int main(int argc, char** argv) {
         {"2,000 lines of markup text", benchtextsetup, benchtextframe, true},
         {"5,000 particles, effect", benchparticlesetup, benchparticleframe, true},
         {"5,000 particles, fixed function", benchparticlesetup, benchparticleframe, false},
+        {"close view, 60 structures, effect", benchstructuresetup, structures, true},
+        {"close view, 60 structures, fixed function", benchstructuresetup, structures, false},
+        {"battle, 50 ships a side with fire, effect", benchbattlesetup, battle, true},
+        {"battle, 50 ships a side with fire, fixed", benchbattlesetup, battle, false},
     };
     const BenchCase baseline = {"clear and present", nullptr, clearonly, true};
     // The machine is shared: each ratio takes a clear-and-present frame measured just before
