@@ -94,7 +94,8 @@ bool healthgauge(double scale, float health, const float c[3], float wprime, con
     return true;
 }
 
-uint32_t damagealpha(float life) { return uint32_t(std::clamp(int32_t(life * 5.1f), 0, 255)); }
+// The product is taken in double with 5.1 as a float, which keeps it just below 255 at 50.
+uint32_t damagealpha(float life) { return uint32_t(std::clamp(int32_t(double(life) * double(5.1f)), 0, 255)); }
 
 void Design::draw() const {
     grdisable(GR_CULLFACE);

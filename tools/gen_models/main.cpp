@@ -221,6 +221,10 @@ class Mesh {
         }
     }
 
+    void scale(float k) {
+        for (V3& p : pos) p = p * k;
+    }
+
     bool write(const std::string& stage, const std::string& name) const {
         std::string text = "# " + name + "\n";
         char line[128];
@@ -779,6 +783,8 @@ void battleship(Mesh& m) {
     }
     m.box(at(0, 0, 0), {-7.0f, 0, 2.4f}, {1.2f, 1.0f, 1.0f}, GLASS);
     for (float s : {-1.5f, 0.0f, 1.5f}) m.cylinder(alongx(-10.5f, s, 0), 0, 0.5f, 0.7f, 8, GLASS);
+    // Drawn about a frigate's length: its chassis is counted small for the disc and gauge.
+    m.scale(0.5f);
 }
 
 void station(Mesh& m) {
