@@ -339,7 +339,8 @@ const Look kStation{rgb(196, 200, 206), rgb(240, 180, 60), rgb(60, 64, 76), rgb(
 
 Frame ground() { return at(0, 0, 0); }
 
-void base(Mesh& m, float r, float h = 0.15f) { m.tube(ground(), 0, h, r, r * 0.92f, 16, DARK, true, TRIM); }
+// The foundation slab every structure stands on, with a painted rim.
+void base(Mesh& m, float r, float h = 0.15f) { m.tube(ground(), 0, h, r, r * 0.92f, 16, TRIM, true, DARK); }
 
 void hq(Mesh& m) {
     base(m, 1.0f);
@@ -662,12 +663,12 @@ void govcore(Mesh& m) {
 }
 
 void volcano(Mesh& m) {
-    // A rugged cone with a crater: the smoke vent is the centre.
+    // A rugged cone with a glowing crater: the smoke vent is the centre.
     const int sides = 14;
-    m.tube(ground(), -0.05f, 0.6f, 1.1f, 0.5f, sides, WALL, false);
-    m.tube(ground(), 0.6f, 1.0f, 0.5f, 0.22f, sides, DARK, false);
-    m.tube(ground(), 0.4f, 1.0f, 0.05f, 0.22f, sides, GLASS, false);
-    m.tube(ground(), -0.05f, 0.35f, 0.7f, 0.5f, 7, WALL, false);
+    m.tube(ground(), -0.05f, 0.9f, 1.2f, 0.55f, sides, WALL, false);
+    m.tube(ground(), 0.9f, 1.6f, 0.55f, 0.3f, sides, DARK, false);
+    m.tube(ground(), 0.9f, 1.6f, 0.08f, 0.3f, sides, GLASS, false);
+    m.tube(turned(ground(), 13), -0.05f, 0.5f, 0.9f, 0.6f, 7, WALL, false);
 }
 
 void orbitalmine(Mesh& m) {
