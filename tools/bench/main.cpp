@@ -26,6 +26,7 @@
 #include "render/shellglobals.h"
 #include "battle.h"
 #include "textparticles.h"
+#include "views.h"
 
 namespace {
 
@@ -327,6 +328,10 @@ int main(int argc, char** argv) {
         {"close view, 60 structures, fixed function", benchstructuresetup, structures, false},
         {"battle, 50 ships a side with fire, effect", benchbattlesetup, battle, true},
         {"battle, 50 ships a side with fire, fixed", benchbattlesetup, battle, false},
+        {"galaxy view, effect", benchgalaxysetup, benchviewframe, true},
+        {"galaxy view, fixed function", benchgalaxysetup, benchviewframe, false},
+        {"home system view, effect", benchsystemsetup, benchviewframe, true},
+        {"home system view, fixed function", benchsystemsetup, benchviewframe, false},
     };
     const BenchCase baseline = {"clear and present", nullptr, clearonly, true};
     // The machine is shared: each ratio takes a clear-and-present frame measured just before
@@ -343,6 +348,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
 
+    benchviewsteardown();
     delete gBenchModel;
     delete gRenderer;
     gDevice = nullptr;
