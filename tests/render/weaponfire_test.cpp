@@ -132,6 +132,16 @@ TEST_F(WeaponFire, LaserGrowsOverItsFirstTenthAndFlashesAtTheShield) {
     EXPECT_EQ(gGlowCount, 3) << "with the impact flash";
 }
 
+TEST_F(WeaponFire, ASingleSlotFiresAheadInsteadOfDividingByZero) {
+    ShotView s = shot(SHOTKIND_LASER, 50);
+    s.slots = 1;
+    s.slot = 0;
+    float m[3];
+    shotmuzzle(s, m);
+    EXPECT_NEAR(m[0], 0, 1e-5f);
+    EXPECT_NEAR(m[1], -0.6f, 1e-5f);
+}
+
 TEST_F(WeaponFire, ShieldEndPointFromOutsideAndInside) {
     float m[3], e[3];
     ShotView s = shot(SHOTKIND_LANCE | SHOTBIT_SHIELDS, 20);

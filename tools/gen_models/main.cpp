@@ -7,7 +7,8 @@
 // 0.1), so a lamp the game places 0.25 above the ground is 2.5 units up here. Ships lie
 // with the nose along +x and z up, as the basic frigate does.
 //
-// Every texture is split into four bands from the bottom up: 0 walls or hull plating,
+// Every texture is split into four bands of v (band 0 at the top of the picture, since
+// the loader flips v): 0 walls or hull plating,
 // 1 trim (painted in the owner's colour through the coverage image), 2 dark machinery,
 // 3 glass or lights. A primitive picks its band, and its texture coordinates stay inside
 // that band.
@@ -275,7 +276,7 @@ bool paint(const std::string& stage, const std::string& base, const Look& k, uin
     gen::Canvas col(S, S), hgt(S, S);
     for (int y = 0; y < S; ++y)
         for (int x = 0; x < S; ++x) {
-            int band = 3 - y / (S / 4);  // the picture's top row is band 3
+            int band = y / (S / 4);  // texture v runs down the picture: band 3 at its bottom
             int by = y % (S / 4);
             float n = gen::fbm(float(x) / 8, float(y) / 8, seed, 3, 8);
             gen::Colour c;
