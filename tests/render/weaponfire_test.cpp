@@ -234,3 +234,51 @@ TEST_F(WeaponFire, PointDefenceMeetsTheProjectileInTheSecondHalf) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two ships trading fire, drawn through the model queue and the glow and beam pass.
+TEST_F(WeaponFire, ABattleFrameShowsShipsAndTheBeamBetweenThem) {
+    linkmodels();
+    Design::initalise();
+    Design frigate, cruiser;
+    frigate.setchassis(CHASSIS_FRIGATE);
+    cruiser.setchassis(CHASSIS_CRUISER);
+    for (int fx : {1, 0}) {
+        gUseShaders = uint8_t(fx);
+        grclearcolour(0, 0, 0, 1);
+        grclear(GR_COLOURBIT | GR_DEPTHBIT);
+        camera();
+        grpushmatrix();
+        grtranslate(0, 0, -12);
+        ShipView a{{-4, 0, 0}, 3.14159265f / 2, 0, 40, 0, 1, 0, &frigate, true, false};
+        ShipView b{{4, 0, 0}, -3.14159265f / 2, 1, 40, 0, 1, 0, &cruiser, true, false};
+        drawship(a);
+        drawship(b);
+        ShotView s = shot(SHOTKIND_LANCE, 40);
+        std::copy(a.position, a.position + 3, s.source);
+        std::copy(b.position, b.position + 3, s.target);
+        s.slot = 0;
+        drawshot(s);
+        grpopmatrix();
+        renderer->modelqueue.flush();
+        IDirect3DTexture9* t = slottexture(TEX_STAR);
+        gFixedTexture = t;
+        if (effectactive()) gEffect->SetTexture("g_txScene", t);
+        renderer->drawstars();
+        std::vector<D3DCOLOR> px = readback();
+        save(px, fx ? "battle_fx.bmp" : "battle_ff.bmp");
+        const D3DCOLOR mid = at(px, W / 2, H / 2);
+        EXPECT_GT(brightness(mid), 200) << "the lance crosses the middle " << std::hex << mid;
+        EXPECT_GE(blue(mid), red(mid)) << "in its cyan, whitened at the core " << std::hex << mid;
+        EXPECT_LT(brightness(at(px, W / 2, 2)), 30) << "space above the fight stays dark";
+        int hull = 0;  // lit hull pixels near the frigate's centre, off the beam's row
+        for (int y = H / 2 - 6; y < H / 2 + 6; ++y)
+            for (int x = 0; x < W / 4; ++x) hull += brightness(at(px, x, y)) > 60;
+        EXPECT_GT(hull, 10) << (fx ? "effect" : "fixed");
+    }
+    Design::shutdown();
+    setmodelloader(nullptr);
+}
+
+}  // namespace
