@@ -12,10 +12,15 @@
 #include "render/shellglobals.h"
 #include "render/texturehandler.h"
 #include "world/design.h"
+#include "render/weaponfire.h"
 #include "world/faction.h"
+#include "world/game.h"
+#include "world/planet.h"
+#include "world/ship.h"
 
 float gBillboardUp[3] = {0, 1, 0};
 float gBillboardRight[3] = {1, 0, 0};
+uint8_t gHideShipOverlays = 0;
 
 double chassisscale(int32_t chassis) {
     switch (chassis) {
@@ -95,7 +100,9 @@ bool healthgauge(double scale, float health, const float c[3], float wprime, con
 }
 
 // The product is taken in double with 5.1 as a float, which keeps it just below 255 at 50.
-uint32_t damagealpha(float life) { return uint32_t(std::clamp(int32_t(double(life) * double(5.1f)), 0, 255)); }
+uint32_t damagealpha(float life) {
+    return uint32_t(std::clamp(int32_t(double(life) * double(5.1f)), 0, 255));
+}
 
 void Design::draw() const {
     grdisable(GR_CULLFACE);
@@ -210,4 +217,27 @@ void drawdamagenumber(const float p[3], float life, uint32_t colour, const std::
     grdisable(GR_ALPHATEST);
     grenable(GR_LIGHTING);
     grpopmatrix();
+}
+
+void DamageNumber::draw() const {
+    const float p[3] = {x, y, z};
+    drawdamagenumber(p, lifetime, colour, text);
+}
+
+void Ship::draw() {
+    for (linkable* l = shots.head; l; l = l->next) static_cast<Shot*>(l)->draw();
+    if (!gHideShipOverlays)
+        for (linkable* l = numbers.head; l; l = l->next) static_cast<DamageNumber*>(l)->draw();
+    ShipView v{};
+    v.position[0] = x, v.position[1] = y, v.position[2] = z;
+    v.heading = heading;
+    v.owner = owner;
+    v.hull = hull;
+    v.shields = shields;
+    v.crafts = crafts;
+    v.destroyed = exittimer;
+    v.design = design;
+    v.planetincombat = gGame && gGame->currentplanet && gGame->currentplanet->combat;
+    v.hideinterface = gHideShipOverlays != 0;
+    drawship(v);
 }

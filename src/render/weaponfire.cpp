@@ -8,6 +8,8 @@
 #include "render/batches.h"
 #include "render/gr.h"
 #include "render/shipdrawing.h"
+#include "world/design.h"
+#include "world/ship.h"
 
 const BeamStyle gBeamStyleBolt = {{1, 0, 0}, {1, 1, 1}, 12};
 const BeamStyle gBeamStyleTrail = {{0.2f, 0, 0}, {1, 0.5f, 0}, 16};
@@ -186,4 +188,27 @@ void drawshot(ShotView& s) {
             spawntrail(p1, p0, &gBeamStyleInterceptor);
         }
     }
+}
+
+void Shot::draw() {
+    // A shot whose ships are gone has nothing to be drawn between.
+    const Ship* s = source.get();
+    const Ship* t = target.get();
+    if (!s || !t || !s->design) return;
+    const Design* d = s->design;
+    ShotView v{};
+    v.source[0] = s->x, v.source[1] = s->y, v.source[2] = s->z;
+    v.heading = s->heading;
+    v.sourcechassis = d->chassis;
+    v.slots = d->fighterslots + d->turretslots + d->heavyslots + d->capitalslots;
+    v.target[0] = t->x, v.target[1] = t->y, v.target[2] = t->z;
+    v.targetchassis = t->design ? t->design->chassis : -1;
+    v.age = progress;
+    v.transit = transit;
+    v.slot = slot;
+    v.result = uint32_t(result);
+    v.phase = phase;
+    v.position[0] = x, v.position[1] = y, v.position[2] = z;
+    drawshot(v);
+    x = v.position[0], y = v.position[1], z = v.position[2];
 }

@@ -9,6 +9,7 @@
 #include "render/shipdrawing.h"
 #include "render/weaponfire.h"
 #include "world/design.h"
+#include "world/ship.h"
 
 namespace {
 
@@ -276,6 +277,52 @@ TEST_F(WeaponFire, ABattleFrameShowsShipsAndTheBeamBetweenThem) {
         for (int y = H / 2 - 6; y < H / 2 + 6; ++y)
             for (int x = 0; x < W / 4; ++x) hull += brightness(at(px, x, y)) > 60;
         EXPECT_GT(hull, 10) << (fx ? "effect" : "fixed");
+    }
+    Design::shutdown();
+    setmodelloader(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The battle's own records: a ship draws its shots before itself, and a shot whose target
+// is gone draws nothing.
+TEST_F(WeaponFire, ShipRecordsDrawTheirShotsAndSkipLostTargets) {
+    linkmodels();
+    Design::initalise();
+    Design frigate, cruiser;
+    frigate.setchassis(CHASSIS_FRIGATE);
+    cruiser.setchassis(CHASSIS_CRUISER);
+    {
+        // Members of the game's lists come from its pools.
+        Ship& a = *new Ship(&frigate);
+        Ship& b = *new Ship(&cruiser);
+        a.x = -4;
+        b.x = 4;
+        a.owner = 0;
+        b.owner = 1;
+        auto* s = new Shot;
+        s->source.set(&a);
+        s->target.set(&b);
+        s->transit = 100;
+        s->progress = 40;
+        s->result = SHOT_MISSILE;
+        a.shots.pushfront(s);
+        renderer->modelqueue.count = 0;
+        a.draw();
+        EXPECT_EQ(gBeamCount, 1) << "the missile's trail";
+        EXPECT_EQ(gGlowCount, 1) << "and its head";
+        EXPECT_NE(s->x, 0.0f) << "the head is stored as the shot's position";
+        EXPECT_EQ(renderer->modelqueue.count, 1) << "and the ship itself";
+        gBeamCount = gGlowCount = 0;
+        s->target.set(nullptr);
+        a.draw();
+        EXPECT_EQ(gBeamCount + gGlowCount, 0);
+        renderer->modelqueue.count = 0;
+        a.design = b.design = nullptr;  // the designs are the test's, not the ships'
+        delete &a;
+        delete &b;
     }
     Design::shutdown();
     setmodelloader(nullptr);

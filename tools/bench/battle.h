@@ -1,8 +1,6 @@
-// The structure and battle cases of the benchmark: a set-up and one frame's drawing each
-// (the glows and beams they queue are drawn by the caller).
+// The battle case of the benchmark: the simulation of orbital battle frames, no drawing.
 #pragma once
 
-void benchstructuresetup();
-void benchstructureframe();  // the close view with 60 structures
-void benchbattlesetup();
-void benchbattleframe();  // 50 ships a side with weapon fire
+// Builds a battle of `perside` ships a side at the planet in view and returns the mean time
+// in milliseconds of one frame of it at the fastest combat speed (10 battle steps a frame).
+double benchbattleframe(int perside, int frames);

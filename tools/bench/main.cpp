@@ -6,6 +6,7 @@
 // Adding a case: write a function that draws one frame's content (the frame is already
 // cleared, inside BeginScene, with the camera set; Present follows), optionally a set-up
 // function, and add a row to the case table in main. The text and particle cases go there.
+// Simulation cases (the battle) are timed on their own after the drawing cases.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "render/texturehandler.h"
 #include "render/shellglobals.h"
 #include "battle.h"
+#include "drawcases.h"
 #include "textparticles.h"
 #include "views.h"
 
@@ -236,8 +238,8 @@ void structures() {
     gRenderer->drawstars();
 }
 
-void battle() {
-    benchbattleframe();
+void fire() {
+    benchfireframe();
     spritetexture();
     gRenderer->drawstars();
 }
@@ -326,8 +328,8 @@ int main(int argc, char** argv) {
         {"5,000 particles, fixed function", benchparticlesetup, benchparticleframe, false},
         {"close view, 60 structures, effect", benchstructuresetup, structures, true},
         {"close view, 60 structures, fixed function", benchstructuresetup, structures, false},
-        {"battle, 50 ships a side with fire, effect", benchbattlesetup, battle, true},
-        {"battle, 50 ships a side with fire, fixed", benchbattlesetup, battle, false},
+        {"battle, 50 ships a side with fire, effect", benchfiresetup, fire, true},
+        {"battle, 50 ships a side with fire, fixed", benchfiresetup, fire, false},
         {"galaxy view, effect", benchgalaxysetup, benchviewframe, true},
         {"galaxy view, fixed function", benchgalaxysetup, benchviewframe, false},
         {"home system view, effect", benchsystemsetup, benchviewframe, true},
@@ -345,6 +347,13 @@ int main(int argc, char** argv) {
         double ms = measure(c);
         std::printf("%-42s %8.3f ms/frame  %5.2fx clear and present\n", c.name, ms,
                     before > 0 ? ms / before : 0.0);
+        std::fflush(stdout);
+    }
+
+    // Simulation cases: the frame time alone, nothing drawn.
+    const char* battle = "battle, 50 a side, fastest combat speed";
+    if (!only || std::strstr(battle, only)) {
+        std::printf("%-42s %8.3f ms/frame\n", battle, benchbattleframe(50, 600));
         std::fflush(stdout);
     }
 
