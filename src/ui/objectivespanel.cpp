@@ -2,6 +2,7 @@
 
 #include "campaign/mission.h"
 #include "campaign/objectives.h"
+#include "render/font.h"
 #include "render/gr.h"
 #include "render/texturehandler.h"
 #include "ui/guimanager.h"
@@ -30,9 +31,6 @@ uint32_t goalcolour(const Objective& g) {
     const int alpha = g.countdown * 255 / kObjectiveCountdown;
     return uint32_t(alpha < 0 ? 0 : alpha) << 24 | 0xFFFFFFu;
 }
-
-// A stand-in that draws nothing: the drawing layer has no font.
-void drawmarkuptextright(const std::string&, float, float, float, uint32_t) {}
 
 }  // namespace
 
