@@ -8,6 +8,7 @@ bool sStoryRunning = false;
 }  // namespace
 
 void startmissionpagestory() { sStoryRunning = true; }
+void startintroductionstory() { sStoryRunning = true; }
 void clearstory() { sStoryRunning = false; }
 bool storyrunning() { return sStoryRunning; }
 

@@ -6,6 +6,9 @@ namespace standin {
 
 // startstory with the one-page list of the mission page.
 void startmissionpagestory();
+// startstory with the introduction pages: there are none, so the story is the mission page
+// that the briefing puts last.
+void startintroductionstory();
 // startstory(null).
 void clearstory();
 bool storyrunning();
