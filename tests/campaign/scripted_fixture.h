@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -81,6 +82,68 @@ class ScriptedMissionTest : public MissionTest {
     void powerup(Colony* c) {
         for (int i = 0; i < 60 && c->powermade < c->powerneeded && game->missionresult == 0; ++i)
             if (!c->build(BUILD_SOLAR)) rundays(5);
+    }
+
+    static bool hasbuilding(const Planet& p, int type) {
+        for (int i = 0; i < p.sectorcount; ++i)
+            if (p.structures && p.structures[i] == type) return true;
+        return false;
+    }
+    // A month of a plain economic player on `p`: each of its colonies builds what holds it
+    // back, then the general order; a new colony is founded when every one is full.
+    void playmonth(Planet& p) {
+        static const std::vector<int> remedies[7] = {
+            {BUILD_HYDROPONICS, BUILD_FARM, BUILD_AEROPONICS},
+            {BUILD_STARPORT, BUILD_LANDINGAREA},
+            {BUILD_QUARTERS, BUILD_QUARTERS2, BUILD_QUARTERS3},
+            {BUILD_GOODSFACTORY, BUILD_INDUSTRIAL},
+            {BUILD_ATMOSGENERATOR},
+            {BUILD_SOLAR, BUILD_NUCLEAR, BUILD_POWERSTATION},
+            {BUILD_GOVERNMENT, BUILD_QUARTERS},
+        };
+        // One of each of these on the planet, then more food and industry.
+        static const int once[] = {BUILD_RESEARCH, BUILD_STARPORT, BUILD_MINE};
+        static const int more[] = {BUILD_HYDROPONICS};
+        const int player = gMission->playerfaction();
+        bool built = false;
+        for (linkable* l = p.colonies.head; l; l = l->next) {
+            Colony* c = static_cast<Colony*>(l);
+            if (c->factionid() != player || c->shipdaysleft > 0) continue;
+            if (c->powermade < c->powerneeded && c->build(BUILD_SOLAR)) {
+                built = true;
+                continue;
+            }
+            const int blocker = c->upgradeblocker();
+            bool done = false;
+            if (blocker >= 0 && blocker < 7)
+                for (int type : remedies[blocker])
+                    if (!done && isbuildingunlocked(type) && c->canbuild(type) == BUILDOK)
+                        done = c->build(type);
+            for (int type : once)
+                if (!done && !hasbuilding(p, type) && isbuildingunlocked(type) &&
+                    c->canbuild(type) == BUILDOK)
+                    done = c->build(type);
+            for (int type : more)
+                if (!done && isbuildingunlocked(type) && c->canbuild(type) == BUILDOK) done = c->build(type);
+            built |= done;
+        }
+        if (!built) colonise(&p, &gFactions[player], -1);
+    }
+
+    // The game view's colony-ship order: the mission names where the ship starts, and the
+    // distance from there sets the days until it lands.
+    Colony* ordercolonyship(Planet& target) {
+        Faction* f = &gFactions[gMission->playerfaction()];
+        Planet* source = gMission->colonyshipsource(target.index);
+        if (!colonise(&target, f, -1)) return nullptr;
+        Colony* c = static_cast<Colony*>(target.colonies.tail);
+        if (source) {
+            const double dx = double(source->orbitx) - target.orbitx,
+                         dy = double(source->orbity) - target.orbity;
+            c->shipdaysleft = c->shipdaystotal = int(std::sqrt(dx * dx + dy * dy));
+            c->shipsource = source;
+        }
+        return c;
     }
 
     std::vector<int> shown;  // text ids of the message windows read, in order
