@@ -91,7 +91,7 @@ class ScriptedMissionTest : public MissionTest {
     }
     // A month of a plain economic player on `p`: each of its colonies builds what holds it
     // back, then the general order; a new colony is founded when every one is full.
-    void playmonth(Planet& p) {
+    void playmonth(Planet& p, bool trade = false, bool goods = false) {
         static const std::vector<int> remedies[7] = {
             {BUILD_HYDROPONICS, BUILD_FARM, BUILD_AEROPONICS},
             {BUILD_STARPORT, BUILD_LANDINGAREA},
@@ -102,7 +102,11 @@ class ScriptedMissionTest : public MissionTest {
             {BUILD_GOVERNMENT, BUILD_QUARTERS},
         };
         // One of each of these on the planet, then more food and industry.
-        static const int once[] = {BUILD_RESEARCH, BUILD_STARPORT, BUILD_MINE};
+        static const std::vector<int> plain = {BUILD_RESEARCH, BUILD_STARPORT, BUILD_MINE};
+        static const std::vector<int> trading = {BUILD_STARPORT, BUILD_RESEARCH, BUILD_MINE};
+        // With `goods` the colonies take turns at food, ore and goods.
+        static const int turns[] = {BUILD_HYDROPONICS, BUILD_MINE, BUILD_INDUSTRIAL};
+        const std::vector<int>& once = trade ? trading : plain;
         static const int more[] = {BUILD_HYDROPONICS};
         const int player = gMission->playerfaction();
         bool built = false;
@@ -119,12 +123,23 @@ class ScriptedMissionTest : public MissionTest {
                 for (int type : remedies[blocker])
                     if (!done && isbuildingunlocked(type) && c->canbuild(type) == BUILDOK)
                         done = c->build(type);
+            // With `trade`, every colony gets a landing area for the starport's trade.
+            if (trade && !done && !c->tradeconnection && isbuildingunlocked(BUILD_LANDINGAREA) &&
+                c->canbuild(BUILD_LANDINGAREA) == BUILDOK)
+                done = c->build(BUILD_LANDINGAREA);
             for (int type : once)
-                if (!done && !hasbuilding(p, type) && isbuildingunlocked(type) &&
+                if (!done && !hasbuilding(p, type) && !(trade && c->starportholder) &&
+                    isbuildingunlocked(type) && c->canbuild(type) == BUILDOK)
+                    done = c->build(type);
+            if (goods && !done && !c->starportholder) {
+                const int type = turns[(rotation++) % 3];
+                if (isbuildingunlocked(type) && c->canbuild(type) == BUILDOK) done = c->build(type);
+            }
+            // With `trade` the primary colony keeps its room for the power its starport needs.
+            for (int type : more)
+                if (!done && !(trade && c->starportholder) && isbuildingunlocked(type) &&
                     c->canbuild(type) == BUILDOK)
                     done = c->build(type);
-            for (int type : more)
-                if (!done && isbuildingunlocked(type) && c->canbuild(type) == BUILDOK) done = c->build(type);
             built |= done;
         }
         if (!built) colonise(&p, &gFactions[player], -1);
@@ -146,5 +161,6 @@ class ScriptedMissionTest : public MissionTest {
         return c;
     }
 
+    unsigned rotation = 0;
     std::vector<int> shown;  // text ids of the message windows read, in order
 };
