@@ -73,7 +73,9 @@ void LuytenMission::daily() {
                     break;
                 }
         const int k = planetsownedby(sys, kPlayer);
-        if (k == sys->planetcount - 1 && !objectivedone(objectiveid(4))) {
+        // The conquest counts once objective 4 has been set: before that, "not done" holds
+        // every day and the conquest would be announced again and again.
+        if (k == sys->planetcount - 1 && objectiveopen(4)) {
             markobjective(objectiveid(4));
             if (gGame->year < 2270) {
                 addobjective(objectiveid(15));
