@@ -35,6 +35,7 @@ class Campaign : public CampaignHooks {
         return gObjectiveList && gObjectiveList->load(in, game);
     }
     void missionbriefingtext(bool briefing) override { ::missionbriefingtext(briefing); }
+    int missionindex() override { return gMissionIndex; }
 };
 
 Campaign sCampaign;

@@ -7,6 +7,7 @@
 
 #include "campaign/campaign.h"
 #include "world/message.h"
+#include "world/sounddirector.h"
 #include "campaign/mission_raiders.h"
 #include "foundation/gamerand.h"
 #include "world/colony.h"
@@ -28,8 +29,6 @@ void setmission(Mission* m) {
     gMissionHooks = m;
 }
 
-// The music director's pending track, which choosemusic sets.
-int32_t gPendingMusicTrack = 0;
 
 Mission::Mission(const char* n) : name(n ? n : "") {}
 Mission::~Mission() = default;

@@ -38,7 +38,7 @@ int ViewController::eraseobjectrange(int first, int count) { return ::eraseobjec
 
 void ViewController::followcamera(Game& g, float dt) {
     Camera* camera = getcamera();
-    camera->update(&g.zoom);
+    camera->update();
 
     // The battle camera follow.
     const bool fighting = g.incombat();

@@ -9,6 +9,7 @@
 #include "foundation/packfile.h"
 #include "shell/framework/app.h"
 #include "shell/music.h"
+#include "world/sounddirector.h"
 
 Audio* gAudio = nullptr;
 uint32_t gSoundFlags = SOUNDFLAG_EFFECTS | SOUNDFLAG_MUSIC;
@@ -537,4 +538,35 @@ void refreshmusicvolume()
     MusicStream* m = gMusicStream;
     if (m && m->ready && m->isopen && !m->stopped)
         m->applyvolume();
+}
+
+// ---------------------------------------------------------------------------------------
+// The world's music director plays through the Audio object.
+
+namespace {
+
+class AudioSoundHooks : public SoundHooks {
+public:
+    bool musicplaying() override { return gMusicStream && gMusicStream->isplaying(); }
+    int32_t currenttrack() override { return gAudio ? gAudio->currenttrack : 0; }
+    void playmusic(int32_t track) override
+    {
+        if (gAudio)
+            gAudio->playmusic(track);
+    }
+    void playsound(int32_t id, bool restart) override
+    {
+        if (gAudio)
+            gAudio->playsound(id, restart);
+    }
+    void refreshmusicvolume() override { ::refreshmusicvolume(); }
+};
+
+AudioSoundHooks sAudioSoundHooks;
+
+} // namespace
+
+void linksound()
+{
+    setsoundhooks(&sAudioSoundHooks);
 }

@@ -112,6 +112,9 @@ void setvolumeslider(int index, int32_t value);
 // Re-applies the music volume to a playing stream.
 void refreshmusicvolume();
 
+// Makes the Audio object the world's sound system.
+void linksound();
+
 bool loadsounds();
 void releasesounds();
 std::string widetostring(const wchar_t* text);

@@ -3,6 +3,7 @@
 #include "foundation/util.h"
 #include "world/keyheld.h"
 #include "render/camera.h"
+#include "render/scene.h"
 #include "shell/framework/app.h"
 #include "shell/program.h"
 #include "ui/guimanager.h"
@@ -234,6 +235,7 @@ void oninputevent(InputEvent* event)
         switch (key) {
         case 14:
             inputgame::toggleshipdisplay();
+            gHideInterface ^= 1;
             break;
         case 17:
             selectowncolony(-1);

@@ -164,6 +164,7 @@ void linklayers()
     linkview();
     linkmodels();
     linkinterface();
+    linksound();
     linkparticleeffects();
 }
 

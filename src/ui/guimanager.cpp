@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "campaign/campaign.h"
 #include "campaign/objectives.h"
 #include "foundation/util.h"
 #include "platform/win32/windows.h"
@@ -24,7 +25,6 @@
 GuiManager* gGuiManager = nullptr;
 DefaultThemes* gDefaultThemes = nullptr;
 int32_t gIconAtlasTexture = -1;
-uint8_t gHideInterface = 0;
 
 const char* const gHeadPictures[HEADPICTURE_COUNT] = {
     "Heads/Military1UEO.BMP",
@@ -257,6 +257,13 @@ void GuiManager::openmenu(MenuScreen* screen, int32_t back) {
 
 bool GuiManager::updatemenu() {
     StepGuard guard;
+    // Stand-in for the main menu's screen: it starts the first mission at once, as choosing
+    // a new game and the first level would. The mission's reset makes a fresh manager,
+    // which closes the menu.
+    if (menu && nextmenu == menu && menu->mode == MENU_MAIN && gGame && startmission(0, true)) {
+        if (gGuiManager) gGuiManager->setmenu(MENU_NONE, 0);
+        return false;
+    }
     return menustep();
 }
 

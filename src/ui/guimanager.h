@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundation/linklist.h"
+#include "render/scene.h"
 #include "ui/tooltip.h"
 #include "ui/widget.h"
 #include "world/interfacehooks.h"
@@ -176,8 +177,6 @@ std::string hovertag(int32_t n);
 
 // Texture id of the icon atlas, -1 until a manager is built.
 extern int32_t gIconAtlasTexture;
-// Set by the Tab key: the game scene skips its 2D overlay while no modal window is open.
-extern uint8_t gHideInterface;
 // The portrait pictures by number.
 constexpr int32_t HEADPICTURE_COUNT = 20;
 extern const char* const gHeadPictures[HEADPICTURE_COUNT];

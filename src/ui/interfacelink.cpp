@@ -1,8 +1,11 @@
 #include "ui/interfacelink.h"
 
+#include "render/scene.h"
 #include "ui/guimanager.h"
+#include "ui/menuscreen.h"
 #include "ui/layout.h"
 #include "ui/playguide.h"
+#include "world/game.h"
 #include "world/interfacehooks.h"
 
 namespace {
@@ -53,10 +56,33 @@ class GuiHooks : public InterfaceHooks {
     void marknewday() override {
         if (gGuiManager) gGuiManager->newday = 1;
     }
+    int menumode() override { return gGuiManager && gGuiManager->menu ? gGuiManager->menu->mode : MENU_NONE; }
+    int hoveredplanet() override { return gGuiManager ? gGuiManager->hoveredplanet : -1; }
+    int hoveredsystem() override { return gGuiManager ? gGuiManager->hoveredsystem : -1; }
+    int hoveredwidget() override { return gHoveredWidget; }
 };
 
 GuiHooks sHooks;
 
+// The scene's questions, answered by the interface manager and the game's message log.
+class GuiSceneHooks : public SceneHooks {
+  public:
+    bool battleview() override { return gGuiManager && gGuiManager->battle; }
+    int32_t hoveredplanet() override { return gGuiManager ? gGuiManager->hoveredplanet : -1; }
+    int32_t hoveredsystem() override { return gGuiManager ? gGuiManager->hoveredsystem : -1; }
+    void drawmessagebar() override {
+        if (gGame) gGame->messagelog.draw();
+    }
+    void drawoverlay() override {
+        if (gGuiManager) gGuiManager->drawoverlay();
+    }
+};
+
+GuiSceneHooks sSceneHooks;
+
 }  // namespace
 
-void linkinterface() { setinterfacehooks(&sHooks); }
+void linkinterface() {
+    setinterfacehooks(&sHooks);
+    setscenehooks(&sSceneHooks);
+}

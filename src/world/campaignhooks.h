@@ -33,6 +33,8 @@ class CampaignHooks {
     virtual void saveobjectives(std::ostream& out) = 0;
     virtual bool loadobjectives(TextReader& in, Game& game) = 0;
     virtual void missionbriefingtext(bool briefing) = 0;
+    // The table index of the running mission (0 before any).
+    virtual int missionindex() = 0;
 
     virtual ~CampaignHooks() = default;
 };
@@ -50,6 +52,7 @@ class NullCampaignHooks : public CampaignHooks {
     // There is no tracker to read into; the section is the save's last, so it is left unread.
     bool loadobjectives(TextReader&, Game&) override { return true; }
     void missionbriefingtext(bool) override {}
+    int missionindex() override { return 0; }
 };
 
 // The wired campaign, or a Null one when none is wired.

@@ -95,6 +95,7 @@ void Game::reset() {
     for (int i = 0; i < 3; ++i) cameraoffset[i] = camerafocus[i] = 0.0f;
     missionstage = 0;
     hoveredsector = -1;
+    vicinitytarget = -1;
     viewlevel = VIEW_SURFACE;
     offsetbase = nullptr;
     // Selection.

@@ -59,7 +59,16 @@ public:
     // Game view commands: pick and drawscene are defined in src/ui and src/render, the
     // others in gamecommands.cpp.
     void pick();
+    // The game view of one frame and its layers; defined by the drawing layer.
     void drawscene();
+    void drawpaused();
+    void setplanetcamera();
+    void setgalaxycamera(double& s, double& g);
+    void drawgalaxy();
+    void setsystemcamera();
+    void drawsystem();
+    void drawsystemstar();
+    void drawplanetrings(int owner, Planet* body);
     void demolishselected();
     void finishmission();
     void onguievent(int event, int panel, int widget);
@@ -84,6 +93,7 @@ public:
     int32_t viewlevel = 1;  // VIEW_SURFACE
     double zoom = 1.0;
     int32_t hoveredsector = -1;
+    int32_t vicinitytarget = -1;  // body of the vicinity the camera is drawn to, -1 none
     Planet* currentplanet = nullptr;
     StarSystem* currentsystem = nullptr;
     Fleet* selectedfleet = nullptr;

@@ -45,6 +45,12 @@ class InterfaceHooks {
     virtual void clearwheel() = 0;
     virtual void clearshipdisplay() = 0;
     virtual void marknewday() = 0;
+    // What the sound chooser watches: the open menu screen's mode (MENU_NONE when none), the
+    // body and star system under the mouse and the value of the hovered widget (-1 none).
+    virtual int menumode() = 0;
+    virtual int hoveredplanet() = 0;
+    virtual int hoveredsystem() = 0;
+    virtual int hoveredwidget() = 0;
 
     virtual ~InterfaceHooks() = default;
 };
@@ -70,6 +76,10 @@ class NullInterfaceHooks : public InterfaceHooks {
     void clearwheel() override {}
     void clearshipdisplay() override {}
     void marknewday() override {}
+    int menumode() override { return MENU_NONE; }
+    int hoveredplanet() override { return -1; }
+    int hoveredsystem() override { return -1; }
+    int hoveredwidget() override { return -1; }
 };
 
 // The wired interface, or a Null one when none is wired. setinterfacehooks(nullptr) goes

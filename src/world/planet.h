@@ -45,6 +45,15 @@ public:
     // (planet index, system index); the system index is -1 before the fix-up.
     void getlocation(int& planetindex, int& systemindex) const;
     bool isdry() const;
+
+    // Drawing; defined by the drawing layer. translatetoorbit moves the current matrix to the
+    // body's orbit position at a time, scaled.
+    void translatetoorbit(double scale, double time) const;
+    void drawbody();
+    void drawclose(int32_t sector);
+    void drawvicinity(int32_t target, double zoom, double* hold, double time);
+    void setviewparams() const;
+    static bool bigonscreen(float radius);
     void allocsectorcolours();
     bool sectorusable(int sector) const;
     int findcolonysite(int faction);

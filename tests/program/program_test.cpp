@@ -218,6 +218,33 @@ TEST(Program, SettingsFileMakesTheFirstDeviceWindowedAndTheLogoShows)
     EXPECT_EQ(readall(settings), text);
 }
 
+// With no menu screens the first mission starts at once: the running game shows the home
+// system from its home planet, under the system's nebula sky with the star field.
+TEST(Program, ANewGameShowsTheHomeSystemSky)
+{
+    std::string capture = testfile("newgame.bmp");
+    Result r = rundrovanel("/windowed /width:960 /height:720 /constantframetime:0.1 /quitafterframe:150", capture);
+    EXPECT_EQ(r.code, 0);
+    Image frame;
+    ASSERT_TRUE(readcapture(capture, frame));
+    ASSERT_EQ(frame.w, 960);
+    double sum[3] = {0, 0, 0};
+    int stars = 0;
+    for (int y = 0; y < frame.h; ++y)
+        for (int x = 0; x < frame.w; ++x) {
+            const uint8_t* p = frame.at(x, y);
+            for (int c = 0; c < 3; ++c)
+                sum[c] += p[c];
+            stars += p[0] + p[1] + p[2] > 500;
+        }
+    const double n = double(frame.w) * frame.h;
+    // A deep blue and violet nebula (the image is stored red, green, blue), not a black screen.
+    EXPECT_GT(sum[2] / n, 50.0);
+    EXPECT_GT(sum[2] / n, sum[0] / n + 20.0);
+    // And bright stars on it.
+    EXPECT_GT(stars, 200);
+}
+
 TEST(Program, ReachesTheRunningGameAndShutsDownInOrder)
 {
     Result r = rundrovanel("/windowed /width:960 /height:720 /constantframetime /quitafterframe:250", "");

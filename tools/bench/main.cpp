@@ -25,6 +25,7 @@
 #include "render/texturehandler.h"
 #include "render/shellglobals.h"
 #include "textparticles.h"
+#include "views.h"
 
 namespace {
 
@@ -310,6 +311,10 @@ int main(int argc, char** argv) {
         {"2,000 lines of markup text", benchtextsetup, benchtextframe, true},
         {"5,000 particles, effect", benchparticlesetup, benchparticleframe, true},
         {"5,000 particles, fixed function", benchparticlesetup, benchparticleframe, false},
+        {"galaxy view, effect", benchgalaxysetup, benchviewframe, true},
+        {"galaxy view, fixed function", benchgalaxysetup, benchviewframe, false},
+        {"home system view, effect", benchsystemsetup, benchviewframe, true},
+        {"home system view, fixed function", benchsystemsetup, benchviewframe, false},
     };
     const BenchCase baseline = {"clear and present", nullptr, clearonly, true};
     // The machine is shared: each ratio takes a clear-and-present frame measured just before
@@ -326,6 +331,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
 
+    benchviewsteardown();
     delete gBenchModel;
     delete gRenderer;
     gDevice = nullptr;
