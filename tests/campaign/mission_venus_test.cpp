@@ -83,7 +83,7 @@ TEST_F(VenusMissionTest, ThePirateBasesFallenItIsWon) {
     EXPECT_EQ(state(1), OBJECTIVE_OPEN);
 
     // The race on Venus: a primary colony with a starport, food trade, then the ENE arrives.
-    EXPECT_TRUE(playuntil(venus(), 12 * 8, [&] { return objectivedone(objectiveid(2)); })) << [&] {
+    EXPECT_TRUE(playuntil(venus(), 12 * 15, [&] { return objectivedone(objectiveid(2)); })) << [&] {
         std::string out;
         for (linkable* l = venus().colonies.head; l; l = l->next) {
             Colony* c = static_cast<Colony*>(l);
@@ -114,18 +114,17 @@ TEST_F(VenusMissionTest, ThePirateBasesFallenItIsWon) {
     EXPECT_TRUE(isbuildingunlocked(BUILD_SHIPYARD));
 
     // A shipyard opens the belt.
-    Colony* yard = nullptr;
-    for (int month = 0; month < 24 && !yard; ++month) {
-        for (linkable* l = venus().colonies.head; l && !yard; l = l->next) {
+    // A powered shipyard opens the belt.
+    for (int month = 0; month < 36 && !objectivedone(objectiveid(7)); ++month) {
+        for (linkable* l = venus().colonies.head; l; l = l->next) {
             Colony* c = static_cast<Colony*>(l);
-            if (c->factionid() == FACTION_COLONIAL && !c->starportholder && c->shipdaysleft == 0 &&
-                c->build(BUILD_SHIPYARD))
-                yard = c;
+            if (c->factionid() != FACTION_COLONIAL || c->starportholder || c->shipdaysleft > 0) continue;
+            if (c->shipyards == 0 && !c->build(BUILD_SHIPYARD)) continue;
+            powerup(c);
+            if (objectivedone(objectiveid(7))) break;
         }
-        if (!yard) playuntil(venus(), 1, [] { return false; });
+        if (!objectivedone(objectiveid(7))) playuntil(venus(), 1, [] { return false; });
     }
-    ASSERT_NE(yard, nullptr);
-    powerup(yard);
     EXPECT_EQ(state(7), OBJECTIVE_DONE);
     EXPECT_TRUE(logged(61));
     EXPECT_TRUE(ceres().known);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mission_fixture.h"
+#include "foundation/gamerand.h"
 #include "campaign/missions.h"
 #include "world/clock.h"
 #include "world/building.h"
@@ -27,6 +28,8 @@ class ScriptedMissionTest : public MissionTest {
     }
     void start(int index) {
         ASSERT_TRUE(startmission(index, true));
+        // The runs play the same game whatever ran before them in the process.
+        gamesrand(20260);
         closemenu();
         readshown();
     }
