@@ -302,3 +302,29 @@ TEST_F(LuytenMissionTest, TheHardDeadlineComesTenYearsEarlier) {
     EXPECT_EQ(game->missionresult, 1);
     EXPECT_EQ(shown.back(), 352);
 }
+
+// The Luyten universe has no home system: system 0 is a one-star filler. The home-system
+// missions' hooks must find none of their bodies there and change nothing.
+TEST_F(LuytenMissionTest, TheHomeSystemScriptsFindNoBodiesInThisUniverse) {
+    ASSERT_EQ(system(0).planetcount, 1);
+    Planet& star = system(0).planets[0];
+    Planet& bosiba = system(kLuytenSystem).planets[3];
+    Colony* c = new Colony(&bosiba, &gFactions[FACTION_ASIAN], bosiba.findcolonysite(FACTION_ASIAN));
+    for (int index : {0, 1, 2}) {
+        Mission* m = gMissions[index];
+        m->daily();
+        m->monthly();
+        m->yearly();
+        m->oncolonyupdate(c);
+        m->oncolonydaily(c);
+        m->oncolonyfounded(&star);
+        m->oncolonytier(&bosiba, FACTION_ASIAN, 2);
+        m->planetdefence(&star);
+        linklist ships;
+        m->spawnraiders(&bosiba, ships, 10, FACTION_PIRATE);
+        EXPECT_EQ(m->colonyshipsource(2), nullptr) << index;
+        EXPECT_TRUE(ships.isempty() || index == 2) << index;
+    }
+    EXPECT_EQ(star.owner, -1);
+    EXPECT_EQ(game->missionresult, 0);
+}
