@@ -241,34 +241,6 @@ void Fleet::diluteexperience() {
     if (experience < floor) experience = floor;
 }
 
-// The travel legs and the battle at a hostile planet belong to the travel code, which is not
-// built: a fleet under way counts its days down and arrives, and nothing starts there.
-void Fleet::dailyupdate() {
-    if (destination) {
-        daysleft -= 1;
-        daystravelled += 1;
-        if (daysleft <= 0) {
-            previouslocation = location;
-            retreated.deleteall();
-            location = destination;
-            destination = nullptr;
-        }
-    }
-    if (!destination && location) {
-        const int player = missionplayerfaction();
-        if (location->owner == player && location->contester == -1)
-            for (int i = 0; i < location->shipyardcapacity; ++i) buildstep();
-        if (!ships.isempty())
-            for (linkable* l = location->colonies.head; l; l = l->next) {
-                Colony* c = static_cast<Colony*>(l);
-                if (c->factionid() == player) c->martiallaw = 0;
-            }
-    }
-    trimships();
-    Planet* at = destination ? nullptr : location;
-    eachship(ships, [&](Ship* s) { s->dailyupkeep(at, this); });
-}
-
 void Fleet::reconcile(int32_t* R) {
     for (int d = 0; d < DESIGN_COUNT; ++d) R[d] = ordered[d];
     int room = 0, fighter = -1;
@@ -367,13 +339,7 @@ void Fleet::buildstep() {
     if (gMissionHooks) gMissionHooks->onfleetday();
     nextbuild();
     if (building == -1 && travelling && gGame) {
-        Message* m = new Message();
-        m->icon = 20;
-        m->advisor = 0;
-        m->planet = location;
-        m->sector = -1;
-        m->textid = 56;
-        gGame->messagelog.add(m, 1);
+        gGame->messagelog.add(planetmessage(20, location, 56), 1);
     }
 }
 

@@ -51,7 +51,17 @@ class Fleet : public linkable {
     // changed.
     int scrapship(int design, int* fuelfreed = nullptr);
     void monthlyupkeep();
+    // The daily step: the day of travel with the arrival and its battle, construction,
+    // martial law, the reconciliation of orders and the ships' upkeep.
     void dailyupdate();
+
+    // Travel orders. A fleet whose slowest ship cannot move (a Station) is refused, and
+    // traveldays answers -1 for it.
+    void setdestination(Planet* planet);
+    int traveldays(Planet* planet) const;
+    // Where the fleet is at time 0: its location's orbit point, blended with the
+    // destination's by the days travelled while under way.
+    void position(double& x, double& y) const;
 
     // Shipyard construction.
     void trimships();
@@ -87,6 +97,11 @@ class Fleet : public linkable {
     float experiencecap = 5.0f;
 
   private:
+    // The arrival at the location: the battle with its defence when the planet is hostile.
+    void arrive();
+    // The days of a leg to `planet`, -1 when there is no leg; `bonus` adds the experience
+    // speed bonus.
+    int legdays(Planet* planet, bool bonus) const;
     // Reconciliation of the built ships with the orders into `remaining`.
     void reconcile(int32_t* remaining);
     Design* design(int index) const;

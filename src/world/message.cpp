@@ -18,6 +18,16 @@ BlockPool gMessagePool(sizeof(Message), 16);
 void* allocmessage(std::size_t size) { return gMessagePool.alloc(size); }
 void freemessage(void* p, std::size_t size) { gMessagePool.free(p, size); }
 
+Message* planetmessage(int icon, Planet* planet, int textid) {
+  Message* m = new Message();
+  m->icon = icon;
+  m->advisor = 0;
+  m->planet = planet;
+  m->sector = -1;
+  m->textid = textid;
+  return m;
+}
+
 Message::Message()
     : slide(gMessageSlideStart),
       built(false),

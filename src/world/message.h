@@ -62,6 +62,9 @@ class Message {
   bool loadok = true;
 };
 
+// A new message of advisor 0 about `planet` as a whole (sector -1).
+Message* planetmessage(int icon, Planet* planet, int textid);
+
 // A message that blinks briefly, fades and removes itself.
 class TransientMessage : public Message {
  public:

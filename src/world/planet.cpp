@@ -116,6 +116,7 @@ void Planet::save(std::ostream& out, Game*) const {
     }
     out << atmosphereheight << ' ' << (combat ? 1 : 0) << ' ';
     out << raidstrength << ' ' << raidreserve << ' ' << raidfaction << ' ' << raidcountdown << ' ';
+    saveships(out, ships);
 }
 
 static bool factionorfree(int v) { return v >= -1 && v < FACTION_COUNT; }
@@ -239,6 +240,10 @@ bool Planet::load(TextReader& in, int pv, int cv, Game* game) {
     if (pv >= 103) in >> rs >> rr >> rf >> rc;
     if (in.fail()) return false;
     if (!factionorfree(rf) || !strength(rs) || !strength(rr)) return false;
+    linklist vicinity;
+    if (pv >= 111 && !loadships(in, vicinity)) return false;
+    ships.deleteall();
+    while (linkable* l = vicinity.head) ships.pushback(l);
     atmosphereheight = ah;
     combat = (cb != 0);
     raidstrength = rs;

@@ -27,7 +27,8 @@ constexpr int STRUCTURE_INFECTED = 35;
 constexpr uint8_t RESOURCE_MINERALS = 1;
 constexpr uint8_t RESOURCE_OIL = 2;
 
-constexpr int PLANET_VERSION = 110;
+// 111 adds the ships fighting near the planet.
+constexpr int PLANET_VERSION = 111;
 // The invasion counter rises by one a contested day; this takes longer than any game lasts.
 constexpr int32_t kInvasionCounterLimit = 1 << 24;
 constexpr int COLONY_VERSION = 106;
@@ -75,9 +76,17 @@ public:
     bool dailyupdate(MessageLog* log);
     void monthlyupdate(MessageLog* log, Game* game);
     void update(bool current);
+    // The orbit point at game time `time`, scaled by `scale`. (orbitx and orbity hold the
+    // point at time 0.)
+    double orbitposx(double scale, double time) const;
+    double orbitposy(double scale, double time) const;
     void bombard(int count);
-    // Mission::spawnraiders for this planet; returns the strength left unspent.
-    int spawnraiders(linklist& list, int strength, int faction);
+    // Mission::spawnraiders for `planet`: `faction`'s ships bought with `strength` are put
+    // into `list`; returns the strength left unspent.
+    static int spawnraiders(Planet* planet, linklist& list, int strength, int faction);
+    // One battle step of both sides (battle.cpp), and the end of the battle.
+    void battlestep();
+    void endbattle(bool victory);
     // The building tables (start-up stage 5) and their release at shutdown.
     static void initalise();
     static void shutdown();
@@ -145,6 +154,10 @@ public:
     double colonydistance = 0.0;
     uint8_t combat = 0;
     int32_t shipyardcapacity = 0;
+    // Combat time not yet run as battle steps, and whether a ship of the player fought in
+    // the running battle; neither is saved.
+    double battletime = 0.0;
+    bool playerfought = false;
 };
 
 // True when the pair's first int is a and its second b.

@@ -19,14 +19,6 @@
 #include "world/planet.h"
 #include "world/ship.h"
 
-// The per-frame planet step does only what the colonies need: trade partners read from a
-// save are turned into links. There is no battle driver, so presence, contests and battles
-// are not stepped.
-void Planet::update(bool) {
-  if (size > 5.0) return;
-  for (linkable* l = colonies.head; l; l = l->next) static_cast<Colony*>(l)->resolvetradepartner();
-}
-
 namespace {
 int playerfaction() { return missionplayerfaction(); }
 bool validfaction(int f) { return f >= 0 && f < FACTION_COUNT; }
@@ -49,9 +41,27 @@ void postevent(MessageLog* log, Planet* p, int textid) {
   log->add(m, 1);
 }
 
-// Formation places and the sound of a bombardment hit do nothing: ships have no formation
-// places and there is no sound for it.
-void takeformationplaces(Planet&, Game*) {}
+// Fresh battle places for a raid: the planet's side as defenders, the player's ships as
+// attackers, a raid station just under the planet.
+void takeformationplaces(Planet& p, Game* game) {
+  for (linkable* l = p.ships.head; l; l = l->next) static_cast<Ship*>(l)->placedefender();
+  auto attackers = [&](linklist& ships) {
+    for (linkable* l = ships.head; l; l = l->next) {
+      Ship* s = static_cast<Ship*>(l);
+      s->placeinformation();
+      if (s->chassis() == CHASSIS_RAIDSTATION) {
+        s->x = s->y = 0.0f;
+        s->z = float(-p.size);
+      }
+    }
+  };
+  if (p.orbitfleet) attackers(p.orbitfleet->ships);
+  if (game)
+    for (linkable* l = game->fleets.head; l; l = l->next) {
+      Fleet* f = static_cast<Fleet*>(l);
+      if (f->location == &p && !f->destination) attackers(f->ships);
+    }
+}
 
 // The explosion of a bombardment hit, at the sector in planet drawing coordinates (the
 // sector centre with z negated), relative to the planet centre.
@@ -181,8 +191,8 @@ bool Planet::dailyupdate(MessageLog* log) {
   return combat != 0;
 }
 
-int Planet::spawnraiders(linklist& list, int strength, int faction) {
-  return gMissionHooks ? gMissionHooks->spawnraiders(this, list, strength, faction) : strength;
+int Planet::spawnraiders(Planet* planet, linklist& list, int strength, int faction) {
+  return gMissionHooks ? gMissionHooks->spawnraiders(planet, list, strength, faction) : strength;
 }
 
 namespace {
@@ -190,7 +200,7 @@ namespace {
 int spawnraid(Planet& p) {
   const int saved = p.owner;
   if (p.owner == p.raidfaction) p.owner = -1;
-  int left = p.spawnraiders(p.ships, p.raidstrength, p.raidfaction);
+  int left = Planet::spawnraiders(&p, p.ships, p.raidstrength, p.raidfaction);
   p.owner = saved;
   if (Faction* f = getfaction(p.raidfaction))
     f->strengthpool = clampto32(int64_t(f->strengthpool) + left);

@@ -1,5 +1,5 @@
 // The program's start-up wiring: the world's hooks answered by the campaign, the view, the
-// interface and the particle system.
+// interface, the particle system and the audio.
 #include <gtest/gtest.h>
 
 #include "campaign/campaign.h"
@@ -13,6 +13,7 @@
 #include "world/faction.h"
 #include "world/game.h"
 #include "world/interfacehooks.h"
+#include "world/sounddirector.h"
 #include "world/viewhooks.h"
 
 namespace {
@@ -64,6 +65,15 @@ TEST(LinkLayers, TheWorldsEffectsReachTheParticleSystem) {
 }  // namespace
 
 namespace {
+
+TEST(LinkLayers, TheWorldsSoundsReachTheAudio) {
+    setsoundhooks(nullptr);
+    EXPECT_NE(dynamic_cast<NullSoundHooks*>(&soundhooks()), nullptr);
+    linklayers();
+    EXPECT_EQ(dynamic_cast<NullSoundHooks*>(&soundhooks()), nullptr);
+    soundhooks().playsound(2, true);  // without an audio device it plays nothing, safely
+    setsoundhooks(nullptr);
+}
 
 TEST(LinkLayers, TheChassisModelsComeFromTheDrawingCode) {
     setmodelloader(nullptr);

@@ -367,8 +367,8 @@ TEST_F(GameTest, ColonyShipRangeAnnouncesNearbyBodies) {
         Planet& home = sys.planets[1];
         Planet& body = sys.planets[2];
         home.owner = 1;
-        home.presence[1] = 1;
         Colony* col = new Colony(&home, &gFactions[1], 40);
+        col->shipdaysleft = 0;  // settled: it counts towards the presence
         ASSERT_GE(col->claimedcount, 3);
         home.structures[col->claimed[0]] = BUILD_SHIPYARD;
         home.structures[col->claimed[1]] = BUILD_NUCLEAR;
@@ -471,7 +471,17 @@ TEST_F(GameTest, SlowDownRequestAndCombatSpeed) {
     EXPECT_EQ(gGameSpeed, 1);
     EXPECT_EQ(game->messagelog.slowdown, 0);
     // Combat at the planet in view: the interface moves the game to the combat range and
-    // no calendar time passes.
+    // no calendar time passes. Two stations that cannot hurt each other keep it going.
+    Design* theirs = new Design();
+    theirs->setchassis(CHASSIS_STATION);
+    Ship* enemy = new Ship(theirs, 0);
+    enemy->owner = 2;
+    p->ships.pushback(enemy);
+    game->designs[0].setchassis(CHASSIS_STATION);
+    Fleet* orbit = new Fleet(false, p);
+    Ship* mine = new Ship(&game->designs[0], 0);
+    mine->owner = 1;
+    orbit->ships.pushback(mine);
     p->combat = 1;
     setgamespeed(2);
     EXPECT_EQ(gGameSpeed, 5);

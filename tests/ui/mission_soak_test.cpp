@@ -1,5 +1,6 @@
 // Long runs of the first campaign mission at the fastest speed, with the player founding
-// colonies and building on them, checking the world stays sound at every month end.
+// colonies and building on them, and its fleet fighting off raiders, checking the world stays
+// sound at every month end and through every battle.
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -177,14 +178,14 @@ class MissionSoakTest : public MissionTest {
         }
         eachcolony([&](Planet& p, Colony& c) {
             if (c.factionid() != player) return;
-            // Presence is counted by the per-frame planet update, which is not built: the
-            // planets of the player's colonies are given the presence it would count.
-            p.presence[player] = p.totalpresence = p.landsectorcount;
             if (c.shipyards == 0 && c.tier >= 1 && c.canbuild(BUILD_SHIPYARD) == BUILDOK)
                 c.build(BUILD_SHIPYARD);
             if (c.fuelproduction < 2)
                 for (int type : {BUILD_FUELSYNTH, BUILD_DRILLINGRIG, BUILD_ORBITALRECEIVER})
                     if (c.canbuild(type) == BUILDOK && c.build(type)) break;
+            // The planet update gives a shipyard planet in view its travelling fleet; the
+            // others get one here.
+            if (!fleet && game->fleets.head) fleet = static_cast<Fleet*>(game->fleets.head);
             if (!fleet && c.shipyards > 0) fleet = new Fleet(true, &p);
         });
         if (fleet && fleet->canbuild(0) == FLEET_ALLOWED) {
@@ -229,11 +230,70 @@ class MissionSoakTest : public MissionTest {
         return ok;
     }
 
+    // Raiders strike the planet where the player's fleet stands, while no battle runs there:
+    // the planet comes into view and the battle is fought to its end by the frame update.
+    void raid() {
+        if (!fleet || fleet->ships.isempty() || fleet->destination || !fleet->location) return;
+        Planet& p = *fleet->location;
+        if (p.combat) return;
+        Planet::spawnraiders(&p, p.ships, 30, FACTION_AFRICAN);
+        if (p.ships.isempty()) return;
+        for (linkable* l = p.ships.head; l; l = l->next) static_cast<Ship*>(l)->placedefender();
+        for (linkable* l = fleet->ships.head; l; l = l->next) static_cast<Ship*>(l)->placeinformation();
+        enemies += int(p.ships.count());
+        p.combat = 1;
+        game->currentplanet = &p;
+        game->currentsystem = p.system;
+        battleat = &p;
+        ++battles;
+    }
+
+    // The battle invariants of one frame.
+    bool checkbattles(const std::string& when) {
+        bool ok = true;
+        auto fail = [&](const std::string& what) {
+            ADD_FAILURE() << when << ": " << what;
+            ok = false;
+        };
+        auto checkship = [&](const Ship& s, const std::string& where) {
+            if (s.alive != SHIP_ALIVE) fail(where + ": a destroyed ship is listed");
+            if (!std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.z) || !std::isfinite(s.heading))
+                fail(where + ": position not finite");
+            if (s.crafts < 1) fail(where + ": wing of " + std::to_string(s.crafts));
+            if (s.exittimer < 0 || s.exittimer > SHIP_EXITSTEPS + 1)
+                fail(where + ": exit timer " + std::to_string(s.exittimer));
+            if (s.shields > s.fullshields + 0.1f) fail(where + ": shields above full");
+            for (int i = 0; i < 8; ++i)
+                if (s.ammo[i] < 0) fail(where + ": negative ammunition");
+            for (linkable* l = s.shots.head; l; l = l->next)
+                if (static_cast<const Shot*>(l)->landed) fail(where + ": a landed shot kept");
+        };
+        for (int si = 0; si < game->systemcount; ++si) {
+            StarSystem& sys = game->systems[si];
+            for (int i = 0; i < sys.planetcount; ++i) {
+                Planet& p = sys.planets[i];
+                if (!p.combat && !p.ships.isempty()) fail(p.name + ": ships near it outside a battle");
+                for (linkable* l = p.ships.head; l; l = l->next) checkship(*static_cast<Ship*>(l), p.name);
+                if (p.orbitfleet)
+                    for (linkable* l = p.orbitfleet->ships.head; l; l = l->next)
+                        checkship(*static_cast<Ship*>(l), p.name + " orbit");
+            }
+        }
+        for (linkable* f = game->fleets.head; f; f = f->next)
+            for (linkable* l = static_cast<Fleet*>(f)->ships.head; l; l = l->next)
+                checkship(*static_cast<Ship*>(l), "fleet");
+        return ok;
+    }
+
     void soak(int years);
 
     int founded = 0;
     Fleet* fleet = nullptr;
     int ordered = 0;
+    bool raids = false;
+    int battles = 0, ended = 0, enemies = 0;
+    uint32_t mostships = 0;
+    Planet* battleat = nullptr;
 };
 
 void MissionSoakTest::soak(int years) {
@@ -254,6 +314,15 @@ void MissionSoakTest::soak(int years) {
         // The player reads and closes each message window that stops the clock.
         if (gGuiManager->ispanelopen(PANEL_MESSAGE)) closemessagepanel();
         ASSERT_EQ(game->missionresult, 0) << "the mission ended in " << game->year;
+        if (battleat) {
+            ASSERT_TRUE(checkbattles(std::to_string(game->year) + "-" + std::to_string(game->month) + " frame " +
+                                     std::to_string(frames)));
+            if (!battleat->combat) {
+                battleat = nullptr;
+                ++ended;
+                setgamespeed(3);
+            }
+        }
         if (game->month == lastmonth) continue;
         const long index = long(game->year) * 12 + game->month;
         const std::string when = std::to_string(game->year) + "-" + std::to_string(game->month);
@@ -268,6 +337,8 @@ void MissionSoakTest::soak(int years) {
         if (months % 6 == 1 && founded < 4) foundone();
         buildall();
         navy();
+        if (raids && months % 3 == 0) raid();
+        if (fleet && fleet->ships.count() > mostships) mostships = fleet->ships.count();
         // Keep the clock at full speed: posted messages slow it down.
         setgamespeed(3);
     }
@@ -278,11 +349,19 @@ void MissionSoakTest::soak(int years) {
         if (c.factionid() != gMission->playerfaction()) return;
         ++ours;
     });
-    EXPECT_GE(ours, 2);
     EXPECT_TRUE(Research::get()->isresearched(20));
     ASSERT_NE(fleet, nullptr) << "a shipyard colony gets a fleet";
     EXPECT_GE(ordered, 1);
-    EXPECT_GE(fleet->ships.count(), 1u) << "corvettes are built";
+    EXPECT_GE(mostships, 1u) << "corvettes are built";
+    if (raids) {
+        // Raids may cost the player colonies and ships; the world must stay sound through them.
+        EXPECT_GE(battles, 1) << "raiders strike the fleet's planet";
+        EXPECT_GE(enemies, 1);
+        EXPECT_GE(ended, battles - 1) << "every battle but a running one comes to its end";
+    } else {
+        EXPECT_GE(ours, 2);
+        EXPECT_GE(fleet->ships.count(), 1u) << "corvettes are built";
+    }
 
     // The fleet reads back from its own record.
     {
@@ -315,7 +394,7 @@ void MissionSoakTest::soak(int years) {
             out << saved;
         }
         TextReader in(path, TEXTREADER_DISK);
-        return sys.load(in, 101, 110, Colony::kSaveVersion, game);
+        return sys.load(in, 101, PLANET_VERSION, Colony::kSaveVersion, game);
     };
     for (int i = 0; i < game->systemcount; ++i) {
         std::string first, second, third;
@@ -333,6 +412,13 @@ void MissionSoakTest::soak(int years) {
 }
 
 TEST_F(MissionSoakTest, YearsOfTheFirstMissionKeepTheWorldSound) { soak(soakyears()); }
+
+// Raiders strike the player's fleet every third month: the battles run to their ends in the
+// frame update, and the world stays sound through them and after them.
+TEST_F(MissionSoakTest, YearsOfRaidsAndBattlesKeepTheWorldSound) {
+    raids = true;
+    soak(soakyears());
+}
 
 // With every topic researched every building and growth condition is open to the player.
 TEST_F(MissionSoakTest, YearsWithEverythingResearchedKeepTheWorldSound) {

@@ -224,7 +224,7 @@ TEST(Planet, FlagsReadBackAsTheFormatSays) {
     // Known and combat: any non-zero value; surveyed and station: only 1.
     Planet p;
     TextFile f("0 2 2 2 0 1 -1 -1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 3 0 0 0 0");
-    ASSERT_TRUE(p.load(f.in(), PLANET_VERSION, COLONY_VERSION, nullptr));
+    ASSERT_TRUE(p.load(f.in(), 110, COLONY_VERSION, nullptr));
     EXPECT_TRUE(p.known);
     EXPECT_FALSE(p.surveyed);
     EXPECT_FALSE(p.station);

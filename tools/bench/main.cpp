@@ -6,6 +6,7 @@
 // Adding a case: write a function that draws one frame's content (the frame is already
 // cleared, inside BeginScene, with the camera set; Present follows), optionally a set-up
 // function, and add a row to the case table in main. The text and particle cases go there.
+// Simulation cases (the battle) are timed on their own after the drawing cases.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "render/renderer.h"
 #include "render/texturehandler.h"
 #include "render/shellglobals.h"
+#include "battle.h"
 #include "textparticles.h"
 #include "views.h"
 
@@ -328,6 +330,13 @@ int main(int argc, char** argv) {
         double ms = measure(c);
         std::printf("%-42s %8.3f ms/frame  %5.2fx clear and present\n", c.name, ms,
                     before > 0 ? ms / before : 0.0);
+        std::fflush(stdout);
+    }
+
+    // Simulation cases: the frame time alone, nothing drawn.
+    const char* battle = "battle, 50 a side, fastest combat speed";
+    if (!only || std::strstr(battle, only)) {
+        std::printf("%-42s %8.3f ms/frame\n", battle, benchbattleframe(50, 600));
         std::fflush(stdout);
     }
 
