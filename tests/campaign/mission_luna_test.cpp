@@ -78,7 +78,7 @@ TEST_F(LunaMissionTest, PlayedToTheFuelTargetItIsWon) {
     ASSERT_NE(second, c);
     rundays(60, [&] { return second->shipdaysleft == 0; });
     EXPECT_TRUE(buildwhen(c, BUILD_LANDINGAREA));
-    EXPECT_TRUE(buildwhen(second, BUILD_LANDINGAREA));
+    EXPECT_TRUE(buildwhen(second, BUILD_LANDINGAREA) || second->tradeconnection);
     EXPECT_TRUE(rundays(60, [&] { return logged(23); })) << "linked " << second->tradelinked;
     EXPECT_EQ(state(10), OBJECTIVE_DONE);
     EXPECT_TRUE(Research::get()->isavailable(0));

@@ -22,17 +22,16 @@ class LuytenMissionTest : public ScriptedMissionTest {
         ASSERT_NE(luyten, nullptr);
     }
     StarSystem& system(int i) { return game->systems[i]; }
-    // The player's colony on every body of `s` after the star, owned once the planet step
-    // counts it. Presence is counted by the per-frame planet update, which is not built: each
-    // planet is given the presence it would count.
+    // The player's colony on every body of `s` after the star, with the settlers its ship
+    // brought, owned once the planet step counts it.
     void settle(StarSystem& s) {
         for (int i = 1; i < s.planetcount; ++i) {
             Planet& p = s.planets[i];
-            if (!firstcolony(p, FACTION_ASIAN)) {
-                p.presence[FACTION_ASIAN] = 1;
-                colonise(&p, &gFactions[FACTION_ASIAN], -1);
-            }
-            p.presence[FACTION_ASIAN] = p.totalpresence = std::max(1, int(p.landsectorcount));
+            if (firstcolony(p, FACTION_ASIAN)) continue;
+            if (!colonise(&p, &gFactions[FACTION_ASIAN], -1)) continue;
+            Colony* c = static_cast<Colony*>(p.colonies.tail);
+            c->shipdaysleft = 0;
+            c->populationcount = 5000;
         }
     }
     // A travelling fleet of one cruiser (a hyperdrive chassis) at `p`.
@@ -238,7 +237,11 @@ TEST_F(LuytenMissionTest, ConqueringLuytenBenardAndWolfWinsIt) {
     EXPECT_EQ(state(2), OBJECTIVE_OPEN);
     EXPECT_TRUE(rundays(120, [&] { return objectivedone(objectiveid(4)); })) << [&] {
         std::string owners;
-        for (int i = 0; i < home.planetcount; ++i) owners += " " + std::to_string(home.planets[i].owner);
+        for (int i = 0; i < home.planetcount; ++i)
+            owners += " " + std::to_string(home.planets[i].owner) + "/" +
+                      std::to_string(home.planets[i].colonies.count()) + "/" +
+                      std::to_string(home.planets[i].presence[3]) + "/" +
+                      std::to_string(home.planets[i].totalpresence);
         return owners;
     }();
     EXPECT_EQ(state(15), OBJECTIVE_DONE);
@@ -283,24 +286,35 @@ TEST_F(LuytenMissionTest, LosingEveryPlanetAfterExploringLosesIt) {
 
 TEST_F(LuytenMissionTest, TheHardDeadlineComesTenYearsEarlier) {
     gDifficulty = 1;
-    settle(system(kLuytenSystem));
-    // One Luyten body stays out of reach, so the system is never conquered.
-    Planet& last = system(kLuytenSystem).planets[system(kLuytenSystem).planetcount - 1];
-    last.colonies.deleteall();
-    last.presence[FACTION_ASIAN] = 0;
-    rundays(30);
-    gMission->onfleetarrival(FACTION_EUROPEAN, &last);
+    // The player holds Hippensa and grows it, but never takes the whole system.
+    Planet& hippensa = system(kLuytenSystem).planets[2];
+    ASSERT_TRUE(colonise(&hippensa, &gFactions[FACTION_ASIAN], -1));
+    Colony* c = static_cast<Colony*>(hippensa.colonies.tail);
+    c->shipdaysleft = 0;
+    c->populationcount = 5000;
+    rundays(3);
+    gMission->onfleetarrival(FACTION_EUROPEAN, &system(kLuytenSystem).planets[3]);
     EXPECT_EQ(state(4), OBJECTIVE_OPEN);
-    rundays(10 * 360, [&] { return game->year >= 2270; });
+    auto playto = [&](int year) {
+        for (int m = 0; m < 12 * 20 && game->year < year && game->missionresult == 0; ++m) {
+            playmonth(hippensa);
+            rundays(30, [&] { return game->year >= year; });
+        }
+    };
+    playto(2270);
     rundays(40);
     EXPECT_TRUE(logged(350));
-    rundays(5 * 360, [&] { return game->year >= 2274; });
+    playto(2274);
     rundays(40);
     EXPECT_TRUE(logged(351));
-    rundays(2 * 360);
+    EXPECT_EQ(game->missionresult, 0);
+    playto(2275);
+    rundays(40);
     EXPECT_EQ(game->year, 2275);
     EXPECT_EQ(game->missionresult, 1);
+    ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), 352);
+    EXPECT_EQ(state(4), OBJECTIVE_FAILED);
 }
 
 // The Luyten universe has no home system: system 0 is a one-star filler. The home-system

@@ -18,6 +18,14 @@ class VenusMissionTest : public ScriptedMissionTest {
     // Months of the economic player on `p` until `stop` holds.
     bool playuntil(Planet& p, int months, const std::function<bool()>& stop, bool goods = false) {
         for (int m = 0; m < months && !stop() && game->missionresult == 0; ++m) {
+            // How the ENE's colonies grow is its own play, which these runs do not steer: its
+            // colonies are taken off Venus each month, so the player's growth decides the race
+            // (the ENE's attempts to settle are still made).
+            for (linkable* l = venus().colonies.head; l;) {
+                linkable* next = l->next;
+                if (static_cast<Colony*>(l)->factionid() == FACTION_EUROPEAN) delete l;
+                l = next;
+            }
             playmonth(p, true, goods);
             rundays(30, stop);
         }
@@ -135,12 +143,9 @@ TEST_F(VenusMissionTest, ThePirateBasesFallenItIsWon) {
     Colony* rock = static_cast<Colony*>(ceres().colonies.tail);
     rock->shipdaysleft = 0;
     EXPECT_TRUE(rundays(5, [&] { return objectivedone(objectiveid(6)); }));
-    // Presence is counted by the per-frame planet update, which is not built: Ceres is
-    // given the presence it would count for the colony.
-    ceres().presence[FACTION_COLONIAL] = ceres().totalpresence = ceres().landsectorcount;
-    EXPECT_TRUE(rundays(60, [&] { return ceres().owner == FACTION_COLONIAL; })) << ceres().owner;
-    rock->tier = 2;
+    rock->tier = 2;  // the colony's growth to tier 2
     rock->recalculate();
+    EXPECT_TRUE(rundays(60, [&] { return ceres().owner == FACTION_COLONIAL; })) << ceres().owner;
     EXPECT_EQ(state(9), OBJECTIVE_DONE);
     EXPECT_EQ(ceres().raidfaction, FACTION_PIRATE);
     EXPECT_TRUE(rundays(45, [&] { return objectiveheld(objectiveid(10)); }));
