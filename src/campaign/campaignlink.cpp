@@ -36,6 +36,7 @@ class Campaign : public CampaignHooks {
     }
     void missionbriefingtext(bool briefing) override { ::missionbriefingtext(briefing); }
     int missionindex() override { return gMissionIndex; }
+    bool restartmission(int index) override { return ::startmission(index, false); }
 };
 
 Campaign sCampaign;

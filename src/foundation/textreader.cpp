@@ -116,6 +116,14 @@ void TextReader::close()
         mStream.close();
 }
 
+void TextReader::usetext(const std::string& text)
+{
+    close();
+    mMode = TEXTREADER_PACK;
+    mRanOut = false;
+    mTokens.settext(text);
+}
+
 // The read behind the number and flag operators; only the token's conversion differs.
 template <class T, class Convert>
 TextReader& TextReader::readvalue(T& value, Convert fromtoken)

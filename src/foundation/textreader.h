@@ -41,6 +41,8 @@ public:
     // no failure, a read that found no token; in mode 0 the stream's failure.
     bool ranout() const;
     void close();
+    // Reads from `text` in memory instead, as mode 1 reads a data file.
+    void usetext(const std::string& text);
 
     // Mode 1 converts the next token as atol and atof do (a token without a leading number is 0;
     // past the last token strings are empty and numbers 0). Mode 0 is the stream's extraction: a

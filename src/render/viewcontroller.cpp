@@ -23,6 +23,10 @@ void linkview() { setviewhooks(&sView); }
 
 void ViewController::resetcamera() { *getcamera() = Camera(); }
 
+void ViewController::savecamera(std::ostream& out) { getcamera()->save(out); }
+
+bool ViewController::loadcamera(TextReader& in) { return getcamera()->load(in); }
+
 void ViewController::resetplanetcaches() {
     if (gRenderer) {
         gRenderer->texturekey = PlanetKey();

@@ -14,6 +14,8 @@ class ViewController : public ViewHooks {
     void followcamera(Game& game, float dt) override;
     void easezoom(Game& game, float dt, bool fighting) override;
     int eraseobjectrange(int first, int count) override;
+    void savecamera(std::ostream& out) override;
+    bool loadcamera(TextReader& in) override;
 };
 
 // Makes the one ViewController the world's view.

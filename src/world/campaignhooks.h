@@ -33,8 +33,11 @@ class CampaignHooks {
     virtual void saveobjectives(std::ostream& out) = 0;
     virtual bool loadobjectives(TextReader& in, Game& game) = 0;
     virtual void missionbriefingtext(bool briefing) = 0;
-    // The table index of the running mission (0 before any).
+    // The table index of the running mission, and the restart of a saved one (the game
+    // reset, the entry made current and its set-up run with fresh false); false, with
+    // nothing done, for an index outside the table.
     virtual int missionindex() = 0;
+    virtual bool restartmission(int index) = 0;
 
     virtual ~CampaignHooks() = default;
 };
@@ -53,6 +56,8 @@ class NullCampaignHooks : public CampaignHooks {
     bool loadobjectives(TextReader&, Game&) override { return true; }
     void missionbriefingtext(bool) override {}
     int missionindex() override { return 0; }
+    // There is no mission to build a universe, so no saved game can be read into one.
+    bool restartmission(int) override { return false; }
 };
 
 // The wired campaign, or a Null one when none is wired.

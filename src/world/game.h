@@ -23,6 +23,12 @@ class TextReader;
 // sets it back to 0.
 extern float gFadeIn;
 
+// Versions of a saved game's body and of the sections whose readers it hands them to.
+constexpr int GAME_SAVE_VERSION = 114;
+constexpr int GAME_SAVE_OLDEST = 109;  // older bodies carry no mission to rebuild the universe
+constexpr int STARSYSTEM_VERSION = 101;
+constexpr int FACTION_VERSION = 106;
+
 // Calendar units that make one day, and the most days one frame may pass.
 constexpr int DAY_UNITS = 50;
 constexpr int MAX_DAYS_PER_FRAME = 51;
@@ -46,6 +52,13 @@ public:
     // One day's and one month's steps of the frame update.
     void newday();
     void newmonth();
+
+    // Writes the body of a saved game; false when the stream failed.
+    bool save(std::ostream& out);
+    // Reads a body written by save (or an older one from version 109 on). False when the
+    // version is not supported, a value is out of range, a section is bad or the text runs
+    // out; the game that was running is then left as it was.
+    bool load(TextReader& in);
 
     bool incombat() const;
     void selectbuildtype(int type);
@@ -134,6 +147,13 @@ public:
 };
 
 extern Game* gGame;
+
+// A save game file: the name token, then the body. Written to a temporary file beside
+// `path` and renamed over it; false when any step failed (the old file is kept).
+bool savegamefile(const std::string& path, const std::string& name);
+// Reads the name token and the body of a save game file into gGame; false (the running
+// game unchanged) for a missing or bad file. `name` gets the name token on success.
+bool loadgamefile(const std::string& path, std::string* name = nullptr);
 
 // Founds a colony of `faction` on `planet` by order; sector -1 takes the first site.
 bool colonise(Planet* planet, Faction* faction, int sector);

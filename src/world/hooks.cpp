@@ -1,5 +1,8 @@
 // The world's hooks into the layers above it: each is the wired implementation, or the Null
 // one while none is wired.
+#include <ostream>
+
+#include "foundation/textreader.h"
 #include "world/campaignhooks.h"
 #include "world/effecthooks.h"
 #include "world/interfacehooks.h"
@@ -18,6 +21,17 @@ ViewHooks* sView = &sNullView;
 CampaignHooks* sCampaign = &sNullCampaign;
 EffectHooks* sEffects = &sNullEffects;
 }  // namespace
+
+void NullViewHooks::savecamera(std::ostream& out) {
+    out << "0 ";
+    for (int i = 0; i < 16; ++i) out << (i % 5 == 0 ? 1 : 0) << ' ';
+}
+
+bool NullViewHooks::loadcamera(TextReader& in) {
+    float v = 0.0f;
+    for (int i = 0; i < 17; ++i) in >> v;
+    return !in.fail() && !in.ranout();
+}
 
 InterfaceHooks& interfacehooks() { return *sInterface; }
 void setinterfacehooks(InterfaceHooks* hooks) { sInterface = hooks ? hooks : &sNullInterface; }

@@ -4,7 +4,10 @@
 // it and the program wires it at start-up; the Null implementation keeps no camera and
 // leaves the Game's view fields as they are.
 
+#include <iosfwd>
+
 class Game;
+class TextReader;
 
 // View levels of the Game (Game::viewlevel): how far out the camera stands. 0 and 1 show the
 // surface of the current planet (1 after a reset), 2 the planet with its orbit, 3 the inner
@@ -29,6 +32,10 @@ class ViewHooks {
     // and the camera scale.
     virtual void easezoom(Game& game, float dt, bool fighting) = 0;
     virtual int eraseobjectrange(int first, int count) = 0;
+    // The camera's section of a saved game; loadcamera is false (the camera unchanged) for
+    // a bad or cut-short section.
+    virtual void savecamera(std::ostream& out) = 0;
+    virtual bool loadcamera(TextReader& in) = 0;
 
     virtual ~ViewHooks() = default;
 };
@@ -41,6 +48,9 @@ class NullViewHooks : public ViewHooks {
     void followcamera(Game&, float) override {}
     void easezoom(Game&, float, bool) override {}
     int eraseobjectrange(int, int) override { return 0; }
+    // A camera that never turned: version 0 and the identity rotation, read back and dropped.
+    void savecamera(std::ostream& out) override;
+    bool loadcamera(TextReader& in) override;
 };
 
 // The wired view, or a Null one when none is wired.

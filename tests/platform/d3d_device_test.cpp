@@ -1,5 +1,6 @@
 // Drawing through the Direct3D 9 device, read back from the target.
 #include <cstdio>
+#include <vector>
 
 #include "d3d_fixture.h"
 
@@ -121,18 +122,72 @@ TEST_F(D3DDraw, AlphaTestComparesAgainstTheReference)
     } cases[] = {
         {0x80, D3DCMP_GREATEREQUAL, false}, {0x40, D3DCMP_GREATEREQUAL, true}, {0x41, D3DCMP_LESS, true}, {0x40, D3DCMP_LESS, false},
     };
-    dev->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
-    for (const Case& c : cases) {
-        dev->Clear(0, nullptr, D3DCLEAR_TARGET, kBack, 1.0f, 0);
-        dev->SetRenderState(D3DRS_ALPHAREF, c.ref);
-        dev->SetRenderState(D3DRS_ALPHAFUNC, c.func);
-        drawrect(dev, 0, 0, 16, 16, 0x40FFFFFF);
-        EXPECT_EQ(pixel(8, 8) == 0xFFFFFFu, c.drawn) << "ref " << c.ref << " func " << c.func;
-    }
-    dev->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    auto run = [&](const Case* first, const Case* last, const char* phase) {
+        dev->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+        for (const Case* c = first; c != last; ++c) {
+            dev->Clear(0, nullptr, D3DCLEAR_TARGET, kBack, 1.0f, 0);
+            dev->SetRenderState(D3DRS_ALPHAREF, c->ref);
+            dev->SetRenderState(D3DRS_ALPHAFUNC, c->func);
+            drawrect(dev, 0, 0, 16, 16, 0x40FFFFFF);
+            EXPECT_EQ(pixel(8, 8) == 0xFFFFFFu, c->drawn) << phase << ": ref " << c->ref << " func " << c->func;
+        }
+        dev->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    };
+    run(std::begin(cases), std::end(cases), "first");
+    dev->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
     dev->SetRenderState(D3DRS_ALPHAREF, 0xFF);
     drawrect(dev, 0, 0, 16, 16, 0x40FFFFFF);
     EXPECT_EQ(pixel(8, 8), 0xFFFFFFu) << "disabled test passes everything";
+    // Switching the test back on after draws without it drops fragments again, and an
+    // enabled test that always passes keeps them.
+    const Case again[] = {{0x80, D3DCMP_GREATEREQUAL, false}, {0xFF, D3DCMP_ALWAYS, true}, {0x80, D3DCMP_GREATEREQUAL, false}};
+    run(std::begin(again), std::end(again), "again");
+}
+
+// User-memory draws share one stream buffer: each draw, larger or smaller than the one
+// before, reads its own vertices and indices and nothing left over from an earlier one.
+TEST_F(D3DDraw, UserMemoryDrawsOfChangingSizesReadTheirOwnVertices)
+{
+    struct Case {
+        int quads;  // quads in a row along x, each 2 pixels wide
+        float y;
+        D3DCOLOR colour;
+    } cases[] = {{1, 0, 0xFFFF0000}, {3000, 4, 0xFF00FF00}, {2, 8, 0xFF0000FF}, {6000, 12, 0xFFFFFF00}, {1, 16, 0xFF00FFFF}};
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, kBack, 1.0f, 0);
+    dev->SetFVF(kTLFVF);
+    for (const Case& c : cases) {
+        std::vector<TLVertex> v;
+        std::vector<uint16_t> indices;
+        for (int q = 0; q < c.quads; ++q) {
+            // Quads past the first 30 lie off the target: they make the draw large.
+            float x0 = q < 30 ? float(q * 2) - 0.5f : 2000.0f, x1 = x0 + 2.0f, y0 = c.y - 0.5f, y1 = c.y + 3.5f;
+            uint16_t base = uint16_t(v.size() & 0xFFFF);
+            v.push_back({x0, y0, 0.5f, 1, c.colour, 0, 0});
+            v.push_back({x1, y0, 0.5f, 1, c.colour, 1, 0});
+            v.push_back({x0, y1, 0.5f, 1, c.colour, 0, 1});
+            v.push_back({x1, y1, 0.5f, 1, c.colour, 1, 1});
+            for (uint16_t k : {0, 1, 2, 2, 1, 3})
+                indices.push_back(uint16_t(base + k));
+        }
+        if (c.quads <= 16000 / 4) {
+            ASSERT_EQ(dev->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, UINT(v.size()), UINT(indices.size() / 3),
+                          indices.data(), D3DFMT_INDEX16, v.data(), sizeof(TLVertex)),
+                D3D_OK);
+        } else {
+            std::vector<TLVertex> list;
+            for (uint16_t i : indices)
+                list.push_back(v[i]);
+            ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(list.size() / 3), list.data(), sizeof(TLVertex)), D3D_OK);
+        }
+    }
+    for (const Case& c : cases) {
+        int drawn = std::min(c.quads, 30);
+        EXPECT_EQ(pixel(1, int(c.y) + 1), c.colour & 0xFFFFFF) << c.quads << " quads";
+        EXPECT_EQ(pixel(drawn * 2 - 1, int(c.y) + 1), c.colour & 0xFFFFFF) << c.quads << " quads, last";
+        if (drawn * 2 + 1 < 64) {
+            EXPECT_EQ(pixel(drawn * 2 + 1, int(c.y) + 1), kBack & 0xFFFFFF) << c.quads << " quads, past the end";
+        }
+    }
 }
 
 TEST_F(D3DDraw, AlphaBlendingWithInverseAlphaAndAdditive)

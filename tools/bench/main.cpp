@@ -6,7 +6,8 @@
 // Adding a case: write a function that draws one frame's content (the frame is already
 // cleared, inside BeginScene, with the camera set; Present follows), optionally a set-up
 // function, and add a row to the case table in main. The text and particle cases go there.
-// Simulation cases (the battle) are timed on their own after the drawing cases.
+// Simulation cases (the battle, the world's save and load in worldsave.cpp) are timed on their
+// own after the drawing cases.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "render/shellglobals.h"
 #include "battle.h"
 #include "textparticles.h"
+#include "worldsave.h"
 #include "views.h"
 
 namespace {
@@ -341,6 +343,9 @@ int main(int argc, char** argv) {
     }
 
     benchviewsteardown();
+    // The world cases: no drawing, timed on their own.
+    if (!only || std::strstr("world save and load", only)) benchworldsave();
+
     delete gBenchModel;
     delete gRenderer;
     gDevice = nullptr;

@@ -114,6 +114,7 @@ HRESULT Device::init(D3DPRESENT_PARAMETERS* params)
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &streamvbo);
     glGenBuffers(1, &streamibo);
+    streamvbosize = streamibosize = 0;
     glGenSamplers(D3D_MAX_SAMPLERS, samplers);
     glBindVertexArray(vao);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

@@ -61,6 +61,18 @@ bool attribformat(BYTE t, AttribFormat& f)
     }
 }
 
+// Fills the bound buffer `target` with `bytes` of `data`, growing its storage (tracked in
+// `size`) only when the data does not fit.
+void fillstream(GLenum target, GLsizeiptr& size, const void* data, UINT bytes)
+{
+    GLsizeiptr n = static_cast<GLsizeiptr>(bytes);
+    if (n > size) {
+        size = std::max<GLsizeiptr>(n, std::max<GLsizeiptr>(2 * size, 64 * 1024));
+        glBufferData(target, size, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(target, 0, n, data);
+}
+
 }  // namespace
 
 HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* updata, UINT upbytes, UINT upstride,
@@ -84,7 +96,7 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* updata, U
     glBindVertexArray(vao);
     if (updata) {
         glBindBuffer(GL_ARRAY_BUFFER, streamvbo);
-        glBufferData(GL_ARRAY_BUFFER, upbytes, updata, GL_STREAM_DRAW);
+        fillstream(GL_ARRAY_BUFFER, streamvbosize, updata, upbytes);
     }
     for (GLuint i = 0; i < 16; ++i)
         glDisableVertexAttribArray(i);
@@ -130,7 +142,7 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* updata, U
     if (indexdata || ibo) {
         if (indexdata) {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamibo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexbytes, indexdata, GL_STREAM_DRAW);
+            fillstream(GL_ELEMENT_ARRAY_BUFFER, streamibosize, indexdata, indexbytes);
             indexoffset = 0;
         } else {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);

@@ -38,6 +38,7 @@ const Program* Device::selectprogram(bool rhw, const std::vector<D3DVERTEXELEMEN
             if (l.set && l.enabled && n < D3D_MAX_LIGHTS)
                 d.lighttypes[n++] = static_cast<uint8_t>(l.light.Type);
     }
+    d.alphatest = rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS;
     d.specular = rs[D3DRS_SPECULARENABLE] != 0;
     d.fog = rs[D3DRS_FOGENABLE] != 0;
     if (d.fog) {
@@ -69,7 +70,7 @@ const Program* Device::selectprogram(bool rhw, const std::vector<D3DVERTEXELEMEN
         return it->second.id ? &it->second : nullptr;
     std::string vs, fs, log;
     ffpsources(d, vs, fs);
-    Program p = buildprogram(vs, fs, &log);
+    Program p = buildprogram(vs, fs, &log, d.alphatest != 0);
     if (!p.id)
         std::fprintf(stderr, "Direct3D: fixed-function program failed:\n%s\n", log.c_str());
     else {

@@ -245,15 +245,17 @@ struct Program {
     }
 };
 
-// Compiles and links; empty id and the messages in *log on failure.
-Program buildprogram(const std::string& vertexsource, const std::string& fragmentsource, std::string* log);
+// Compiles and links; empty id and the messages in *log on failure. Without `alphatest` the
+// program passes every fragment whatever the alpha-test state.
+Program buildprogram(const std::string& vertexsource, const std::string& fragmentsource, std::string* log,
+    bool alphatest = true);
 void destroyprogram(Program& p);
 // Text placed before every vertex/fragment source (version line, attribute locations,
 // the conventions applied after the source's own main).
 std::string vertexprelude();
 std::string vertexepilogue();
 std::string fragmentprelude();
-std::string fragmentepilogue();
+std::string fragmentepilogue(bool alphatest = true);
 
 // What selects a fixed-function program. Only bytes, so that it can serve as a map key.
 struct FfpStage {
@@ -266,6 +268,7 @@ struct FfpDesc {
     uint8_t lighttypes[D3D_MAX_LIGHTS];
     uint8_t fog, fogmode, fogtable, rangefog;
     uint8_t clipmask;
+    uint8_t alphatest;  // some fragment can fail the alpha test
     FfpStage stages[D3D_MAX_TEXTURE_STAGES];
     std::string key() const { return std::string(reinterpret_cast<const char*>(this), sizeof *this); }
 };
@@ -479,6 +482,9 @@ public:
     bool inscene = false;
     DeviceState* recordstart = nullptr;  // the state when recording began
     GLuint fbo = 0, readfbo = 0, resolvefbo = 0, vao = 0, streamvbo = 0, streamibo = 0;
+    // Bytes of storage the user-memory streams hold: they only grow, so a draw refills them
+    // in place instead of having the driver allocate fresh storage for every draw.
+    GLsizeiptr streamvbosize = 0, streamibosize = 0;
     int presentedwidth = -1, presentedheight = -1;  // the window's size at the last Present
     GLint maxsamples = 0;  // GL_MAX_SAMPLES
     bool multisampleon = true;  // GL_MULTISAMPLE as last set (on in a new context)

@@ -49,9 +49,16 @@ std::string fragmentprelude()
            "#line 1\n";
 }
 
-// The alpha test applies to every program, as it does on Direct3D 9.
-std::string fragmentepilogue()
+// The alpha test applies to every program, as it does on Direct3D 9. A program built for
+// draws that pass every fragment leaves the test out: a shader that can discard keeps the
+// rasteriser off its faster paths.
+std::string fragmentepilogue(bool alphatest)
 {
+    if (!alphatest)
+        return "\n#undef main\n"
+               "void main() {\n"
+               "    dx_user_main();\n"
+               "}\n";
     return "\n#undef main\n"
            "bool dx_alphapass(float a) {\n"
            "    float v = floor(clamp(a, 0.0, 1.0) * 255.0 + 0.5);\n"
@@ -99,11 +106,11 @@ static GLuint compile(GLenum type, const std::string& src, std::string* log)
     return s;
 }
 
-Program buildprogram(const std::string& vertexsource, const std::string& fragmentsource, std::string* log)
+Program buildprogram(const std::string& vertexsource, const std::string& fragmentsource, std::string* log, bool alphatest)
 {
     Program p;
     GLuint vs = compile(GL_VERTEX_SHADER, vertexprelude() + vertexsource + vertexepilogue(), log);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentprelude() + fragmentsource + fragmentepilogue(), log);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentprelude() + fragmentsource + fragmentepilogue(alphatest), log);
     if (!vs || !fs) {
         if (vs)
             glDeleteShader(vs);

@@ -47,45 +47,65 @@ ScriptTable gScript;
 HMODULE gScriptModule = nullptr;
 
 // ---------------------------------------------------------------------------------------
-// Input-method function table. Nothing loads an input-method library here, so every entry
-// keeps its fallback; each reports failure.
+// Input-method, input-method module and version tables. Nothing loads a library into them
+// here, so every entry keeps its fallback and reports failure.
 
-using ContextFn = void* (*)(HWND);
-using ReleaseContextFn = BOOL (*)(HWND, void*);
-using AssociateFn = void* (*)(HWND, void*);
-using StatusFn = BOOL (*)(void*);
-using ConversionFn = BOOL (*)(void*, DWORD*, DWORD*);
-using IsImeFn = BOOL (*)(void*);
-using FileNameFn = UINT (*)(void*, char*, UINT);
-using CompositionFn = LONG (*)(void*, DWORD, void*, DWORD);
-
-void* nocontext(HWND) { return nullptr; }
-BOOL releasenothing(HWND, void*) {
-    return TRUE;  // there is nothing to release
-}
-void* associatenothing(HWND, void*) { return nullptr; }
-BOOL nostatus(void*) { return FALSE; }
-BOOL noconversion(void*, DWORD*, DWORD*) { return FALSE; }
-BOOL notime(void*) { return FALSE; }
-UINT nofilename(void*, char*, UINT) { return 0; }
-LONG nocomposition(void*, DWORD, void*, DWORD) {
-    return -2;  // IMM_ERROR_GENERAL
-}
-
-struct ImeTable {
-    ContextFn getcontext = nocontext;
-    ReleaseContextFn releasecontext = releasenothing;
-    AssociateFn associatecontext = associatenothing;
-    StatusFn getopenstatus = nostatus;
-    ConversionFn getconversionstatus = noconversion;
-    IsImeFn isime = notime;
-    FileNameFn getimefilename = nofilename;
-    CompositionFn getcompositionstring = nocomposition;
+constexpr InputMethodTable kImeFallbacks = {
+    [](HIMC) -> void* { return nullptr; },
+    [](HIMC) -> BOOL { return FALSE; },
+    [](void*) -> void* { return nullptr; },
+    [](void*) -> BOOL { return FALSE; },
+    [](DWORD) -> BOOL { return TRUE; },  // there is no text frame service to turn off
+    [](HIMC, DWORD, void*, DWORD) -> LONG { return IMM_ERROR_GENERAL; },
+    [](HIMC, DWORD, void*, DWORD) -> DWORD { return 0; },
+    [](HWND) -> HIMC { return nullptr; },
+    [](HWND, HIMC) -> BOOL { return FALSE; },
+    [](HWND, HIMC) -> HIMC { return nullptr; },
+    [](HIMC) -> BOOL { return FALSE; },
+    [](HIMC, BOOL) -> BOOL { return FALSE; },
+    [](HIMC, DWORD*, DWORD*) -> BOOL { return FALSE; },
+    [](HWND) -> HWND { return nullptr; },
+    [](HKL, char*, UINT) -> UINT { return 0; },
+    [](HWND) -> UINT { return 0; },
+    [](HIMC, DWORD, DWORD, DWORD) -> BOOL { return FALSE; },
+    [](HIMC, DWORD, DWORD) -> BOOL { return FALSE; },
+    [](HWND, DWORD) -> BOOL { return FALSE; },
+    [](HKL) -> BOOL { return FALSE; },
 };
 
-ImeTable gIme;
+constexpr ImeModuleTable kImeModuleFallbacks = {
+    [](HIMC, UINT, wchar_t*, INT*, BOOL*, UINT*) -> UINT { return 0; },
+    [](HIMC, BOOL) -> BOOL { return FALSE; },
+};
+
+constexpr VersionTable kVersionFallbacks = {
+    [](const char*, DWORD*) -> DWORD { return 0; },
+    [](const char*, DWORD, DWORD, void*) -> BOOL { return FALSE; },
+    [](const void*, const char*, void**, UINT*) -> BOOL { return FALSE; },
+};
+
+InputMethodTable gIme = kImeFallbacks;
+ImeModuleTable gImeModule = kImeModuleFallbacks;
+VersionTable gVersion = kVersionFallbacks;
+HMODULE gImeLibrary = nullptr;
+HMODULE gImeModuleLibrary = nullptr;
+HMODULE gVersionLibrary = nullptr;
+
 bool gImeEnabled = false;
 void* gDefaultContext = nullptr;
+
+// The composition state the switched-on layer would edit.
+int gCompositionCaret = 0;
+BYTE gCompositionAttributes[256] = {};
+
+// The installed input locales, rebuilt when the program is activated.
+struct InputLocale {
+    HKL layout = nullptr;
+    bool inputmethod = false;
+};
+constexpr int kMaxLocales = 64;
+InputLocale gLocales[kMaxLocales];
+int gLocaleCount = 0;
 
 // The composition buffer and the candidate list, built before the program's entry; their
 // construction makes sure the complex-script library has been looked for.
@@ -131,14 +151,23 @@ void loaduniscribe() {
         gScript.outchars = procaddressas<OutCharsFn>(p);
 }
 
+namespace {
+void freemodule(HMODULE* module) {
+    if (*module) FreeLibrary(*module);
+    *module = nullptr;
+}
+}  // namespace
+
 void unloaduniscribe() {
-    if (gScriptModule) {
-        gScript = ScriptTable();
-        FreeLibrary(gScriptModule);
-        gScriptModule = nullptr;
-    }
-    // No input-method library is ever loaded; its table only goes back to the fallbacks.
-    gIme = ImeTable();
+    if (gScriptModule) gScript = ScriptTable();
+    freemodule(&gScriptModule);
+    // The other tables are never loaded; each goes back to its fallbacks all the same.
+    gIme = kImeFallbacks;
+    freemodule(&gImeLibrary);
+    gImeModule = kImeModuleFallbacks;
+    freemodule(&gImeModuleLibrary);
+    gVersion = kVersionFallbacks;
+    freemodule(&gVersionLibrary);
 }
 
 bool uniscribeloaded() { return gScriptModule != nullptr; }
@@ -156,15 +185,60 @@ const int* scriptstringoutchars(ScriptStringAnalysis analysis) { return gScript.
 // ---------------------------------------------------------------------------------------
 // Input method
 
+const InputMethodTable& inputmethodtable() { return gIme; }
+const ImeModuleTable& imemoduletable() { return gImeModule; }
+const VersionTable& versiontable() { return gVersion; }
+bool imelibrariesloaded() { return gImeLibrary || gImeModuleLibrary || gVersionLibrary; }
+
 bool imeenabled() { return gImeEnabled; }
+
+void imeresetcomposition() {
+    gCompositionBuffer.settext(L"");
+    gCompositionCaret = 0;
+    std::memset(gCompositionAttributes, 0, sizeof gCompositionAttributes);
+}
+
+const wchar_t* imecompositiontext() { return gCompositionBuffer.gettext(); }
+int imecompositioncaret() { return gCompositionCaret; }
+
+int imerebuildlocales() {
+    HKL layouts[kMaxLocales] = {};
+    int count = GetKeyboardLayoutList(kMaxLocales, layouts);
+    if (count < 0) count = 0;
+    if (count > kMaxLocales) count = kMaxLocales;
+    int inputmethods = 0;
+    for (int i = 0; i < count; ++i) {
+        gLocales[i].layout = layouts[i];
+        gLocales[i].inputmethod = gIme.isime(layouts[i]) != FALSE;
+        if (gLocales[i].inputmethod) ++inputmethods;
+    }
+    gLocaleCount = count;
+    return inputmethods;
+}
+
+int imelocalecount() { return gLocaleCount; }
+
+bool imechecklocale() {
+    HKL layout = GetKeyboardLayout(0);
+    if (!gIme.isime(layout)) return false;
+    char filename[MAX_PATH + 1] = {};
+    if (gIme.getimefilename(layout, filename, MAX_PATH) == 0) return false;
+    // An input method that offers its reading string lets the layer draw the reading window.
+    HIMC context = gIme.getcontext(nullptr);
+    UINT length = gImeModule.getreadingstring(context, 0, nullptr, nullptr, nullptr, nullptr);
+    if (length != 0) gImeModule.showreadingwindow(context, FALSE);
+    if (context) gIme.releasecontext(nullptr, context);
+    return length != 0;
+}
 
 bool imemsgproc(HWND hwnd, UINT msg, WPARAM, LPARAM) {
     if (!gImeEnabled) return false;
     switch (msg) {
-        case WM_IME_STARTCOMPOSITION: gCompositionBuffer.settext(L""); return false;
-        case WM_ACTIVATEAPP:
+        case WM_IME_STARTCOMPOSITION: imeresetcomposition(); return false;
+        case WM_ACTIVATEAPP: imerebuildlocales(); return false;
         case WM_INPUTLANGCHANGE: {
-            void* context = gIme.getcontext(hwnd);
+            imechecklocale();
+            HIMC context = gIme.getcontext(hwnd);
             if (context) {
                 DWORD conversion = 0, sentence = 0;
                 gIme.getconversionstatus(context, &conversion, &sentence);

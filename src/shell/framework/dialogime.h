@@ -46,6 +46,67 @@ void unloaduniscribe();
 // Whether the complex-script library is loaded.
 bool uniscribeloaded();
 
+// The input-method entries the layer calls. No input-method library is loaded into them,
+// so each keeps a fallback that reports failure: 0 (null or FALSE), except the text-frame
+// switch, which has nothing to turn off and says TRUE, and the composition string, which
+// answers IMM_ERROR_GENERAL.
+struct InputMethodTable {
+    void* (*lockcontext)(HIMC);
+    BOOL (*unlockcontext)(HIMC);
+    void* (*lockcomponent)(void*);
+    BOOL (*unlockcomponent)(void*);
+    BOOL (*disabletextframeservice)(DWORD);
+    LONG (*getcompositionstring)(HIMC, DWORD, void*, DWORD);
+    DWORD (*getcandidatelist)(HIMC, DWORD, void*, DWORD);
+    HIMC (*getcontext)(HWND);
+    BOOL (*releasecontext)(HWND, HIMC);
+    HIMC (*associatecontext)(HWND, HIMC);
+    BOOL (*getopenstatus)(HIMC);
+    BOOL (*setopenstatus)(HIMC, BOOL);
+    BOOL (*getconversionstatus)(HIMC, DWORD*, DWORD*);
+    HWND (*getdefaultimewindow)(HWND);
+    UINT (*getimefilename)(HKL, char*, UINT);
+    UINT (*getvirtualkey)(HWND);
+    BOOL (*notifyime)(HIMC, DWORD, DWORD, DWORD);
+    BOOL (*setconversionstatus)(HIMC, DWORD, DWORD);
+    BOOL (*simulatehotkey)(HWND, DWORD);
+    BOOL (*isime)(HKL);
+};
+
+// The reading-window entries of an input-method module ("GetReadingString" and
+// "ShowReadingWindow").
+struct ImeModuleTable {
+    UINT (*getreadingstring)(HIMC, UINT, wchar_t*, INT*, BOOL*, UINT*);
+    BOOL (*showreadingwindow)(HIMC, BOOL);
+};
+
+// The version-information entries, used to tell an input method's version.
+struct VersionTable {
+    DWORD (*getfileversioninfosize)(const char*, DWORD*);
+    BOOL (*getfileversioninfo)(const char*, DWORD, DWORD, void*);
+    BOOL (*verqueryvalue)(const void*, const char*, void**, UINT*);
+};
+
+const InputMethodTable& inputmethodtable();
+const ImeModuleTable& imemoduletable();
+const VersionTable& versiontable();
+// Whether any input-method, input-method module or version library is loaded (never).
+bool imelibrariesloaded();
+
+// What the switched-on layer does for three messages; imemsgproc reaches them only with the
+// switch on. The composition reset empties the composition string, its caret and attributes.
+void imeresetcomposition();
+// Rebuilds the list of installed input locales; returns how many are input methods.
+int imerebuildlocales();
+// The input-locale and reading-window checks for the current keyboard layout; true when the
+// layout is an input method whose reading window the layer would draw itself.
+bool imechecklocale();
+// The composition state the reset clears.
+const wchar_t* imecompositiontext();
+int imecompositioncaret();
+// The installed input locales from the last rebuild.
+int imelocalecount();
+
 // The device-creation step of the dialog resources: saves the window's default input
 // context (null without an input-method library) and detaches it.
 void imesavedefaultcontext(HWND hwnd);
