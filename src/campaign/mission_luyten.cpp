@@ -29,10 +29,6 @@ namespace {
 
 constexpr int kPlayer = FACTION_ASIAN;
 
-// The prepared start state is a whole saved game; the whole-world loader is not part of this
-// build yet, so the state built by the set-up stays as it is.
-bool readstartstate(TextReader&) { return false; }
-
 RaiderShip raider(int chassis, std::initializer_list<int> weapons, std::initializer_list<int> modules,
                   int value, float headingoffset = 0.0f) {
     RaiderShip r;
@@ -100,7 +96,9 @@ void LuytenMission::setup(bool fresh) {
     if (in.fail()) return;
     std::string savename;
     in >> savename;
-    readstartstate(in);
+    // The loader restarts this mission with fresh false and reads the prepared world over it;
+    // a bad file leaves the state built above.
+    gGame->load(in);
     in.close();
 }
 
