@@ -5,7 +5,7 @@
 #include "campaign/missions.h"
 #include "campaign/objectives.h"
 #include "campaign/profile.h"
-#include "campaign/story_standin.h"
+#include "campaign/story.h"
 #include "world/faction.h"
 #include "world/game.h"
 #include "world/planet.h"
@@ -163,12 +163,17 @@ std::string levelscoretext(int index) {
 bool startmission(int index, bool fresh) {
     Mission* m = entry(index);
     if (!m || !gGame) return false;
-    standin::clearstory();  // startstory(null)
+    startstory(nullptr);
     gMissionIndex = index;
     gGame->reset();  // makes a new objectives tracker
     setmission(m);
     gMission->setup(fresh);
     gMission->choosemusic();
+    // The campaign's first mission, started afresh, opens with the history pages.
+    if (fresh && index == 0) {
+        gStoryIsBriefing = true;  // so that its first page fades in too
+        startstory(gIntroPages);
+    }
     missionbriefingtext(true);
     return true;
 }
@@ -245,9 +250,8 @@ void missionbriefingtext(bool briefing) {
         gMissionPage.type = 3;
     }
     gStoryIsBriefing = briefing;
-    // The story stand-in shows the one mission page; a story that already runs only sees
-    // the page change in place.
-    if (!standin::storyrunning()) standin::startmissionpagestory();
+    // A story that already runs (the intro) sees the page change in place.
+    if (!gStoryPages) startstory(gSummaryPages);
 }
 
 bool endmissionwith(int link) {

@@ -10,7 +10,7 @@
 class Mission;
 
 // One story page: picture file (or null), text and type (1 picture page, 2 summary,
-// 3 summary of a lost mission). The story-page code takes this record over.
+// 3 summary of a lost mission).
 struct StoryPage {
     const char* image;
     const char* text;

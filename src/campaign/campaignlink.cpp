@@ -3,6 +3,8 @@
 #include "campaign/campaign.h"
 #include "campaign/gametext.h"
 #include "campaign/objectives.h"
+#include "campaign/profile.h"
+#include "campaign/story.h"
 #include "world/campaignhooks.h"
 
 namespace {
@@ -35,6 +37,11 @@ class Campaign : public CampaignHooks {
         return gObjectiveList && gObjectiveList->load(in, game);
     }
     void missionbriefingtext(bool briefing) override { ::missionbriefingtext(briefing); }
+    void clearstory() override { startstory(nullptr); }
+    bool storypagecurrent() override { return currentstorypage() != nullptr; }
+    void markwon() override {
+        if (gProfile) gProfile->markwon();
+    }
     int missionindex() override { return gMissionIndex; }
     bool restartmission(int index) override { return ::startmission(index, false); }
 };

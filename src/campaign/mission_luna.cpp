@@ -4,7 +4,7 @@
 
 #include "campaign/gametext.h"
 #include "campaign/objectives.h"
-#include "campaign/story_standin.h"
+#include "campaign/story.h"
 #include "world/building.h"
 #include "world/colony.h"
 #include "world/faction.h"
@@ -36,7 +36,7 @@ void LunaMission::setup(bool fresh) {
     Colony* c = new Colony(luna, &gFactions[FACTION_COLONIAL], 20);
     c->shipdaysleft = 0;
     gFactions[FACTION_COLONIAL].post(100000, LEDGER_MISC);
-    standin::startintroductionstory();
+    startstory(gIntroPages);
 }
 
 void LunaMission::onmessageposted() { addobjective(objectiveid(6)); }

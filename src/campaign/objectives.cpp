@@ -198,8 +198,15 @@ bool ObjectiveList::load(TextReader& in, Game& game) {
 bool objectivedone(int id) { return gObjectiveList && gObjectiveList->isdone(id); }
 
 bool progresscount(int value, int target, int id) {
-    if (gObjectiveList)
-        gObjectiveList->setprogress(id, "(" + std::to_string(value) + "/" + std::to_string(target) + ")");
+    if (gObjectiveList) {
+        // Appended piece by piece: GCC 12 at -O3 reads "(" + std::to_string(...) as an overlapping copy.
+        std::string text("(");
+        text += std::to_string(value);
+        text += '/';
+        text += std::to_string(target);
+        text += ')';
+        gObjectiveList->setprogress(id, text);
+    }
     return value >= target;
 }
 

@@ -6,6 +6,7 @@
 #include "render/batches.h"
 #include "render/gr.h"
 #include "render/mesh.h"
+#include "render/planettextures.h"
 #include "render/renderer.h"
 #include "render/texturehandler.h"
 #include "render/shellglobals.h"
@@ -19,10 +20,12 @@ namespace {
 
 constexpr float kSpriteDepth = -0.002575f;
 
-// Planet texture synthesis is not built yet: the surface pass draws with the standard
-// planet texture and no normal map.
-IDirect3DTexture9* planetcolourtexture() { return slottexture(TEX_PLANET); }
-IDirect3DTexture9* planetnormaltexture() { return nullptr; }
+// The close planet's own textures; the standard planet texture while there are none.
+IDirect3DTexture9* planetcolourtexture() {
+    IDirect3DTexture9* t = PlanetTextureSynth::get().colour;
+    return t ? t : slottexture(TEX_PLANET);
+}
+IDirect3DTexture9* planetnormaltexture() { return PlanetTextureSynth::get().normal; }
 
 // With the effect, the scene texture parameter; without, the fixed-function texture.
 void settexture(IDirect3DTexture9* t) {

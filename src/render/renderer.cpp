@@ -1,4 +1,5 @@
 #include "render/renderer.h"
+#include "render/planettextures.h"
 
 #include <cstdio>
 #include <cstring>
@@ -38,12 +39,9 @@ const D3DVERTEXELEMENT9 kImmediateElements[] = {
     {0, 28, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
     D3DDECL_END()};
 
-// Planet texture synthesis is not built yet: no noise table, no device objects, nothing to
-// synthesise each frame.
-void initnoisetable() {}
-void synthesisreleasedeviceobjects() {}
-void synthesiscreatedeviceobjects() {}
-void synthesisupdate() {}
+void synthesisreleasedeviceobjects() { PlanetTextureSynth::get().releasedeviceobjects(); }
+void synthesiscreatedeviceobjects() { PlanetTextureSynth::get().createdeviceobjects(); }
+void synthesisupdate() { PlanetTextureSynth::get().update(); }
 
 // The first line of an effect's compiler messages, for the one line on standard error.
 std::string firstline(ID3DXBuffer* errors) {
@@ -89,6 +87,8 @@ Renderer::Renderer() {
 
 Renderer::~Renderer() {
     gRenderer = nullptr;
+    // The synthesis objects belong to the device's life; a renderer that goes first lets go.
+    synthesisreleasedeviceobjects();
     if (gEffect) gEffect->Release();
     gEffect = nullptr;
     if (meshdecl) meshdecl->Release();

@@ -6,6 +6,7 @@
 #include "platform/win32/windows.h"
 #include "render/camera.h"
 #include "render/models.h"
+#include "render/planetgeometry.h"
 #include "render/renderer.h"
 #include "world/battlecamera.h"
 #include "world/clock.h"
@@ -28,6 +29,7 @@ void ViewController::savecamera(std::ostream& out) { getcamera()->save(out); }
 bool ViewController::loadcamera(TextReader& in) { return getcamera()->load(in); }
 
 void ViewController::resetplanetcaches() {
+    gSurfaceMesh.forget();
     if (gRenderer) {
         gRenderer->texturekey = PlanetKey();
         gRenderer->geometrykey = PlanetKey();

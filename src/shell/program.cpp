@@ -28,6 +28,8 @@
 #include "ui/guimanager.h"
 #include "ui/interfacelink.h"
 #include "ui/loadingscreen.h"
+#include "ui/menuhooks.h"
+#include "ui/menuscreen.h"
 #include "world/clock.h"
 #include "world/design.h"
 #include "world/faction.h"
@@ -114,6 +116,7 @@ void restoretextures()
 void releasegame()
 {
     delete gGame;
+    freemenupool();
     deletemouse();
     Planet::shutdown();
     shutdowndesigns();
@@ -158,8 +161,21 @@ void splashframe()
 // ---------------------------------------------------------------------------------------
 // Entry
 
+namespace {
+
+// The menus' Options button shows or hides the options dialog.
+class ShellMenuHooks : public MenuHooks {
+public:
+    void toggleoptions() override { ::toggleoptions(); }
+};
+
+ShellMenuHooks sShellMenuHooks;
+
+} // namespace
+
 void linklayers()
 {
+    setmenuhooks(&sShellMenuHooks);
     linkcampaign();
     linkview();
     linkmodels();

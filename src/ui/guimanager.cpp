@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "campaign/campaign.h"
 #include "campaign/objectives.h"
 #include "foundation/util.h"
 #include "platform/win32/windows.h"
@@ -70,17 +69,17 @@ class StepGuard {
     StepGuard& operator=(const StepGuard&) = delete;
 };
 
+// The message window's texts.
+constexpr int32_t MESSAGE_BODY_ID = 48;
+constexpr int32_t MESSAGE_DATE_ID = 4153;
+constexpr int32_t MESSAGE_SENDER_ID = 4154;
+
 // The widget whose drag moves its window.
 constexpr int32_t DRAGBAR_ID = 20;
 
 // The atlas is a grid of 17-pixel cells on a 256-pixel texture.
 constexpr float ATLAS_CELL = 17.0f / 256.0f;
 constexpr int32_t ATLAS_SLOTROW = 14;
-
-int32_t textureid(int32_t slot) {
-    Texturehandler* th = Texturehandler::get();
-    return th ? th->gettextureid(slot) : -1;
-}
 
 bool modalindex(int index) {
     return index == PANEL_MESSAGE || index == PANEL_RESEARCH || index == PANEL_DESIGN ||
@@ -90,10 +89,10 @@ bool modalindex(int index) {
 }  // namespace
 
 DefaultThemes::DefaultThemes() {
-    Image* over = new FrameImage(textureid(TEX_BUTTONOVER));
-    Image* down = new FrameImage(textureid(TEX_BUTTONDOWN));
-    Image* down2 = new FrameImage(textureid(TEX_BUTTONDOWN2));
-    Image* up = new FrameImage(textureid(TEX_BUTTONUP));
+    Image* over = new FrameImage(guitexture(TEX_BUTTONOVER));
+    Image* down = new FrameImage(guitexture(TEX_BUTTONDOWN));
+    Image* down2 = new FrameImage(guitexture(TEX_BUTTONDOWN2));
+    Image* up = new FrameImage(guitexture(TEX_BUTTONUP));
     buttontheme = holdtheme(new Theme(up, over, down));
     selectedtheme = holdtheme(new Theme(over, down2, over));
 }
@@ -154,7 +153,7 @@ void GuiManager::rebuild() {
 void GuiManager::build() {
     themes = new DefaultThemes;
     gDefaultThemes = themes;
-    gIconAtlasTexture = textureid(TEX_DESIGNICONS);
+    gIconAtlasTexture = guitexture(TEX_DESIGNICONS);
 
     topbar = makepanel(PANEL_TOPBAR, ANCHOR_FULLWIDTH, true);
     planetbar = makepanel(PANEL_PLANETBAR, ANCHOR_LEFT, true);
@@ -180,6 +179,9 @@ void GuiManager::build() {
     messagewindow->add(closebutton, 36, "Close");
     finishbutton = new Widget(themes->buttontheme);
     messagewindow->add(finishbutton, 37, "Finish");
+    messagewindow->add(new TextBox(nullptr), MESSAGE_BODY_ID, "");
+    messagewindow->add(new Label(nullptr), MESSAGE_DATE_ID, "");
+    messagewindow->add(new Label(nullptr), MESSAGE_SENDER_ID, "");
 
     MenuScreen* main = new MenuScreen(MENU_MAIN);
     menu = nextmenu = main;
@@ -257,13 +259,6 @@ void GuiManager::openmenu(MenuScreen* screen, int32_t back) {
 
 bool GuiManager::updatemenu() {
     StepGuard guard;
-    // Stand-in for the main menu's screen: it starts the first mission at once, as choosing
-    // a new game and the first level would. The mission's reset makes a fresh manager,
-    // which closes the menu.
-    if (menu && nextmenu == menu && menu->mode == MENU_MAIN && gGame && startmission(0, true)) {
-        if (gGuiManager) gGuiManager->setmenu(MENU_NONE, 0);
-        return false;
-    }
     return menustep();
 }
 
@@ -275,6 +270,8 @@ bool GuiManager::menustep() {
     }
     if (nextmenu == menu) {
         if (!menu) return true;
+        // A save list's notice rises and fades over the menu as over the game.
+        stepfloatingtexts();
         menu->update();
         return false;
     }
@@ -296,6 +293,7 @@ bool GuiManager::drawmenu() {
     shipdisplay = 0;
     if (!menu) return false;
     menu->draw();
+    drawfloatingtexts();
     gHideInterface = 0;
     return true;
 }
@@ -309,7 +307,7 @@ void GuiManager::refreshmodal() {
 // The panel refresh: the floating texts age and one dead text at most goes per frame; the
 // modal and battle flags follow the open panels and the current planet. The refresh of the
 // panels' contents comes with that code.
-void GuiManager::update() {
+void GuiManager::stepfloatingtexts() {
     const float dt = frametime();
     for (linkable* l = floatingtexts.head; l; l = l->next) {
         FloatingText* t = static_cast<FloatingText*>(l);
@@ -319,6 +317,21 @@ void GuiManager::update() {
     }
     if (FloatingText* first = static_cast<FloatingText*>(floatingtexts.head))
         if (first->dead || first->alpha < 0.0f || first->alpha > 1.0f) delete first;
+}
+
+void GuiManager::drawfloatingtexts() {
+    for (linkable* l = floatingtexts.head; l; l = l->next) {
+        FloatingText* t = static_cast<FloatingText*>(l);
+        const uint32_t alpha = t->alpha < 0.0f ? 0u : uint32_t(t->alpha * 255.0f);
+        const uint32_t colour = (alpha << 24) | (t->colour & 0xFFFFFFu);
+        const std::string shown = t->amount != 0 ? formatthousands(t->amount) + "$" : t->text;
+        drawmarkuptextcentred(shown, t->x, t->y, 0.05, colour);
+    }
+    grcolourargb(0xFFFFFFFFu);
+}
+
+void GuiManager::update() {
+    stepfloatingtexts();
     refreshmodal();
     Game* g = gGame;
     battle = g && g->incombat() ? 1 : 0;
@@ -371,14 +384,7 @@ void GuiManager::drawoverlay() {
         }
         w->draw();
     }
-    for (linkable* l = floatingtexts.head; l; l = l->next) {
-        FloatingText* t = static_cast<FloatingText*>(l);
-        const uint32_t alpha = t->alpha < 0.0f ? 0u : uint32_t(t->alpha * 255.0f);
-        const uint32_t colour = (alpha << 24) | (t->colour & 0xFFFFFFu);
-        const std::string shown = t->amount != 0 ? formatthousands(t->amount) + "$" : t->text;
-        drawmarkuptextcentred(shown, t->x, t->y, 0.05, colour);
-    }
-    grcolourargb(0xFFFFFFFFu);
+    drawfloatingtexts();
     tooltip.draw();
 }
 
@@ -407,6 +413,20 @@ void GuiManager::setportrait(int32_t n) {
         portrait->u = portrait->v = portrait->uwidth = portrait->vheight = 0.0f;
         if (portraitframe) portraitframe->visible = 0;
     }
+}
+
+void GuiManager::showmessagewindow(const std::string& body, const std::string& date,
+                                   const std::string& caption, int32_t advisor, bool finish,
+                                   bool offergoto) {
+    showpanel(PANEL_MESSAGE, true);
+    showfinishbutton(finish);
+    showgotobutton(!finish && offergoto);
+    showclosebutton(!finish);
+    if (!messagewindow) return;
+    if (Widget* w = messagewindow->find(MESSAGE_BODY_ID)) w->text = body;
+    if (Widget* w = messagewindow->find(MESSAGE_DATE_ID)) w->text = date;
+    if (Widget* w = messagewindow->find(MESSAGE_SENDER_ID)) w->text = caption;
+    setportrait(advisor);
 }
 
 void GuiManager::showgotobutton(bool show) {
@@ -469,6 +489,16 @@ void GuiManager::buildpaneltop(float* x, float* y) {
 
 std::string hovertag(int32_t n) { return "<?" + std::to_string(n) + ">"; }
 
+Theme* framebuttontheme() {
+    return new Theme(new FrameImage(guitexture(TEX_BUTTONUP)), new FrameImage(guitexture(TEX_BUTTONOVER)),
+                     new FrameImage(guitexture(TEX_BUTTONDOWN)));
+}
+
+int32_t guitexture(int32_t slot) {
+    Texturehandler* th = Texturehandler::get();
+    return th ? th->gettextureid(slot) : -1;
+}
+
 IconImage* makeiconimage(int32_t column, int32_t row, int32_t background) {
     IconImage* image = new IconImage(gIconAtlasTexture);
     image->u = float(column) * ATLAS_CELL;
@@ -516,16 +546,4 @@ void closemessagepanel() {
     if (gGame && gGame->missionresult != 0) return;
     if (gGuiManager) gGuiManager->showpanel(PANEL_MESSAGE, false);
     gSoundCue = SOUND_PANEL_CLOSED;
-}
-
-namespace {
-float sAutosaveTimer = 0.0f;
-}
-
-// The autosave timer runs while the game does. Nothing is written when it runs out: there is
-// no save-slot code.
-void updateautosave(float ft) {
-    if (gamespeed() == 0) return;
-    sAutosaveTimer += ft;
-    if (sAutosaveTimer > 300.0f) sAutosaveTimer = 0.0f;
 }

@@ -97,6 +97,10 @@ class GuiManager {
     void addfloatingtext(const char* text, uint32_t colour);
     void addfloatingnumber(int32_t amount, uint32_t colour);
     void setportrait(int32_t n);
+    // Opens the message window with a message's body (widget 48), date line (4153), sender
+    // caption (4154) and portrait, offering Finish alone or Close with Go To when asked.
+    void showmessagewindow(const std::string& body, const std::string& date, const std::string& caption,
+                           int32_t advisor, bool finish, bool gotobutton);
     void showgotobutton(bool show);
     void showfinishbutton(bool show);
     void showclosebutton(bool show);
@@ -165,6 +169,8 @@ class GuiManager {
     PanelWindow** panelslot(int index);
     bool menustep();
     void refreshmodal();
+    void stepfloatingtexts();
+    void drawfloatingtexts();
 
     DefaultThemes* themes = nullptr;  // this manager's own, also in gDefaultThemes while it is live
     TooltipHelpSink helpsink{&tooltip};
@@ -174,6 +180,11 @@ extern GuiManager* gGuiManager;
 
 // "<?n>": the markup that opens help region n.
 std::string hovertag(int32_t n);
+
+// The texture id of a standard texture slot (TEX_*), -1 without a texture table.
+int32_t guitexture(int32_t slot);
+// A new theme of the three button textures as frames: normal, hover and pressed.
+Theme* framebuttontheme();
 
 // Texture id of the icon atlas, -1 until a manager is built.
 extern int32_t gIconAtlasTexture;
@@ -192,5 +203,3 @@ void chassisicon(int32_t chassis, float* u, float* v, float* size);
 
 // Hides the message window while the mission runs.
 void closemessagepanel();
-// Gives the autosave timer the frame time.
-void updateautosave(float frametime);

@@ -5,6 +5,8 @@
 #include "ui/menuscreen.h"
 #include "ui/layout.h"
 #include "ui/playguide.h"
+#include "ui/saveslots.h"
+#include "render/shellglobals.h"
 #include "world/game.h"
 #include "world/interfacehooks.h"
 
@@ -55,6 +57,11 @@ class GuiHooks : public InterfaceHooks {
     }
     void marknewday() override {
         if (gGuiManager) gGuiManager->newday = 1;
+    }
+    void setblankframes(int n) override { gBlankFrames = n; }
+    void showmessagewindow(const std::string& body, const std::string& date, const std::string& caption,
+                           int advisor, bool finish, bool gotobutton) override {
+        if (gGuiManager) gGuiManager->showmessagewindow(body, date, caption, advisor, finish, gotobutton);
     }
     int menumode() override { return gGuiManager && gGuiManager->menu ? gGuiManager->menu->mode : MENU_NONE; }
     int hoveredplanet() override { return gGuiManager ? gGuiManager->hoveredplanet : -1; }

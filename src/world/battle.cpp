@@ -219,10 +219,16 @@ void Planet::update(bool current) {
     if (colonies.isempty()) owner = contester = -1;
     if (totalpresence == 0) totalpresence = 1;
 
-    if (sectorradius)
+    if (sectorradius && !(sectorsatrest && restsize == size)) {
+        bool growing = false;
         for (int s = 0; s < sectorcount; ++s)
-            if (sectorradius[s] < size)
+            if (sectorradius[s] < size) {
                 sectorradius[s] = std::min(size, sectorradius[s] + scaledframetime() * 0.4);
+                growing = growing || sectorradius[s] < size;
+            }
+        sectorsatrest = !growing;
+        restsize = size;
+    }
     for (linkable* l = colonies.head; l; l = l->next) static_cast<Colony*>(l)->resolvetradepartner();
 
     const int player = missionplayerfaction();

@@ -133,6 +133,7 @@ void resetbuildingflags() {
 }
 
 bool canreplace(int type, int current) {
+  if (current < 0) return false;  // empty ground (the common case) replaces nothing
   for (const Replacement& r : kReplacements)
     if (r.type == type)
       for (int over : r.over)

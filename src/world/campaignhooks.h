@@ -33,6 +33,11 @@ class CampaignHooks {
     virtual void saveobjectives(std::ostream& out) = 0;
     virtual bool loadobjectives(TextReader& in, Game& game) = 0;
     virtual void missionbriefingtext(bool briefing) = 0;
+    // The running mission is won on the current difficulty: the profile records it.
+    virtual void markwon() = 0;
+    // Ends the running story; whether a story page is current.
+    virtual void clearstory() = 0;
+    virtual bool storypagecurrent() = 0;
     // The table index of the running mission, and the restart of a saved one (the game
     // reset, the entry made current and its set-up run with fresh false); false, with
     // nothing done, for an index outside the table.
@@ -55,6 +60,9 @@ class NullCampaignHooks : public CampaignHooks {
     // There is no tracker to read into; the section is the save's last, so it is left unread.
     bool loadobjectives(TextReader&, Game&) override { return true; }
     void missionbriefingtext(bool) override {}
+    void markwon() override {}
+    void clearstory() override {}
+    bool storypagecurrent() override { return false; }
     int missionindex() override { return 0; }
     // There is no mission to build a universe, so no saved game can be read into one.
     bool restartmission(int) override { return false; }

@@ -46,7 +46,10 @@ int buildonsector(Planet* planet, int sector, Colony* colony, int type) {
   if (old >= 0 && old < kBuildingTypes && gBuildingCosts && gBuildingCosts[old] > 0)
     cost -= gBuildingCosts[old];
   planet->structures[sector] = type;
-  if (planet->sectorradius) planet->sectorradius[sector] = planet->size - 0.2;
+  if (planet->sectorradius) {
+    planet->sectorradius[sector] = planet->size - 0.2;
+    planet->sectorsatrest = false;
+  }
   if (colony->faction) {
     if (cost > 0)
       colony->faction->post(-cost, LEDGER_MISC);

@@ -91,6 +91,7 @@ struct Weapon {
 
 Weapon aimed(int w, int slotammo) {
     Weapon r;
+    if (w == 0) return r;  // an empty slot, the most common one: no row names it
     if (isoneof(w, {1, 4, 6}))
         r = {true, true, true, 200, 1700, 150, SHOT_MISSILE, -1e30f, 100.0f, false, 0.0f};
     else if (isoneof(w, {8, 9, 11}))
@@ -117,6 +118,7 @@ Weapon aimed(int w, int slotammo) {
 
 Weapon chosen(int w, int chassis) {
     Weapon r;
+    if (w == 0) return r;  // an empty slot: no row names it
     if (isoneof(w, {2, 5, 7})) {
         const bool light = chassis == CHASSIS_FRIGATE || chassis == CHASSIS_GEN1;
         r = {true, true, true, light ? 20 : 200, 1500, 150, SHOT_MISSILE, 0.0f, 100.0f};

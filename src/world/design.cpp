@@ -321,8 +321,6 @@ void Design::copy(const Design& other) {
     recompute();
 }
 
-int Design::weapon(int slot) const { return slot >= 0 && slot < DESIGN_SLOTS ? weapons[slot] : 0; }
-
 int Design::hull() const {
     static const int kArmour[4] = {10, 30, 150, 250};
     static const int kPlating[4] = {5, 15, 75, 125};

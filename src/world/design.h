@@ -108,7 +108,8 @@ class Design {
     Design* newest();
     const Design* newest() const;
 
-    int weapon(int slot) const;
+    // Inline: the battle step reads every slot of every ship each step.
+    int weapon(int slot) const { return slot >= 0 && slot < DESIGN_SLOTS ? weapons[slot] : 0; }
     int hull() const;
     int shields() const;
     int hangarspace() const;

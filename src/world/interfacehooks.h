@@ -4,6 +4,8 @@
 // at start-up; until then (and in the world's own tests) the Null implementation answers as
 // if no interface existed: no menu screen is open, no panel is open, nothing is shown.
 
+#include <string>
+
 class Colony;
 
 // Panel indices of the interface manager.
@@ -45,6 +47,13 @@ class InterfaceHooks {
     virtual void clearwheel() = 0;
     virtual void clearshipdisplay() = 0;
     virtual void marknewday() = 0;
+    // The next n frames are only cleared.
+    virtual void setblankframes(int n) = 0;
+    // Fills the message window with a message and opens it: body, date line, sender
+    // caption, the sender's portrait (advisor id) and which buttons are offered.
+    virtual void showmessagewindow(const std::string& body, const std::string& date,
+                                   const std::string& caption, int advisor, bool finish,
+                                   bool gotobutton) = 0;
     // What the sound chooser watches: the open menu screen's mode (MENU_NONE when none), the
     // body and star system under the mouse and the value of the hovered widget (-1 none).
     virtual int menumode() = 0;
@@ -76,6 +85,9 @@ class NullInterfaceHooks : public InterfaceHooks {
     void clearwheel() override {}
     void clearshipdisplay() override {}
     void marknewday() override {}
+    void setblankframes(int) override {}
+    void showmessagewindow(const std::string&, const std::string&, const std::string&, int, bool,
+                           bool) override {}
     int menumode() override { return MENU_NONE; }
     int hoveredplanet() override { return -1; }
     int hoveredsystem() override { return -1; }

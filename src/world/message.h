@@ -12,6 +12,13 @@ class StarSystem;
 class TextReader;
 
 // Slide value of every new message (seconds of slide-in left).
+// Advisor ids 0..19 have a sender caption and a portrait; others have neither.
+constexpr int MESSAGE_ADVISOR_COUNT = 20;
+// The two-line sender caption of an advisor id (empty for ids without one).
+std::string advisorcaption(int advisor);
+// "DATE year:mm:dd" of a message date code.
+std::string messagedateline(int date);
+
 extern float gMessageSlideStart;
 
 // Messages come from their own block pool; other sizes go to the heap.

@@ -33,6 +33,10 @@ constexpr int PLANET_VERSION = 111;
 constexpr int32_t kInvasionCounterLimit = 1 << 24;
 constexpr int COLONY_VERSION = 106;
 
+class Planet;
+// A colour callback of the sector drawing: fills out with r, g, b and returns it.
+using SectorColourFn = float* (Planet::*)(float* out, int32_t sector) const;
+
 class Planet {
 public:
     Planet();
@@ -55,6 +59,20 @@ public:
     void drawvicinity(int32_t target, double zoom, double* hold, double time);
     void setviewparams() const;
     static bool bigonscreen(float radius);
+    // The surface geometry, lighting and sector drawing of the planet views.
+    int32_t cornersector(int32_t s, int32_t a, int32_t b) const;
+    float* sectorcolour(float* out, int32_t s) const;
+    float* sectormaskcolour(float* out, int32_t s) const;
+    float sectorheight(int32_t s) const;
+    uint32_t mapcolour() const;
+    float* sectorcorners(float* out, int32_t s, int32_t a, int32_t b) const;
+    void setlighting() const;
+    void drawhalo() const;
+    void drawclouds() const;
+    static bool abovehorizon();
+    void drawsectors(int32_t mode, SectorColourFn colour);
+    void drawborders();
+    void drawoutlines();
     void allocsectorcolours();
     bool sectorusable(int sector) const;
     int findcolonysite(int faction);
@@ -127,6 +145,10 @@ public:
     Colony** sectorcolonies = nullptr;
     linklist colonies;  // Colony, in founding order; owned
     double* sectorradius = nullptr;
+    // Every sector radius had reached `restsize` at the last frame step; whatever lowers a
+    // radius clears it, so the frame step skips the sectors only while nothing grows.
+    bool sectorsatrest = false;
+    double restsize = 0.0;
     double orbitrate = 0.0;
     double tint[3] = {0.5, 0.5, 0.5};
     float material[3] = {0.2f, 0.525f, 0.025f};

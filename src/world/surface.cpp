@@ -30,6 +30,7 @@ void allocsectors(Planet& p, int n) {
     p.longitude = new double[n]();
     p.latitude = new double[n]();
     p.sectorradius = new double[n]();
+    p.sectorsatrest = false;
     p.resources = new uint8_t[n]();
     p.owners = new int32_t[n];
     p.structures = new int32_t[n];

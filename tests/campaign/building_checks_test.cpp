@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "campaign/colony_fixture.h"
+#include "world/clock.h"
 
 namespace {
 
@@ -188,6 +189,37 @@ TEST(BuildingTables, NamesCostsAndFlags) {
   resetbuildingflags();
   EXPECT_FALSE(isbuildingunlocked(6));
   freebuildingtables();
+}
+
+}  // namespace
+
+namespace {
+
+// A building rises out of the ground: its sector sinks below the surface and grows back over
+// the following frames, also after every sector of the planet had settled.
+TEST_F(BuildChecks, ABuildingsSectorRisesBackAfterThePlanetSettled) {
+  setgamespeed(1);
+  updateclock(0.1f);
+  ASSERT_GT(scaledframetime(), 0.0f);
+  Planet& p = planet();
+  p.sectorradius[east()] = 0.99;
+  for (int i = 0; i < 5; ++i) p.update(false);
+  ASSERT_EQ(p.sectorradius[east()], p.size) << "settled at the surface";
+  for (int i = 0; i < 5; ++i) p.update(false);  // frames with nothing growing
+
+  ASSERT_TRUE(colony->build(BUILD_SOLAR));
+  const int s = colony->claimed[1];
+  EXPECT_DOUBLE_EQ(p.sectorradius[s], p.size - 0.2);
+  p.update(false);
+  EXPECT_GT(p.sectorradius[s], p.size - 0.2) << "the next frame raises it";
+  for (int i = 0; i < 100; ++i) p.update(false);
+  EXPECT_EQ(p.sectorradius[s], p.size);
+
+  // A planet that grows lifts its settled sectors with it.
+  p.size = 1.5;
+  p.update(false);
+  EXPECT_GT(p.sectorradius[s], 1.0);
+  resetclock();
 }
 
 }  // namespace

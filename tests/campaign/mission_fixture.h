@@ -11,7 +11,7 @@
 #include "campaign/mission.h"
 #include "campaign/objectives.h"
 #include "campaign/profile.h"
-#include "campaign/story_standin.h"
+#include "campaign/story.h"
 #include "foundation/packfile.h"
 #include "world/interfacehooks.h"
 #include "world/building.h"

@@ -376,3 +376,31 @@ TEST(ProgramStart, WithoutADisplayItSaysSoAndEnds)
 }
 
 } // namespace
+
+// After the start-up the main menu is the first screen: its column of six buttons stands right
+// of the middle, below the title, over the backdrop.
+TEST(Program, TheFirstScreenAfterStartUpIsTheMainMenu)
+{
+    std::string capture = testfile("mainmenu.bmp");
+    Result r = rundrovanel("/windowed /width:960 /height:720 /constantframetime:0.1 /quitafterframe:130", capture);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("Exited normally"), std::string::npos) << r.out;
+    Image frame;
+    ASSERT_TRUE(readcapture(capture, frame));
+    ASSERT_EQ(frame.w, 960);
+    // The buttons span x 480..840 and y 360..630 (six rows of 45 pixels); each row's middle is
+    // brighter than the gap at its edge, and the frame left of the column is not black.
+    auto mean = [&](int x0, int y0, int x1, int y1) {
+        double sum = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                sum += double(frame.at(x, y)[0]) + frame.at(x, y)[1] + frame.at(x, y)[2];
+        return sum / double((x1 - x0) * (y1 - y0));
+    };
+    for (int row = 0; row < 6; ++row) {
+        const int mid = 360 + row * 45 + 22;
+        EXPECT_GT(mean(500, mid - 8, 820, mid + 8), 120.0) << "button " << row;
+    }
+    EXPECT_LT(mean(500, 640, 820, 700), mean(500, 374, 820, 390));  // below the last button
+    EXPECT_GT(mean(20, 20, 300, 300), 10.0);                         // the backdrop
+}

@@ -120,7 +120,7 @@ TEST_F(MissionTest, StartingAMissionShowsItsBriefing) {
     EXPECT_EQ(game->year, 2062);
     EXPECT_EQ(game->currentsystem, &game->systems[0]);
     EXPECT_TRUE(gStoryIsBriefing);
-    EXPECT_TRUE(standin::storyrunning());
+    EXPECT_EQ(currentstorypage(), &gMissionPage);
     EXPECT_EQ(gMissionPage.type, 1);
     EXPECT_STREQ(gMissionPage.image, "Story/Colonial.BMP");
     EXPECT_EQ(gMissionPage.text, gMissionPageText.c_str());
@@ -183,7 +183,7 @@ TEST_F(MissionTest, EndingAMissionWonOrLost) {
         EXPECT_TRUE(endmissionwith(c.link));
         EXPECT_EQ(game->missionresult, c.result);
         EXPECT_EQ(missionwon(6), c.won);
-        standin::clearstory();
+        startstory(nullptr);
         game->update();  // the frame step finishes the mission
         EXPECT_EQ(m.ended, 1);
         EXPECT_FALSE(gStoryIsBriefing);
@@ -197,7 +197,12 @@ TEST_F(MissionTest, EndingAMissionWonOrLost) {
         EXPECT_TRUE(contains(gMissionPageText, "<#800>      1)\t--- ??? ---<#>\n"));
         gGuiManager->updatemenu();
         ASSERT_NE(gGuiManager->menu, nullptr);
-        EXPECT_EQ(gGuiManager->menu->mode, 6);  // the level list
+        EXPECT_EQ(gGuiManager->menu->mode, 7);  // the summary page
+        endstory();
+        gGuiManager->updatemenu();
+        ASSERT_NE(gGuiManager->menu, nullptr);
+        EXPECT_EQ(gGuiManager->menu->mode, 6);  // then the level list
+        EXPECT_EQ(game->missionresult, 0);
         gMissions[6] = original;
         swapped = -1;
         setmission(nullptr);

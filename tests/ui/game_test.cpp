@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include "campaign/story.h"
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -453,11 +455,15 @@ TEST_F(GameTest, MissionEndsOnlyOnceTheMessageWindowIsClosed) {
     frame();
     ASSERT_FALSE(mission.log.empty());
     EXPECT_EQ(mission.log.back(), "end");
-    // The level list follows; once it is open the result is cleared, and the mission is
-    // ended only once.
+    // The summary page follows, and the mission is ended only once; when the story ends
+    // the level list opens and the result is cleared.
     frame();
     frame();
     EXPECT_EQ(std::count(mission.log.begin(), mission.log.end(), "end"), 1);
+    ASSERT_NE(gGuiManager->menu, nullptr);
+    EXPECT_EQ(gGuiManager->menu->mode, 7);
+    endstory();
+    frame();
     EXPECT_EQ(game->missionresult, 0);
     ASSERT_NE(gGuiManager->menu, nullptr);
     EXPECT_EQ(gGuiManager->menu->mode, 6);

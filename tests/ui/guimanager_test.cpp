@@ -181,6 +181,7 @@ class ScriptedMenu : public MenuScreen {
   public:
     ScriptedMenu(int32_t screenmode, ScreenRecord* seen) : MenuScreen(screenmode), record(seen) {
         record->alive = true;
+        window->clearchildren();  // only the scripted rows
         for (int32_t id : {LEVELROW, LOADROW}) {
             Widget* row = new Widget;
             row->setrect(0.0f, id == LEVELROW ? 0.0f : 0.2f, 1.0f, 0.1f);
@@ -228,6 +229,9 @@ TEST_F(GuiFixture, RebuildFromARunningMenuWaitsForTheStepToReturn) {
         ScreenRecord record;
         old->openmenu(new ScriptedMenu(6, &record), 0);
         old->updatemenu();  // swapped in
+        // The cursor reaches the row first: the screen takes one event a frame.
+        placemouse(mouse, 0.5, c.y, 0, 0);
+        for (int i = 0; i < 3; ++i) old->updatemenu();
         placemouse(mouse, 0.5, c.y, 1, 1);
         testing::internal::CaptureStderr();
         EXPECT_FALSE(old->updatemenu()) << c.name;  // the press is handled in this step
@@ -282,6 +286,8 @@ TEST(GuiWithGame, StartingAGameFromTheLevelListKeepsItsScreenUntilTheStepEnds) {
     gGuiManager->openmenu(new ScriptedMenu(6, &record), 0);
     gGuiManager->updatemenu();
     GuiManager* old = gGuiManager;
+    placemouse(mouse, 0.5, 0.05, 0, 0);
+    for (int i = 0; i < 3; ++i) gGuiManager->updatemenu();  // the cursor's events first
     placemouse(mouse, 0.5, 0.05, 1, 1);
     game->update();  // the menu step presses the level row
     placemouse(mouse, 0.5, 0.05, 0, 0);

@@ -11,54 +11,7 @@
 
 namespace {
 
-class WindowDraw : public UiDeviceTest {
-  protected:
-    static constexpr int TW = 640, TH = 480;
-    void SetUp() override {
-        UiDeviceTest::SetUp();
-        ASSERT_EQ(dev->GetRenderTarget(0, &backbuffer), D3D_OK);
-        ASSERT_EQ(
-            dev->CreateRenderTarget(TW, TH, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &target, nullptr),
-            D3D_OK);
-        dev->SetRenderTarget(0, target);
-        // The device's depth buffer is smaller than the target: draw without one.
-        dev->GetDepthStencilSurface(&depth);
-        dev->SetDepthStencilSurface(nullptr);
-        gScreenWidth = gDisplayWidth = TW;
-        gScreenHeight = gDisplayHeight = TH;
-        grviewport(0, 0, TW, TH);
-        grclear(GR_COLOURBIT | GR_DEPTHBIT);
-        grloadidentity();
-        grtranslate(0.0f, 0.0f, -1.0f);
-        font = new Font;
-        font->load("Fonts/Normal.Fnt");
-        Font::setfont(table->gettextureid(TEX_FONT));
-    }
-    void TearDown() override {
-        Font::setfont(-1);
-        delete font;
-        dev->SetRenderTarget(0, backbuffer);
-        dev->SetDepthStencilSurface(depth);
-        if (depth) depth->Release();
-        if (target) target->Release();
-        if (backbuffer) backbuffer->Release();
-        UiDeviceTest::TearDown();
-    }
-    // Mean brightness of a rectangle in GUI units (y up).
-    double region(const std::vector<D3DCOLOR>& px, float x0, float y0, float x1, float y1) {
-        auto col = [](float x) { return int((x / (float(TW) / TH) + 1.0f) * 0.5f * TW); };
-        auto row = [](float y) { return int((1.0f - y) * 0.5f * TH); };
-        double sum = 0;
-        int n = 0;
-        for (int y = row(y1); y < row(y0); ++y)
-            for (int x = col(x0); x < col(x1); ++x, ++n) sum += brightness(px[size_t(y) * TW + size_t(x)]);
-        return n ? sum / n : 0.0;
-    }
-    IDirect3DSurface9* backbuffer = nullptr;
-    IDirect3DSurface9* target = nullptr;
-    IDirect3DSurface9* depth = nullptr;
-    Font* font = nullptr;
-};
+class WindowDraw : public UiTargetTest {};
 
 int32_t tex(int32_t slot) { return Texturehandler::get()->gettextureid(slot); }
 

@@ -6,9 +6,11 @@
 // Adding a case: write a function that draws one frame's content (the frame is already
 // cleared, inside BeginScene, with the camera set; Present follows), optionally a set-up
 // function, and add a row to the case table in main. The text and particle cases go there.
-// Simulation cases (the battle, the world's save and load in worldsave.cpp) are timed on their
-// own after the drawing cases.
+// Simulation cases (the battle, the game-year, the world's save and load in worldsave.cpp) are
+// timed on their own after the drawing cases.
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +29,9 @@
 #include "render/texturehandler.h"
 #include "render/shellglobals.h"
 #include "battle.h"
+#include "campaign/campaignlink.h"
+#include "gameyear.h"
+#include "render/viewcontroller.h"
 #include "textparticles.h"
 #include "worldsave.h"
 #include "views.h"
@@ -36,6 +41,8 @@ namespace {
 constexpr int kWidth = 960, kHeight = 720;
 constexpr double kSecondsPerCase = 1.5;
 constexpr int kMaxFrames = 400;
+// The game-year case's fixed frame time: the clock's longest frame.
+constexpr float kGameYearFrame = 0.1f;
 
 struct BenchCase {
     const char* name;
@@ -249,11 +256,16 @@ void systemframe() {
 
 int main(int argc, char** argv) {
     const char* only = nullptr;  // --only TEXT: just the cases whose name holds it
+    int years = 1;               // --years N: the game-year case runs N years
     for (int i = 1; i + 1 < argc; ++i) {
         if (!std::strcmp(argv[i], "--shots")) gShotFolder = argv[i + 1];
         if (!std::strcmp(argv[i], "--only")) only = argv[i + 1];
+        if (!std::strcmp(argv[i], "--years")) years = std::max(1, std::atoi(argv[i + 1]));
     }
 
+    // The world's hooks, wired as the program wires them.
+    linkcampaign();
+    linkview();
     new PackDirectory;
     WNDCLASSEXW wc = {};
     wc.cbSize = sizeof wc;
@@ -319,6 +331,11 @@ int main(int argc, char** argv) {
         {"galaxy view, fixed function", benchgalaxysetup, benchviewframe, false},
         {"home system view, effect", benchsystemsetup, benchviewframe, true},
         {"home system view, fixed function", benchsystemsetup, benchviewframe, false},
+        {"home planet close view, effect", benchclosesetup, benchviewframe, true},
+        {"home planet close view, fixed function", benchclosesetup, benchviewframe, false},
+        {"home planet vicinity, effect", benchvicinitysetup, benchviewframe, true},
+        {"home planet texture synthesis", benchsynthesissetup, benchsynthesisframe, true},
+        {"home planet texture cache load", benchsynthesissetup, benchcacheframe, true},
     };
     const BenchCase baseline = {"clear and present", nullptr, clearonly, true};
     // The machine is shared: each ratio takes a clear-and-present frame measured just before
@@ -339,6 +356,26 @@ int main(int argc, char** argv) {
     const char* battle = "battle, 50 a side, fastest combat speed";
     if (!only || std::strstr(battle, only)) {
         std::printf("%-42s %8.3f ms/frame\n", battle, benchbattleframe(50, 600));
+        std::fflush(stdout);
+    }
+
+    const char* year = "a game-year of the first mission, at war";
+    if (!only || std::strstr(year, only)) {
+        // The fastest of three runs, on a machine other work shares; every run must end in
+        // the same world.
+        GameYearResult r = benchgameyear(years, kGameYearFrame);
+        bool same = true;
+        for (int i = 0; i < 2; ++i) {
+            const GameYearResult again = benchgameyear(years, kGameYearFrame);
+            same = same && again.digest == r.digest && again.frames == r.frames;
+            r.ms = std::min(r.ms, again.ms);
+        }
+        std::printf("%-42s %8.3f ms for %d year%s, %ld frames of %.3f s, %d battles in %ld of them, world %016llx\n",
+                    year, r.ms, years, years == 1 ? "" : "s", r.frames, double(kGameYearFrame), r.battles,
+                    r.battleframes, (unsigned long long)r.digest);
+        if (r.missionresult)
+            std::printf("  the mission ended (%s) before the run did\n", r.missionresult == 2 ? "won" : "lost");
+        if (!same) std::printf("  THE RUNS ENDED IN DIFFERENT WORLDS\n");
         std::fflush(stdout);
     }
 

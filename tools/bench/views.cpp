@@ -2,6 +2,10 @@
 
 #include "render/camera.h"
 #include "render/gr.h"
+#include "render/planettextures.h"
+#include "render/renderer.h"
+#include "foundation/userfolder.h"
+#include <cstdio>
 #include "world/clock.h"
 #include "world/faction.h"
 #include "world/game.h"
@@ -35,10 +39,42 @@ void setupgame(int level, double zoom) {
     setgamespeed(1);
 }
 
+// The home planet's textures made again (no cache) or read from the cache.
+void maketextures(bool fromcache) {
+    PlanetTextureSynth& synth = PlanetTextureSynth::get();
+    if (!synth.colour) synth.createdeviceobjects();
+    if (!gRenderer || !gGame || !gGame->currentplanet) return;
+    if (!fromcache) {
+        const Planet* p = gGame->currentplanet;
+        const int si = p->system ? p->system->index : -1;
+        std::remove(userpath(cachename('C', si, p->index)).c_str());
+        std::remove(userpath(cachename('N', si, p->index)).c_str());
+    }
+    gRenderer->texturekey = PlanetKey();
+    synth.update();
+}
+
 }  // namespace
 
 void benchgalaxysetup() { setupgame(VIEW_GALAXY, 75000.0); }
 void benchsystemsetup() { setupgame(VIEW_SYSTEM, 3000.0); }
+void benchclosesetup() {
+    setupgame(VIEW_SURFACE, 3.0);
+    // a building queued and the sector under the mouse outlined, with its colonies' labels
+    if (gGame && gGame->currentplanet) {
+        Planet* p = gGame->currentplanet;
+        for (int s = 0; s < p->sectorcount; ++s)
+            if (p->sectorcolonies && p->sectorcolonies[s] && p->structures[s] < 0) {
+                gGame->hoveredsector = s;
+                break;
+            }
+    }
+    maketextures(true);
+}
+void benchsynthesissetup() { setupgame(VIEW_SURFACE, 3.0); }
+void benchsynthesisframe() { maketextures(false); }
+void benchcacheframe() { maketextures(true); }
+void benchvicinitysetup() { setupgame(VIEW_ORBIT, 60.0); }
 
 void benchviewframe() {
     if (gGame) gGame->drawscene();

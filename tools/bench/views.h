@@ -5,5 +5,11 @@
 
 void benchgalaxysetup();
 void benchsystemsetup();
+void benchclosesetup();     // the home planet close up: surface, structures, fences, labels
+void benchvicinitysetup();
+// The home planet's textures: synthesised (the cache removed first) and read from the cache.
+void benchsynthesissetup();
+void benchsynthesisframe();
+void benchcacheframe();  // the system view near the home planet, with its vicinity
 void benchviewframe();
 void benchviewsteardown();

@@ -1,0 +1,146 @@
+// A planet as a distant body in the solar-system view, and the vicinity around the current
+// planet: particles, glow sprites and the camera focus the game step follows.
+#include <cmath>
+
+#include <algorithm>
+
+#include "render/batches.h"
+#include "render/gr.h"
+#include "render/particles.h"
+#include "render/planetgeometry.h"
+#include "render/planetview.h"
+#include "render/renderer.h"
+#include "render/scene.h"
+#include "render/texturehandler.h"
+#include "world/planet.h"
+
+double gVicinityHold = 0.0;
+float gVicinityFocusA[3] = {0, 0, 0};
+float gVicinityFocusB[3] = {0, 0, 0};
+float gVicinityRadius = 0.1f;
+float gBillboardUp[3] = {0, 1, 0};
+float gBillboardRight[3] = {1, 0, 0};
+
+void Planet::drawbody() {
+    if (!bigonscreen(float(size))) return;
+    gBatchTexScale = material[0];
+    gBatchTexOffset[0] = material[1];
+    gBatchTexOffset[1] = material[2];
+    grenable(GR_LIGHTING);
+    if (size <= 5.0) {
+        if (atmosphereheight == 0.0) {
+            grcolourargb(mapcolour() | 0xFF000000u);
+            drawsphere(float(0.1 * size));
+        } else {
+            const double k = (100 - atmosphere) * 0.01;
+            grcolour3(float(tint[0] * k), float((tint[1] - 0.4) * k + 0.4), float((tint[2] - 1.0) * k + 1.0));
+            drawsphere(float((0.05 * atmosphereheight + 1.05) * 0.1 * size));
+        }
+        return;
+    }
+    if (size < 50.0) {
+        grrotate(float(pickrotation), 1, 0, 0);
+        grrotate(float(spin), 0, 0, 1);
+        if (material[0] == 0.2f)
+            grcolour3(float(tint[0] / 2), float(tint[1] / 2), float(tint[2] / 2));
+        else
+            grcolourargb(0xFF888888u);
+        drawsphere(float(0.1 * size));
+        grenable(GR_BLEND);
+        grcolour4(float(tint[0]), float(tint[1]), float(tint[2]), 0.9f);
+        grnormal3(1, 0, 0);
+        if (ringinner > 0.0) {
+            grpushmatrix();
+            grcolour4(float(0.7 * tint[0]), float(0.5 * tint[1] + 0.3), float(0.5 * tint[2] + 0.3), 0.9f);
+            grbegin(GR_QUADSTRIP);
+            for (int side = 0; side < 2; ++side) {
+                for (int step = 0; step <= 40; ++step) {
+                    const int i = side == 0 ? step : 40 - step;
+                    const double angle = 0.157 * (i == 40 ? 0 : i) + spin;
+                    const float S = float(std::sin(angle)), C = float(std::cos(angle));
+                    grnormal3(-S / 2, -C / 2, side == 0 ? -0.5f : 0.5f);
+                    grtexcoord2(0.875f, 0.75f);
+                    grvertex3(S * float(ringinner) * 0.1f, C * float(ringinner) * 0.1f, 0);
+                    grtexcoord2(0.875f, 1.0f);
+                    grvertex3(S * float(ringouter) * 0.1f, C * float(ringouter) * 0.1f, 0);
+                }
+            }
+            grend();
+            grpopmatrix();
+        }
+    }
+    grdisable(GR_BLEND);
+}
+
+void vicinityhold(double* hold, int32_t target, double zoom) {
+    if (!hold) return;
+    if (*hold < 0.4 && zoom > 20.0 && zoom <= 100.0) *hold = 0.4;
+    if (*hold > 0.0 && ((target == -1 && zoom <= 20.0) || zoom > 100.0)) *hold = 0.0;
+}
+
+void vicinityfocus(const BoundingBox boxes[4]) {
+    static const float kA[4] = {0.2f, 1.0f, 1.0f, 1.0f}, kB[4] = {0.1f, 0.15f, 0.2f, 1.0f};
+    auto focus = [&](const float* w, float* out) {
+        float sum = 0.0f, p[3] = {0, 0, 0};
+        for (int k = 0; k < 4; ++k) {
+            if (boxes[k].empty()) continue;
+            sum += w[k];
+            for (int i = 0; i < 3; ++i) p[i] += w[k] * (boxes[k].min[i] + boxes[k].max[i]) / 2;
+        }
+        for (int i = 0; i < 3; ++i) out[i] = sum > 0.0f ? p[i] / sum : 0.0f;
+    };
+    focus(kA, gVicinityFocusA);
+    focus(kB, gVicinityFocusB);
+    gVicinityRadius = 0.1f;
+    auto distance = [](const float* a, const float* b) {
+        const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+        return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    };
+    for (int k = 1; k < 4; ++k) {
+        if (boxes[k].empty()) continue;
+        gVicinityRadius = std::max({gVicinityRadius, distance(gVicinityFocusA, boxes[k].min),
+                                    distance(gVicinityFocusA, boxes[k].max)});
+    }
+}
+
+void Planet::drawvicinity(int32_t target, double zoom, double* hold, double) {
+    grmatrixmode(GR_WORLD);
+    grpushmatrix();
+    vicinityhold(hold, target, zoom);
+    // The station and the ships need the ship drawing, which is not built: none is drawn
+    // and the ship boxes stay empty.
+    BoundingBox boxes[4];
+    const float zero[3] = {0, 0, 0};
+    boxes[0].add(zero);
+    gEndHook = drawlightpoints;
+    grpushmatrix();
+    grtranslate(0, 0, float(size + 2.0));
+    D3DXMATRIX b;
+    billboardmatrix(&b);
+    gBillboardRight[0] = b._11, gBillboardRight[1] = b._12, gBillboardRight[2] = b._13;
+    gBillboardUp[0] = b._21, gBillboardUp[1] = b._22, gBillboardUp[2] = b._23;
+    grpopmatrix();
+    if (gRenderer) gRenderer->modelqueue.flush();
+    vicinityfocus(boxes);
+    if (station) {
+        const float white[3] = {1, 1, 1};
+        setshadervector("g_FactionCol", white);
+    }
+    grpushmatrix();
+    grloadidentity();
+    grfrontface(GR_CCW);
+    grdepthmask(false);
+    if (ParticleSystem* ps = ParticleSystem::get()) ps->draw();
+    IDirect3DTexture9* light = slottexture(TEX_LIGHT);
+    if (gUseShaders && gEffect)
+        gEffect->SetTexture("g_txScene", light);
+    else
+        gFixedTexture = light;
+    if (gRenderer) gRenderer->drawstars();
+    grdepthmask(true);
+    grpopmatrix();
+    gEndHook = nullptr;
+    grdisable(GR_BLEND);
+    grenable(GR_LIGHTING);
+    grpopmatrix();
+}
