@@ -4,6 +4,7 @@
 #include <string>
 
 #include "render/batches.h"
+#include "render/buildingmodels.h"
 #include "render/gr.h"
 #include "render/mesh.h"
 #include "render/renderer.h"
@@ -320,6 +321,7 @@ public:
         return ::loadmodelretextured(mesh, texturesource);
     }
     void deletemodel(Model* model) override { delete model; }
+    void loadbuildingmodels() override { ::loadbuildingmodels(); }
 };
 
 RenderModelLoader sModelLoader;

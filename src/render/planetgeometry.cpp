@@ -168,5 +168,3 @@ void drawlightpoints() {
     gEndHook = drawlightpoints;
 }
 
-void researchspin() { grrotate(float(gameclock() * 200.0), 1, 0, 0); }
-void atmosconspin() { grrotate(float(gameclock() * 50.0), 1, 0, 0); }

@@ -70,5 +70,3 @@ void cornerpair(const Planet& p, int s, int j, int32_t& a, int32_t& b);
 
 // End hook: GR_POINTS primitives become glow sprites; any other is drawn.
 void drawlightpoints();
-void researchspin();
-void atmosconspin();

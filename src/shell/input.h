@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/win32/windows.h"
+#include "world/missionrules.h"
 
 // type 1 wheel step (detail 2 forward, 3 backward), 4 key pressed, 5 key released, 6 close.
 struct InputEvent {
@@ -36,11 +37,7 @@ uint32_t getmousestate(int32_t* x, int32_t* y);
 void handleinputmessage(UINT msg, WPARAM wparam, LPARAM lparam);
 void oninputevent(InputEvent* event);
 void zoomstep(int step);
-// The next body of the current star system, in the direction of step (+1 or -1) and wrapping
-// round, that holds a colony of the player; null when there is none, when the current planet
-// is in combat or when the system has fewer than two bodies.
-class Planet;
-Planet* findowncolony(int step);
+// findowncolony comes from the world's mission rules.
 void selectowncolony(int step);
 
 // What input calls of the game, the camera and the interface. Those input.cpp marks as doing

@@ -5,9 +5,9 @@
 
 void Game::pick() {}
 
-// Draws the open menu screen, else the game view's scene with the interface over it.
+// Draws the open menu screen, else the game view's scene; the scene's 2D pass draws the
+// interface over it (once, and not while Tab hides it).
 void Game::render() {
     if (gGuiManager && gGuiManager->drawmenu()) return;
     drawscene();
-    if (gGuiManager) gGuiManager->drawoverlay();
 }

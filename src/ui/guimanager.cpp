@@ -10,6 +10,7 @@
 #include "render/mouse.h"
 #include "render/texturehandler.h"
 #include "render/shellglobals.h"
+#include "ui/hudwidgets.h"
 #include "ui/image.h"
 #include "ui/layout.h"
 #include "ui/menuscreen.h"
@@ -17,6 +18,7 @@
 #include "world/game.h"
 #include "world/keyheld.h"
 #include "world/missionhooks.h"
+#include "world/missionrules.h"
 #include "world/planet.h"
 #include "world/sounddirector.h"
 #include "world/viewhooks.h"
@@ -147,54 +149,24 @@ void GuiManager::rebuild() {
     fresh->setmenu(mode, back);
 }
 
-// The panels' contents (their buttons, texts, lists and themes) come with the code that lays
-// out each panel and dialog. Here every window is made with its panel index and anchor, in the
-// list it starts in; the message window gets its portrait and its three buttons.
+// Every window the game uses outside the menu screens, in the order the lists keep them:
+// the top bar and the planet bar open, every other window closed.
 void GuiManager::build() {
     themes = new DefaultThemes;
     gDefaultThemes = themes;
     gIconAtlasTexture = guitexture(TEX_DESIGNICONS);
-
-    topbar = makepanel(PANEL_TOPBAR, ANCHOR_FULLWIDTH, true);
-    planetbar = makepanel(PANEL_PLANETBAR, ANCHOR_LEFT, true);
-    buildpanel = makepanel(PANEL_BUILD, ANCHOR_PLACED, false);
-    colonypanel = makepanel(PANEL_COLONY, ANCHOR_LEFT, false);
-    messagewindow = makepanel(PANEL_MESSAGE, ANCHOR_PLACED, false);
-    researchwindow = makepanel(PANEL_RESEARCH, ANCHOR_PLACED, false);
-    designwindow = makepanel(PANEL_DESIGN, ANCHOR_PLACED, false);
-    colonylist = makepanel(PANEL_COLONYLIST, ANCHOR_LEFT, false);
-    planetlist = makepanel(PANEL_PLANETLIST, ANCHOR_LEFT, false);
-    colonisedialog = makepanel(PANEL_COLONISE, ANCHOR_PLACED, false);
-    traveldialog = makepanel(PANEL_TRAVEL, ANCHOR_PLACED, false);
-    fleetpanel = makepanel(PANEL_FLEET, ANCHOR_PLACED, false);
-    fleetcomposition = makepanel(PANEL_FLEETCOMPOSITION, ANCHOR_RIGHT, false);
-
-    portrait = new Image(-1, 0.0f, 0.0f, 0.0f, 0.0f);
-    portraitframe = new Widget(new Theme(portrait));
-    portraitframe->visible = 0;
-    messagewindow->addchild(portraitframe);
-    gotobutton = new Widget(themes->buttontheme);
-    messagewindow->add(gotobutton, 35, "Go To");
-    closebutton = new Widget(themes->buttontheme);
-    messagewindow->add(closebutton, 36, "Close");
-    finishbutton = new Widget(themes->buttontheme);
-    messagewindow->add(finishbutton, 37, "Finish");
-    messagewindow->add(new TextBox(nullptr), MESSAGE_BODY_ID, "");
-    messagewindow->add(new Label(nullptr), MESSAGE_DATE_ID, "");
-    messagewindow->add(new Label(nullptr), MESSAGE_SENDER_ID, "");
-
     MenuScreen* main = new MenuScreen(MENU_MAIN);
     menu = nextmenu = main;
     backmode = 0;
-}
 
-PanelWindow* GuiManager::makepanel(int index, int32_t anchor, bool open) {
-    PanelWindow* w = new PanelWindow(nullptr, index);
-    w->anchor = anchor;
-    // Empty until its contents are built: nothing to hit or draw.
-    w->setrect(0.0f, 0.0f, 0.0f, 0.0f);
-    (open ? openwindows : closedwindows).pushback(w);
-    return w;
+    Theme* plain = holdtheme(new Theme);
+    Theme* frame = holdtheme(new Theme(new FrameImage(guitexture(TEX_FRAMELIGHT))));
+    buildhud(plain, frame);
+    buildwindows(plain, frame);
+    buildfleetpanels(plain, frame);
+    buildresearchwindow(plain, frame);
+    releaseimage(plain);
+    releaseimage(frame);
 }
 
 void GuiManager::clearmenus() {
@@ -332,39 +304,94 @@ void GuiManager::drawfloatingtexts() {
 
 void GuiManager::update() {
     stepfloatingtexts();
+    refreshbuttons();
+    refreshdesignwindow();
     refreshmodal();
     Game* g = gGame;
-    battle = g && g->incombat() ? 1 : 0;
+    battle = g && g->currentplanet && g->currentplanet->combat ? 1 : 0;
     if (battle) {
         g->viewlevel = VIEW_ORBIT;
-        if (gamespeed() != 0 && gGameSpeed <= 4) setgamespeed(4);
+        const int speed = gamespeed();
+        if (speed >= 1 && speed <= 4) setgamespeed(4);
     }
+    if (!g) return;
+    refreshvisibility(g->viewlevel, keyheld(VK_CONTROL));
+    if (isopen(colonylist)) rebuildcolonylist();
+    if (isopen(planetlist)) rebuildplanetlist();
 }
 
-// The input pass: every open window takes the mouse. The dispatch of the top window's events
-// to the game's handlers comes with the input dispatch code; here only a drag of widget 20 is
-// acted on, the queues are drained so that events do not pile up, and the map is picked when
-// the cursor is over no window.
+// The input pass: every open window takes the mouse and refreshes its texts; the topmost
+// hovered window comes to the top, or the map takes the cursor when no window is under it; a
+// right-click closes the panels it closes; and only the top window's events reach the game.
 void GuiManager::handleinput() {
     StepGuard guard;
-    bool overwindow = false;
+    PanelWindow* hovered = nullptr;
     for (linkable* l = openwindows.head; l;) {
         linkable* next = l->next;
-        Window* w = static_cast<Window*>(l);
+        PanelWindow* w = static_cast<PanelWindow*>(l);
         w->handleinput(gMouse);
-        if (w->ishovered()) overwindow = true;
+        if (w->ishovered()) hovered = w;
+        refreshtexts(w);
         l = next;
     }
-    // A widget with id 20 of the top window follows the mouse while it is dragged.
-    if (Window* top = static_cast<Window*>(openwindows.tail))
-        while (top->popevent())
-            if (top->current->type == GUIEVENT_DRAG && top->current->id == DRAGBAR_ID)
-                top->current->widget->update(gMouse);
-    for (linklist* list : {&openwindows, &closedwindows})
-        for (linkable* l = list->head; l; l = l->next)
-            while (static_cast<Window*>(l)->popevent()) {}
-    if (!overwindow && gGame) gGame->pick();
+    Game* g = gGame;
+    if (hovered)
+        openwindows.pushback(hovered);
+    else if (g)
+        g->pick();
+    if (gMouse && gMouse->pressed == MOUSE_RIGHT) {
+        if (isopen(researchwindow)) {
+            close(researchwindow);
+            gSoundCue = SOUND_PANEL_CLOSED;
+        }
+        if (isopen(designwindow)) {
+            close(designwindow);
+            gSoundCue = SOUND_PANEL_CLOSED;
+        }
+        if (isopen(messagewindow) && g && g->missionresult == 0) {
+            closemessagepanel();
+            gSoundCue = SOUND_PANEL_CLOSED;
+        }
+        if (isopen(fleetcomposition)) {
+            close(fleetcomposition);
+            if (g) g->selectedfleet = nullptr;
+            gSoundCue = SOUND_PANEL_CLOSED;
+        }
+    }
+    dispatchevents();
+    const bool others = findowncolony(1) != nullptr;
+    prevcolonybutton->visible = nextcolonybutton->visible = others ? 1 : 0;
     if (gMouse) tooltip.update(gMouse->x, gMouse->y);
+    int speed = gamespeed();
+    if (speed >= 4) speed -= 3;
+    for (int i = 0; i < 4; ++i) speedbuttons[i]->enabled = i != speed ? 1 : 0;
+}
+
+void GuiManager::dispatchevents() {
+    for (linkable* l = openwindows.head; l;) {
+        linkable* next = l->next;
+        PanelWindow* w = static_cast<PanelWindow*>(l);
+        if (l != openwindows.tail) {
+            while (w->popevent()) {}
+            l = next;
+            continue;
+        }
+        while (w->popevent()) {
+            GuiEvent* e = w->current;
+            if (e->type == GUIEVENT_DRAG && e->id == DRAGBAR_ID) {
+                if (Widget* bar = w->find(DRAGBAR_ID)) bar->update(gMouse);
+            } else if (e->type == GUIEVENT_PRESS) {
+                gSoundCue = SOUND_CLICK;
+                if (gGame) gGame->onguievent(e->type, w->panel, e->id);
+            } else if (e->type == GUIEVENT_RIGHTPRESS) {
+                if (gGame) gGame->onbuildbuttonfind(e->type, w->panel, e->id);
+            }
+        }
+        l = next;
+    }
+    // A window closed during the pass keeps nothing to act on when it opens again.
+    for (linkable* l = closedwindows.head; l; l = l->next)
+        while (static_cast<Window*>(l)->popevent()) {}
 }
 
 void GuiManager::drawoverlay() {
@@ -443,6 +470,7 @@ void GuiManager::showclosebutton(bool show) {
 
 void GuiManager::setcolony(Colony* c) {
     colony = c;
+    if (colonystats) colonystats->colony = c;
     if (!ispanelopen(PANEL_COLONY) && !keyheld(VK_CONTROL) && ispanelopen(PANEL_COLONYLIST))
         openwindows.pushback(colonypanel);
 }

@@ -16,6 +16,9 @@
 #include "world/interfacehooks.h"
 
 class Colony;
+class ColonyStatsPanel;
+class Fleet;
+class Planet;
 class GridLayout;
 class IconImage;
 class Image;
@@ -149,6 +152,7 @@ class GuiManager {
     GridLayout* chassisgrid = nullptr;
     GridLayout* equipmentgrid = nullptr;
     GridLayout* modulegrid = nullptr;
+    ColonyStatsPanel* colonystats = nullptr;  // widget 41 of the colony panel
 
     Tooltip tooltip;
     uint8_t modal = 0;   // a modal panel (4, 5, 6, 9 or 10) is open
@@ -164,8 +168,26 @@ class GuiManager {
 
   private:
     void build();
+    void buildhud(Theme* plain, Theme* frame);
+    void buildfleetpanels(Theme* plain, Theme* frame);
+    void buildwindows(Theme* plain, Theme* frame);
+    void builddesignwindow(Theme* plain, Theme* frame);
+    void buildresearchwindow(Theme* plain, Theme* frame);
     void clearmenus();
-    PanelWindow* makepanel(int index, int32_t anchor, bool open);
+    void refreshbuttons();
+    void placebuildgrid(int32_t rows);
+    void refreshvisibility(int view, bool ctrl);
+    void rebuildcolonylist();
+    void rebuildplanetlist();
+    void refreshtexts(PanelWindow* w);
+    void refreshdesignwindow();
+    void refreshdesigntexts(PanelWindow* w);
+    void refreshfleetpanel(Planet* planet);
+    void refreshcomposition(Fleet& fleet);
+    void dispatchevents();
+    void open(PanelWindow* w);
+    void close(PanelWindow* w);
+    bool isopen(const PanelWindow* w) const;
     PanelWindow** panelslot(int index);
     bool menustep();
     void refreshmodal();
@@ -177,6 +199,19 @@ class GuiManager {
 };
 
 extern GuiManager* gGuiManager;
+
+class Design;
+// The design the design window shows for d: its upgrade while it has one.
+const Design* showndesign(const Design* d);
+// The prototype button's text for the design in edit (null for none); *enabled says whether
+// the button can be pressed.
+std::string prototypetext(const Design* d, bool* enabled);
+
+// The building types of the build panel, in button order.
+constexpr int BUILDPANEL_TYPE_COUNT = 30;
+extern const int32_t gBuildPanelTypes[BUILDPANEL_TYPE_COUNT];
+// The number key bound to a building type, -1 for none.
+int32_t hotkeyfortype(int32_t type);
 
 // "<?n>": the markup that opens help region n.
 std::string hovertag(int32_t n);

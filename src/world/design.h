@@ -60,6 +60,8 @@ class ModelLoader {
     virtual Model* loadmodel(const char* mesh, const char* second) = 0;
     virtual Model* loadmodelretextured(const char* mesh, const char* texturesource) = 0;
     virtual void deletemodel(Model* model) = 0;
+    // Fills gBuildingModels with the structure models.
+    virtual void loadbuildingmodels() = 0;
 };
 
 class NullModelLoader : public ModelLoader {
@@ -68,6 +70,7 @@ class NullModelLoader : public ModelLoader {
     Model* loadmodel(const char*, const char*) override { return nullptr; }
     Model* loadmodelretextured(const char*, const char*) override { return nullptr; }
     void deletemodel(Model*) override {}
+    void loadbuildingmodels() override {}
 };
 
 // The wired loader, or the Null one when none is wired.
@@ -120,6 +123,11 @@ class Design {
     int missileevasion() const;
     int rocketevasion() const;
     static int missreason();
+
+    // The chassis body queued at the current matrix, which stays changed (callers push and
+    // pop). Drawing only: defined by the renderer.
+    void draw() const;
+    void drawequipped() const;
 
     void save(std::ostream& out) const;
     // False when the record is cut short or names a chassis, weapon or module out of range;

@@ -108,6 +108,9 @@ public:
     // The building tables (start-up stage 5) and their release at shutdown.
     static void initalise();
     static void shutdown();
+    // The smoke, puffs and bursts of a structure of type `structure` at `phase` (0..359), with the
+    // structure's local frame on the world stack. Drawing only: defined by the renderer.
+    void buildingparticles(int32_t structure, int32_t phase);
     // The founding preview of the build tool on the Game's current planet.
     static void addpreviewcolony();
     static void removepreviewcolony();

@@ -9,6 +9,7 @@
 #include "world/missionhooks.h"
 #include "foundation/gamerand.h"
 #include "world/building.h"
+#include "world/design.h"
 #include "world/effecthooks.h"
 #include "world/colony.h"
 #include "world/design.h"
@@ -74,12 +75,17 @@ void bombardeffects(Planet& p, int s) {
 
 void Planet::initalise() {
   initbuildingtables();
-  // The gBuildingModels slots stay empty: no building meshes are loaded.
+  modelloader().loadbuildingmodels();
 }
 
-// Stand-in: once loadbuildingmodels lands, every model in gBuildingModels is deleted here
-// before the tables go (the slots are all empty until then).
-void Planet::shutdown() { freebuildingtables(); }
+void Planet::shutdown() {
+  if (gBuildingModels)
+    for (int i = 0; i < kBuildingTypes; ++i) {
+      if (gBuildingModels[i]) modelloader().deletemodel(gBuildingModels[i]);
+      gBuildingModels[i] = nullptr;
+    }
+  freebuildingtables();
+}
 
 int Planet::canbuild(int s, int t, int f) {
   if (s < 0 || s >= sectorcount || !owners || !structures || !sectorcolonies || !resources ||

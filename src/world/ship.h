@@ -66,6 +66,9 @@ class Shot : public linkable {
 
     // The transit step of `k` combat time units; `firer` is the ship that owns the shot.
     void update(Ship* firer, float k);
+    // This frame's glows and beams; stores the projectile's head as the position. Drawing
+    // only: defined by the renderer.
+    void draw();
 
     float x = 0.0f, y = 0.0f, z = 0.0f;
     float progress = 0.0f;
@@ -87,6 +90,8 @@ class DamageNumber : public linkable {
   public:
     DamageNumber(const float position[3], const std::string& text, uint32_t colour);
     ~DamageNumber() override;
+    // Drawing only: defined by the renderer.
+    void draw() const;
 
     float x = 0.0f, y = 0.0f, z = 0.0f;
     float lifetime = 50.0f;
@@ -127,6 +132,9 @@ class Ship : public linkable {
     void hitbygun(Shot* shot, int weapon);
 
     int chassis() const;
+    // The ship's shots, its damage numbers, then the ship or wing with its shield disc and
+    // health gauge. Drawing only: defined by the renderer.
+    void draw();
     // Slot of the ship's handle table (ShipRef).
     int32_t handle() const { return refslot; }
 

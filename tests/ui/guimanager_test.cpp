@@ -391,6 +391,10 @@ TEST_F(GuiFixture, InputPassDragsWidgetTwentyOfTheTopWindowOnly) {
     Widget* other = new Widget;
     other->setrect(-1.0f, 0.0f, 0.5f, 0.1f);
     g->buildpanel->add(other, 20, "");
+    // The research window covers both bars and stays on top: it is hovered after the build panel.
+    g->researchwindow->setpos(-1.0f, -0.2f);
+    bar->setrect(1.05f, 0.2f, 0.5f, 0.1f);
+    g->buildpanel->setpos(0.0f, 0.0f);
     g->showpanel(PANEL_BUILD, true);
     g->showpanel(PANEL_RESEARCH, true);  // on top
     for (double startx : {0.1, -0.9}) {
@@ -398,13 +402,13 @@ TEST_F(GuiFixture, InputPassDragsWidgetTwentyOfTheTopWindowOnly) {
         mouse.pressx = startx;
         mouse.pressy = 0.05;
         g->handleinput();
-        placemouse(mouse, startx + 0.3, 0.25, 1, 0);
+        placemouse(mouse, startx - 0.3, 0.25, 1, 0);
         g->handleinput();
-        placemouse(mouse, startx + 0.3, 0.25, 0, 0);
+        placemouse(mouse, startx - 0.3, 0.25, 0, 0);
         g->handleinput();
     }
-    EXPECT_NEAR(bar->x, 0.3f, 1e-6);
-    EXPECT_NEAR(bar->y, 0.2f, 1e-6);
+    EXPECT_NEAR(bar->x, 0.75f, 1e-6);
+    EXPECT_NEAR(bar->y, 0.4f, 1e-6);
     EXPECT_FLOAT_EQ(other->x, -1.0f);  // its window is not on top
     for (linkable* l = g->openwindows.head; l; l = l->next)
         EXPECT_TRUE(static_cast<Window*>(l)->events.isempty());
@@ -412,11 +416,11 @@ TEST_F(GuiFixture, InputPassDragsWidgetTwentyOfTheTopWindowOnly) {
 
 TEST_F(GuiFixture, TechnologyPreviewTakesTheButtonsImage) {
     GuiManager* g = gGuiManager;
-    Image* icon = new Image(4, 0.5f, 0.5f, 0.1f, 0.1f);
-    Widget* button = new Widget(new Theme(icon));
-    g->researchwindow->add(button, 4170, "");
-    g->techpreview = holdtheme(new Theme(new Image(1)));
-    g->techtext = new ScrollTextList(g->researchwindow, nullptr);
+    // The research window's button of technology 6.
+    Widget* button = g->researchwindow->find(4170);
+    ASSERT_NE(button, nullptr);
+    Image* icon = button->theme->normal;
+    g->techpreview->setimage(g->techpreview->normal, new Image(1));
     for (int32_t ignored : {4163, 4210}) {
         g->showtechnology(ignored);
         EXPECT_NE(g->techpreview->normal, icon) << ignored;
@@ -424,9 +428,8 @@ TEST_F(GuiFixture, TechnologyPreviewTakesTheButtonsImage) {
     g->techtext->text = "old";
     g->showtechnology(4170);
     EXPECT_EQ(g->techpreview->normal, icon);
-    EXPECT_EQ(icon->count, 2);
+    EXPECT_EQ(icon->count, 3);  // the button's normal and hover, and the preview
     EXPECT_EQ(g->techtext->text, "");  // no game: no hint
-    releaseimage(g->techpreview);
 }
 
 TEST(IconAtlas, CellsAndChassisIcons) {

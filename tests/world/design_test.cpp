@@ -7,7 +7,9 @@
 
 #include "world_textfile.h"
 #include "foundation/gamerand.h"
+#include "world/building.h"
 #include "world/design.h"
+#include "world/planet.h"
 
 namespace {
 
@@ -326,6 +328,10 @@ struct RecordingLoader : ModelLoader {
         calls.push_back(mesh);
         return next();
     }
+    void loadbuildingmodels() override {
+        calls.push_back("building models");
+        if (gBuildingModels) gBuildingModels[0] = gBuildingModels[35] = next();
+    }
     Model* loadmodelretextured(const char* mesh, const char* source) override {
         calls.push_back(std::string(mesh) + " as " + source);
         return next();
@@ -374,6 +380,20 @@ TEST(Design, WithoutAModelLoaderTheChassisHaveNoModels) {
     for (Model* m : gChassisMeshes) EXPECT_EQ(m, nullptr);
     EXPECT_EQ(gWeaponNames[2], "Missile Pack");
     Design::shutdown();
+}
+
+// The structure models are the drawing's to load at start-up and the planets' to release.
+TEST(Design, PlanetTablesLoadTheStructureModelsAndReleaseThemAtShutdown) {
+    RecordingLoader loader;
+    setmodelloader(&loader);
+    Planet::initalise();
+    ASSERT_EQ(loader.calls, std::vector<std::string>{"building models"});
+    Model* hq = gBuildingModels[0];
+    Model* last = gBuildingModels[35];
+    Planet::shutdown();
+    EXPECT_EQ(loader.deleted, (std::vector<Model*>{hq, last}));
+    EXPECT_EQ(gBuildingModels, nullptr);
+    setmodelloader(nullptr);
 }
 
 }  // namespace

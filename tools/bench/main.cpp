@@ -32,6 +32,7 @@
 #include "campaign/campaignlink.h"
 #include "gameyear.h"
 #include "render/viewcontroller.h"
+#include "drawcases.h"
 #include "textparticles.h"
 #include "worldsave.h"
 #include "views.h"
@@ -240,6 +241,18 @@ void beams() {
     gRenderer->drawstars();
 }
 
+void structures() {
+    benchstructureframe();
+    spritetexture();
+    gRenderer->drawstars();
+}
+
+void fire() {
+    benchfireframe();
+    spritetexture();
+    gRenderer->drawstars();
+}
+
 // A whole solar-system frame through every pass.
 void systemframe() {
     starfield();
@@ -327,6 +340,10 @@ int main(int argc, char** argv) {
         {"2,000 lines of markup text", benchtextsetup, benchtextframe, true},
         {"5,000 particles, effect", benchparticlesetup, benchparticleframe, true},
         {"5,000 particles, fixed function", benchparticlesetup, benchparticleframe, false},
+        {"close view, 60 structures, effect", benchstructuresetup, structures, true},
+        {"close view, 60 structures, fixed function", benchstructuresetup, structures, false},
+        {"battle, 50 ships a side with fire, effect", benchfiresetup, fire, true},
+        {"battle, 50 ships a side with fire, fixed", benchfiresetup, fire, false},
         {"galaxy view, effect", benchgalaxysetup, benchviewframe, true},
         {"galaxy view, fixed function", benchgalaxysetup, benchviewframe, false},
         {"home system view, effect", benchsystemsetup, benchviewframe, true},
