@@ -2,6 +2,7 @@
 
 #include "campaign/gametext.h"
 #include "campaign/mission.h"
+#include "campaign/missions.h"
 #include "campaign/objectives.h"
 #include "campaign/profile.h"
 #include "campaign/story.h"
@@ -93,9 +94,16 @@ std::string repeat(const std::string& s, int n) {
 void buildmissiontable() {
     if (gMissions) return;
     gMissions = new Mission*[kCampaignSize];
-    // Entries 0, 1, 2 and 10 are the scripted missions; LunaMission, MarsMission,
-    // VenusMission and LuytenMission replace these plain entries once they exist.
-    for (int i = 0; i < kCampaignSize; ++i) gMissions[i] = new Mission(kCampaignNames[i]);
+    // Entries 0, 1, 2 and 10 are the scripted missions, every other one a plain mission.
+    for (int i = 0; i < kCampaignSize; ++i) {
+        switch (i) {
+            case 0: gMissions[i] = new LunaMission(kCampaignNames[i]); break;
+            case 1: gMissions[i] = new MarsMission(kCampaignNames[i]); break;
+            case 2: gMissions[i] = new VenusMission(kCampaignNames[i]); break;
+            case 10: gMissions[i] = new LuytenMission(kCampaignNames[i]); break;
+            default: gMissions[i] = new Mission(kCampaignNames[i]); break;
+        }
+    }
     gMissionCount = kCampaignSize;
 }
 

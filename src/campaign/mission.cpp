@@ -11,6 +11,7 @@
 #include "campaign/mission_raiders.h"
 #include "foundation/gamerand.h"
 #include "world/colony.h"
+#include "world/building.h"
 #include "world/design.h"
 #include "world/faction.h"
 #include "world/fleet.h"
@@ -71,13 +72,7 @@ void Mission::planetai(Planet* planet) {
     f.raidreserve -= planet->raidreserve;
     planet->raidfaction = owner;
     planet->raidcountdown = 12;
-    TransientMessage* m = new TransientMessage();
-    m->icon = 0;
-    m->advisor = 0;
-    m->planet = planet;
-    m->sector = -1;
-    m->textid = 1;
-    gGame->messagelog.add(m, 1);
+    postattackwarning(planet);
 }
 
 void Mission::checkdebt(Faction* faction) {
@@ -312,4 +307,64 @@ void simulateplanetyear(Planet* planet) {
         }
         planet->owner = owner;
     }
+}
+
+Planet* missionplanet(int system, int index) {
+    if (!gGame || !gGame->systems || system < 0 || system >= gGame->systemcount) return nullptr;
+    StarSystem& s = gGame->systems[system];
+    if (!s.planets || index < 0 || index >= s.planetcount) return nullptr;
+    return &s.planets[index];
+}
+
+Message* postmessageat(int icon, int textid, int advisor, int link, Planet* planet, int sector, bool show) {
+    Message* m = new Message();
+    m->icon = icon;
+    m->textid = textid;
+    m->advisor = advisor;
+    m->link = link;
+    m->planet = planet;
+    m->sector = sector;
+    if (show)
+        m->post(1 | 2);
+    else
+        gGame->messagelog.add(m, 1);
+    return m;
+}
+
+void appendmessage(int icon, int textid, int advisor, Planet* planet) {
+    Message* m = new Message();
+    m->icon = icon;
+    m->textid = textid;
+    m->advisor = advisor;
+    m->planet = planet;
+    gGame->messagelog.append(m);
+}
+
+void addobjectivefor(int id, Planet* target, Faction* faction) {
+    ObjectiveList* list = ObjectiveList::get();
+    if (!list || list->has(id)) return;
+    list->add(new Objective(id, target, faction));
+}
+
+void markobjective(int id, int state) {
+    if (ObjectiveList* list = ObjectiveList::get()) list->setstate(id, state);
+}
+
+bool objectiveheld(int id) {
+    const ObjectiveList* list = ObjectiveList::get();
+    return list && list->has(id);
+}
+
+void unlockbuildingtype(int type) {
+    if (unlockbuilding(type)) ++gUnlockedBuildingCount;
+}
+
+void postattackwarning(Planet* planet) {
+    TransientMessage* m = new TransientMessage();
+    m->icon = 0;
+    m->advisor = 0;
+    m->planet = planet;
+    m->sector = -1;
+    m->textid = 1;  // "Enemies attacking %p"
+    gGame->messagelog.add(m, 1);
 }

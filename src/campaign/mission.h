@@ -10,6 +10,10 @@
 #include "campaign/objectives.h"  // kMissionObjectiveBase
 #include "world/missionhooks.h"
 
+class Faction;
+class Message;
+class Planet;
+
 class Mission : public MissionHooks {
 public:
     explicit Mission(const char* name);
@@ -109,3 +113,24 @@ void simulateplanetyear(Planet* planet);
 
 // The most ships one call of Mission::spawnraiders makes, whatever strength it is given.
 constexpr int kRaidShipLimit = 100;
+
+// The id of the running mission's objective n.
+constexpr int objectiveid(int n) { return kMissionObjectiveBase + n; }
+// Planet `index` of star system `system`, or null when the universe has no such body.
+Planet* missionplanet(int system, int index);
+// A persistent message about `planet` (may be null) and `sector`, added to the game's log
+// with flags 1; `show` opens it at once as well. Returns the message.
+Message* postmessageat(int icon, int textid, int advisor, int link, Planet* planet, int sector,
+                       bool show = false);
+// A message appended to the log as it is: no slow-down, no posting hook.
+void appendmessage(int icon, int textid, int advisor, Planet* planet = nullptr);
+// Adds a mission objective with a target unless the tracker already holds the id.
+void addobjectivefor(int id, Planet* target, Faction* faction);
+// ObjectiveList::setstate on the tracker: the first open goal with the id.
+void markobjective(int id, int state = OBJECTIVE_DONE);
+// The tracker holds the id, open or finished.
+bool objectiveheld(int id);
+// The blinking warning that a raid is being prepared against `planet`.
+void postattackwarning(Planet* planet);
+// Unlocks a building type, counting it among the unlocked types when it was locked.
+void unlockbuildingtype(int type);
