@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config libsdl2-dev libepoxy-dev libfreetype-dev fonts-dejavu-core
   libvorbis-dev libogg-dev libgtest-dev googletest libgl1-mesa-dri libegl1 libegl-mesa0
-  python3 xvfb xdotool x11-utils openbox imagemagick)
+  python3 xvfb xdotool x11-utils openbox imagemagick clang-format)
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
