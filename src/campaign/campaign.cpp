@@ -60,8 +60,8 @@ const char* const kCampaignNames[kCampaignSize] = {
 };
 
 const char* const kFactionPictures[6] = {
-    "Story/UEO.BMP",      "Story/Colonial.BMP", "Story/European.BMP",
-    "Story/Asian.BMP",    "Story/American.BMP", "Story/African.BMP",
+    "Story/UEO.BMP",   "Story/Colonial.BMP", "Story/European.BMP",
+    "Story/Asian.BMP", "Story/American.BMP", "Story/African.BMP",
 };
 
 Mission* entry(int index) {
@@ -209,11 +209,12 @@ void missionbriefingtext(bool briefing) {
         t += difficultytext(0) + "\t" + difficultytext(gDifficulty + 1) + "\n";
         t += "Year:\t" + std::to_string(year) + "\n\n";
         t += "Status:\t";
-        if (result == 2) t += "<#FF0>Mission Won!<#>";
-        else if (result == 1) t += "<#F00>Mission Lost.<#>";
+        if (result == 2)
+            t += "<#FF0>Mission Won!<#>";
+        else if (result == 1)
+            t += "<#F00>Mission Lost.<#>";
         else
-            t += "Mission in Progress. (" +
-                 std::to_string(static_cast<int>(m ? m->progress() : 0.0f)) + "%)";
+            t += "Mission in Progress. (" + std::to_string(static_cast<int>(m ? m->progress() : 0.0f)) + "%)";
         t += "\n";
         t += "HiScore:\t" + levelscoretext(gMissionIndex) + "\n\n";
         t += "\nObjectives:\n\n";

@@ -19,10 +19,10 @@ struct StoryPage {
 
 constexpr int kCampaignSize = 36;
 
-extern Mission** gMissions;     // kCampaignSize entries; readers accept null entries
+extern Mission** gMissions;  // kCampaignSize entries; readers accept null entries
 extern int gMissionCount;
-extern int gMissionIndex;       // table index of the running mission; saved with the game
-extern bool gStoryIsBriefing;   // the running story is a briefing, not a summary
+extern int gMissionIndex;      // table index of the running mission; saved with the game
+extern bool gStoryIsBriefing;  // the running story is a briefing, not a summary
 
 // The mission page written by missionbriefingtext; its text is gMissionPageText.
 extern StoryPage gMissionPage;

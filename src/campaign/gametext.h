@@ -8,10 +8,8 @@
 
 // Allocates the four tables (new[]) and fills them. The caller owns the arrays and
 // frees them with freetexttables.
-void filltexttables(std::string*& bodies, std::string*& titles, std::string*& hints,
-                    std::string*& labels);
-void freetexttables(std::string*& bodies, std::string*& titles, std::string*& hints,
-                    std::string*& labels);
+void filltexttables(std::string*& bodies, std::string*& titles, std::string*& hints, std::string*& labels);
+void freetexttables(std::string*& bodies, std::string*& titles, std::string*& hints, std::string*& labels);
 
 // "<@n>": the markup that draws inline icon n.
 std::string icontag(int n);

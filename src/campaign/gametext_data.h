@@ -6,12 +6,12 @@
 namespace gametextdata {
 
 struct TitleRange {
-  int first, last;  // inclusive
-  const char* title;
+    int first, last;  // inclusive
+    const char* title;
 };
 struct Body {
-  int id;
-  const char* body;
+    int id;
+    const char* body;
 };
 
 extern const TitleRange kTitles[];

@@ -29,7 +29,6 @@ void setmission(Mission* m) {
     gMissionHooks = m;
 }
 
-
 Mission::Mission(const char* n) : name(n ? n : "") {}
 Mission::~Mission() = default;
 
@@ -97,8 +96,7 @@ void Mission::checkdebt(Faction* faction) {
                 postandshowmessage(1, 39, 2, 1);
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

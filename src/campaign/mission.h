@@ -15,74 +15,74 @@ class Message;
 class Planet;
 
 class Mission : public MissionHooks {
-public:
+  public:
     explicit Mission(const char* name);
     Mission(const Mission&) = delete;
     Mission& operator=(const Mission&) = delete;
 
-    void setup(bool fresh) override;                                       // 0
-    void choosemusic() override;                                           // 1
-    void oncolonyupdate(Colony* colony) override;                          // 2
-    void daily() override;                                                 // 3
-    void oncolonydaily(Colony* colony) override;                           // 4
-    void onrivalcolonydaily(Colony* colony) override;                      // 5
-    void monthly() override;                                               // 6
-    void planetai(Planet* planet) override;                                // 7
-    void checkdebt(Faction* faction) override;                             // 8
-    void aimonthly(Faction* faction) override;                             // 9
-    void yearly() override;                                                // 10
+    void setup(bool fresh) override;                   // 0
+    void choosemusic() override;                       // 1
+    void oncolonyupdate(Colony* colony) override;      // 2
+    void daily() override;                             // 3
+    void oncolonydaily(Colony* colony) override;       // 4
+    void onrivalcolonydaily(Colony* colony) override;  // 5
+    void monthly() override;                           // 6
+    void planetai(Planet* planet) override;            // 7
+    void checkdebt(Faction* faction) override;         // 8
+    void aimonthly(Faction* faction) override;         // 9
+    void yearly() override;                            // 10
     // Appends raider ships of `faction` to `ships` (a planet's vicinity list) and
     // returns the strength left unspent.
-    int spawnraiders(Planet* target, linklist& ships, int strength, int faction) override; // 11
+    int spawnraiders(Planet* target, linklist& ships, int strength, int faction) override;  // 11
     // True consumes the colonisation click; text and allowed are only written then.
-    bool colonisecheck(Planet* planet, int sector, std::string& text, bool& allowed) override; // 12
-    bool issystemactive(StarSystem* system) override;                      // 13
-    bool shipsavailable() override;                                        // 14
-    void ontechresearched(int topic) override;                             // 15
-    void onbuildingbuilt(int buildingtype) override;                       // 16
-    void removehostilecolonies(Planet* planet) override;                   // 17
-    void oncontrolchange(Planet* planet, int newfaction, int oldfaction) override; // 18
-    void onfleetarrival(int faction, Planet* planet) override;             // 19
-    void onfleetday() override;                                            // 20
-    void fleetexperience(Fleet* fleet) override;                           // 21
-    void oncolonyfounded(Planet* planet) override;                         // 22
-    void oncolonised(Colony* colony) override;                             // 23
-    void oncolonyestablished(Planet* planet) override;                     // 24
-    void oncolonytier(Planet* planet, int faction, int tier) override;     // 25
-    void onhyperspacetravel(Fleet* fleet, StarSystem* from, StarSystem* to) override; // 26
-    void ongatetravel(Fleet* fleet, StarSystem* from, StarSystem* to) override;       // 27
-    void outfitstation(Design* design, int faction) override;             // 28
-    void onmissionend() override;                                          // 29
-    void onmessageposted() override;                                       // 30
-    void onmessageopened() override;                                       // 31
-    void onmessagedeleted() override;                                      // 32
-    void onplanetview() override;                                          // 33
-    void oncolonyselected() override;                                      // 34
-    void ontradelink() override;                                           // 35
-    void onmineralsinrange() override;                                     // 36
-    std::string objectivetext(int objectiveid, Planet* target) override;   // 37
-    float progress() override;                                             // 38 percent
-    int objectivecount() override;                                         // 39
-    bool isendcode(int linkcode) override;                                 // 40
-    bool iswincode(int linkcode) override;                                 // 41
+    bool colonisecheck(Planet* planet, int sector, std::string& text, bool& allowed) override;  // 12
+    bool issystemactive(StarSystem* system) override;                                           // 13
+    bool shipsavailable() override;                                                             // 14
+    void ontechresearched(int topic) override;                                                  // 15
+    void onbuildingbuilt(int buildingtype) override;                                            // 16
+    void removehostilecolonies(Planet* planet) override;                                        // 17
+    void oncontrolchange(Planet* planet, int newfaction, int oldfaction) override;              // 18
+    void onfleetarrival(int faction, Planet* planet) override;                                  // 19
+    void onfleetday() override;                                                                 // 20
+    void fleetexperience(Fleet* fleet) override;                                                // 21
+    void oncolonyfounded(Planet* planet) override;                                              // 22
+    void oncolonised(Colony* colony) override;                                                  // 23
+    void oncolonyestablished(Planet* planet) override;                                          // 24
+    void oncolonytier(Planet* planet, int faction, int tier) override;                          // 25
+    void onhyperspacetravel(Fleet* fleet, StarSystem* from, StarSystem* to) override;           // 26
+    void ongatetravel(Fleet* fleet, StarSystem* from, StarSystem* to) override;                 // 27
+    void outfitstation(Design* design, int faction) override;                                   // 28
+    void onmissionend() override;                                                               // 29
+    void onmessageposted() override;                                                            // 30
+    void onmessageopened() override;                                                            // 31
+    void onmessagedeleted() override;                                                           // 32
+    void onplanetview() override;                                                               // 33
+    void oncolonyselected() override;                                                           // 34
+    void ontradelink() override;                                                                // 35
+    void onmineralsinrange() override;                                                          // 36
+    std::string objectivetext(int objectiveid, Planet* target) override;                        // 37
+    float progress() override;                                                                  // 38 percent
+    int objectivecount() override;                                                              // 39
+    bool isendcode(int linkcode) override;                                                      // 40
+    bool iswincode(int linkcode) override;                                                      // 41
     // Where a colony ship ordered to `planetindex` starts; null lets the caller search.
-    Planet* colonyshipsource(int planetindex) override;                    // 42
-    int maxtier() override;                                                // 43
-    int maxtierat(Planet* planet) override;                                // 44
-    bool announcerange() override;                                         // 45
-    int playerfaction() override;                                          // 46
-    int fleetslots() override;                                             // 47
-    bool hyperdrivereachable(StarSystem* system) override;                 // 48
-    bool gatereachable(StarSystem* system) override;                       // 49
-    float maxfleetexperience() override;                                   // 50
-    int planetdefence(Planet* planet) override;                            // 51
-    int playercolonycount() override;                                      // 52
-    int combatrating() override;                                           // 53 icons 0..3
-    int economyrating() override;                                          // 54 icons 0..3
-    const char* briefing() override;                                       // 55
-    bool ishostile(int faction) override;                                  // 56
-    void load(TextReader& in) override;                                    // 57
-    void save(std::ostream& out) override;                                 // 58
+    Planet* colonyshipsource(int planetindex) override;     // 42
+    int maxtier() override;                                 // 43
+    int maxtierat(Planet* planet) override;                 // 44
+    bool announcerange() override;                          // 45
+    int playerfaction() override;                           // 46
+    int fleetslots() override;                              // 47
+    bool hyperdrivereachable(StarSystem* system) override;  // 48
+    bool gatereachable(StarSystem* system) override;        // 49
+    float maxfleetexperience() override;                    // 50
+    int planetdefence(Planet* planet) override;             // 51
+    int playercolonycount() override;                       // 52
+    int combatrating() override;                            // 53 icons 0..3
+    int economyrating() override;                           // 54 icons 0..3
+    const char* briefing() override;                        // 55
+    bool ishostile(int faction) override;                   // 56
+    void load(TextReader& in) override;                     // 57
+    void save(std::ostream& out) override;                  // 58
 
     // Declared after the 59 operations so their order stays as it is. Virtual because
     // the table deletes its scripted entries through Mission*, and one of them is larger.
@@ -90,7 +90,7 @@ public:
 
     std::string getname() const { return name; }
 
-protected:
+  protected:
     std::string name;
 };
 

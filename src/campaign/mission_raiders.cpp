@@ -90,12 +90,18 @@ RaiderGroup raidergroup(int faction, int option, int year) {
             const int mod0 = y2130 ? 4 : 3;    // ECM System : Energised plating
             const int shield = y2150 ? 6 : 3;  // Energy Shield : Energised plating
             if (option == 0) {
-                add(g, Builder(kCorvette, 16).w(light, 0).w(light, 1).w(3, 2).w(3, 3).m(mod0, 0).m(shield, 1));
+                add(g,
+                    Builder(kCorvette, 16).w(light, 0).w(light, 1).w(3, 2).w(3, 3).m(mod0, 0).m(shield, 1));
             } else if (option == 1) {
                 const int heavy = y2140 ? 28 : 14;  // Lance : Torpedo
                 add(g, Builder(kFrigate, 33)
-                           .w(light, 0).w(light, 1).w(heavy, 2).w(heavy, 3)
-                           .m(mod0, 0).m(shield, 1).m(3, 2));
+                           .w(light, 0)
+                           .w(light, 1)
+                           .w(heavy, 2)
+                           .w(heavy, 3)
+                           .m(mod0, 0)
+                           .m(shield, 1)
+                           .m(3, 2));
             } else {
                 Builder b(kCruiser, 61);
                 b.w(2, 0).w(2, 1).w(14, 2).w(14, 3);
@@ -118,8 +124,16 @@ RaiderGroup raidergroup(int faction, int option, int year) {
         case 3:
             if (option == 0) {
                 add(g, Builder(kCruiser, 55)
-                           .w(29, 0).w(29, 1).w(28, 2).w(28, 3).w(20, 4).w(20, 5)
-                           .m(6, 0).m(3, 1).m(3, 2).m(4, 3));
+                           .w(29, 0)
+                           .w(29, 1)
+                           .w(28, 2)
+                           .w(28, 3)
+                           .w(20, 4)
+                           .w(20, 5)
+                           .m(6, 0)
+                           .m(3, 1)
+                           .m(3, 2)
+                           .m(4, 3));
             } else {
                 add(g, Builder(kFrigate, 27).w(28, 0).w(28, 1).w(2, 2).w(3, 3).m(2, 0).m(2, 1).m(4, 2));
                 add(g, Builder(kFighter, 8).w(19, 0).w(9, 1).m(4, 0).heading(-kQuarterPi));
@@ -129,21 +143,33 @@ RaiderGroup raidergroup(int faction, int option, int year) {
         case 4:
             if (option == 0) {
                 add(g, Builder(kFrigate, 24)
-                           .w(y2140 ? 28 : 14, 0).w(14, 1).w(3, 2).w(3, 3)
-                           .m(1, 0).m(1, 1).m(y2130 ? 4 : 1, 2));
+                           .w(y2140 ? 28 : 14, 0)
+                           .w(14, 1)
+                           .w(3, 2)
+                           .w(3, 3)
+                           .m(1, 0)
+                           .m(1, 1)
+                           .m(y2130 ? 4 : 1, 2));
             } else {
                 const int heavy = y2140 ? 29 : 14;
                 add(g, Builder(kCruiser, 143)
-                           .w(heavy, 0).w(heavy, 1).w(y2140 ? 28 : 14, 2).w(14, 3).w(3, 4).w(3, 5)
-                           .m(2, 0).m(2, 1).m(2, 2).m(researched(31) ? 4 : 1, 3));
+                           .w(heavy, 0)
+                           .w(heavy, 1)
+                           .w(y2140 ? 28 : 14, 2)
+                           .w(14, 3)
+                           .w(3, 4)
+                           .w(3, 5)
+                           .m(2, 0)
+                           .m(2, 1)
+                           .m(2, 2)
+                           .m(researched(31) ? 4 : 1, 3));
                 const int fa = y2120 ? 19 : 1, fm = y2150 ? 6 : 1;
                 add(g, Builder(kFighter, 8).w(fa, 0).w(1, 1).m(fm, 0).heading(-kQuarterPi));
                 add(g, Builder(kFighter, 8).w(fa, 0).w(1, 1).m(fm, 0).heading(kQuarterPi));
                 add(g, Builder(kFighter, 8).w(9, 0).w(9, 1).m(y2130 ? 4 : 1, 0));
             }
             break;
-        default:
-            break;
+        default: break;
     }
     return g;
 }
@@ -172,7 +198,7 @@ bool experiencelevel(float experience, float cap, int& textid, int& icon, float&
         float next;
     };
     static const Level kLevels[] = {
-        {5, 160, -24, 10}, {10, 161, -23, 25},  {25, 162, -22, 50},
+        {5, 160, -24, 10},   {10, 161, -23, 25},   {25, 162, -22, 50},
         {50, 163, -21, 100}, {100, 164, -20, 200}, {200, 165, -19, 250},
     };
     if (cap < 0.0f) return false;

@@ -12,32 +12,27 @@
 
 namespace {
 
-uint32_t le32(const uint8_t* p)
-{
+uint32_t le32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-uint16_t le16(const uint8_t* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
+uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
-void put32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
+void put32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }
 
 // The header the writer fills in: everything but the file size, width, height and image size.
 const uint8_t kHeaderTemplate[54] = {
-    'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                    // magic, size, reserved, data offset
-    40, 0, 0, 0, 0x00, 0x05, 0, 0, 0xC0, 0x03, 0, 0, 1, 0, 24, 0,     // info size, 1280 x 960, planes, bits
-    0, 0, 0, 0, 0, 0, 0, 0, 0xC4, 0x0E, 0, 0, 0xC4, 0x0E, 0, 0,       // compression, image size, 3780 ppm
-    0, 0, 0, 0, 0, 0, 0, 0,                                            // colours used, important
+    'B', 'M', 0, 0, 0,    0,    0, 0, 0,    0,    54, 0, 0,    0,  // magic, size, reserved, data offset
+    40,  0,   0, 0, 0x00, 0x05, 0, 0, 0xC0, 0x03, 0,  0, 1,    0,
+    24,  0,  // info size, 1280 x 960, planes, bits
+    0,   0,   0, 0, 0,    0,    0, 0, 0xC4, 0x0E, 0,  0, 0xC4, 0x0E,
+    0,   0,                            // compression, image size, 3780 ppm
+    0,   0,   0, 0, 0,    0,    0, 0,  // colours used, important
 };
 
-void swapredblue(uint8_t* pixels, int32_t width, int32_t height, int32_t stride)
-{
+void swapredblue(uint8_t* pixels, int32_t width, int32_t height, int32_t stride) {
     for (int32_t y = 0; y < height; ++y) {
         uint8_t* p = pixels + size_t(y) * size_t(stride);
         for (int32_t x = 0; x < width; ++x, p += 3) {
@@ -51,8 +46,7 @@ void swapredblue(uint8_t* pixels, int32_t width, int32_t height, int32_t stride)
 // Writes one file: the header, then each row from the last source row to the first, made of
 // the given byte of each 32-bit pixel (-1: bytes 0, 1, 2; else that byte three times).
 bool writerows(const std::string& path, const uint8_t header[54], const uint8_t* src, int pitch, int width,
-               int height, size_t rowsize, int channel)
-{
+               int height, size_t rowsize, int channel) {
     std::string file(reinterpret_cast<const char*>(header), 54);
     file.reserve(54 + rowsize * size_t(height));
     std::vector<uint8_t> row(rowsize, 0);
@@ -74,25 +68,19 @@ bool writerows(const std::string& path, const uint8_t header[54], const uint8_t*
     return replacefile(path, file);
 }
 
-} // namespace
+}  // namespace
 
-Bitmap::Bitmap(const char* name)
-{
-    load(name);
-}
+Bitmap::Bitmap(const char* name) { load(name); }
 
-void Bitmap::freepixels()
-{
+void Bitmap::freepixels() {
     std::free(pixels);
     pixels = nullptr;
 }
 
-bool Bitmap::loadrgb(const char* name)
-{
+bool Bitmap::loadrgb(const char* name) {
     freepixels();
     file = packfopen(name, "rb");
-    if (!file)
-        return false;
+    if (!file) return false;
 
     auto fail = [&] {
         freepixels();
@@ -102,11 +90,9 @@ bool Bitmap::loadrgb(const char* name)
     };
 
     long length = -1;
-    if (packfseek(file, 0, SEEK_END) == 0)
-        length = packftell(file);
+    if (packfseek(file, 0, SEEK_END) == 0) length = packftell(file);
     uint8_t h[54];
-    if (length < 54 || packfseek(file, 0, SEEK_SET) != 0 || packfread(h, 54, 1, file) != 1)
-        return fail();
+    if (length < 54 || packfseek(file, 0, SEEK_SET) != 0 || packfread(h, 54, 1, file) != 1) return fail();
     std::memcpy(header, h + 2, 52);
     const uint32_t dataoffset = le32(h + 10);
     const int32_t w = int32_t(le32(h + 18));
@@ -116,8 +102,7 @@ bool Bitmap::loadrgb(const char* name)
         return fail();
     const uint64_t rowbytes = (uint64_t(w) * 3 + 3) & ~uint64_t(3);
     const uint64_t total = rowbytes * uint64_t(ht);
-    if (rowbytes > INT32_MAX || uint64_t(dataoffset) + total > uint64_t(length))
-        return fail();
+    if (rowbytes > INT32_MAX || uint64_t(dataoffset) + total > uint64_t(length)) return fail();
 
     width = w;
     height = ht;
@@ -132,37 +117,30 @@ bool Bitmap::loadrgb(const char* name)
     return true;
 }
 
-bool Bitmap::load(const char* name)
-{
-    if (!loadrgb(name))
-        return false;
+bool Bitmap::load(const char* name) {
+    if (!loadrgb(name)) return false;
     swapredblue(pixels, width, height, stride);
     return true;
 }
 
-const char* channelimagename(const char* name, char c)
-{
+const char* channelimagename(const char* name, char c) {
     static char buffer[256];
     std::strncpy(buffer, name ? name : "", 255);
     buffer[255] = 0;
     size_t base = std::strlen(buffer);
     base = base >= 4 ? base - 4 : 0;
-    if (base > 255 - 6)
-        base = 255 - 6;
+    if (base > 255 - 6) base = 255 - 6;
     buffer[base] = '_';
     buffer[base + 1] = c;
     std::memcpy(buffer + base + 2, ".BMP", 5);
     return buffer;
 }
 
-bool writebmp(const char* path, const void* pixels, int pitch, int width, int height, bool withalpha)
-{
-    if (!path || !pixels || width <= 0 || height <= 0 || width > 0x3FFFFFFF / 4)
-        return false;
+bool writebmp(const char* path, const void* pixels, int pitch, int width, int height, bool withalpha) {
+    if (!path || !pixels || width <= 0 || height <= 0 || width > 0x3FFFFFFF / 4) return false;
     const uint64_t rowsize = (uint64_t(width) * 3 + 3) & ~uint64_t(3);
     const uint64_t imagesize = rowsize * uint64_t(height);
-    if (54 + imagesize > UINT32_MAX)
-        return false;
+    if (54 + imagesize > UINT32_MAX) return false;
     uint8_t header[54];
     std::memcpy(header, kHeaderTemplate, 54);
     put32(header + 2, uint32_t(54 + imagesize));
@@ -180,19 +158,14 @@ bool writebmp(const char* path, const void* pixels, int pitch, int width, int he
     return ok;
 }
 
-void savetexturebmp(const char* path, IDirect3DTexture9* texture, bool withalpha)
-{
-    if (!texture)
-        return;
+void savetexturebmp(const char* path, IDirect3DTexture9* texture, bool withalpha) {
+    if (!texture) return;
     D3DSURFACE_DESC desc{};
-    if (FAILED(texture->GetLevelDesc(0, &desc)))
-        return;
+    if (FAILED(texture->GetLevelDesc(0, &desc))) return;
     // Only 32-bit texels can be read as blue, green, red, alpha.
-    if (desc.Format != D3DFMT_A8R8G8B8 && desc.Format != D3DFMT_X8R8G8B8)
-        return;
+    if (desc.Format != D3DFMT_A8R8G8B8 && desc.Format != D3DFMT_X8R8G8B8) return;
     D3DLOCKED_RECT locked{};
-    if (FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_NOSYSLOCK)))
-        return;
+    if (FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_NOSYSLOCK))) return;
     if (locked.pBits)
         writebmp(path, locked.pBits, locked.Pitch, int(desc.Width), int(desc.Height), withalpha);
     texture->UnlockRect(0);

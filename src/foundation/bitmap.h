@@ -9,7 +9,7 @@ struct IDirect3DTexture9;
 // One image in memory. The buffer holds stride * height bytes: the rows as the file stores them
 // (bottom row first), three bytes per pixel, each row padded to a multiple of 4 bytes.
 class Bitmap {
-public:
+  public:
     Bitmap() = default;
     // Loads the image with load(); pixels stays null when the file is missing or not a bitmap
     // this reader takes.
@@ -26,12 +26,12 @@ public:
     bool load(const char* name);
     void freepixels();
 
-    uint8_t* pixels = nullptr; // null before a successful load
-    FILE* file = nullptr;      // the data-file handle during a load
+    uint8_t* pixels = nullptr;  // null before a successful load
+    FILE* file = nullptr;       // the data-file handle during a load
     int32_t width = 0;
     int32_t height = 0;
-    int32_t stride = 0;        // width * 3 rounded up to a multiple of 4
-    uint8_t header[52] = {};   // the file bytes after the magic
+    int32_t stride = 0;       // width * 3 rounded up to a multiple of 4
+    uint8_t header[52] = {};  // the file bytes after the magic
 };
 
 // The name with its last four characters (the extension) replaced by '_', c and ".BMP":

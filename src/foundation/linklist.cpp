@@ -4,44 +4,29 @@
 
 #include "foundation/pool.h"
 
-linkable::~linkable()
-{
-    if (owner)
-        unlink();
+linkable::~linkable() {
+    if (owner) unlink();
 }
 
-void* linkable::operator new(size_t size)
-{
-    return poolalloc(static_cast<uint32_t>(size));
-}
+void* linkable::operator new(size_t size) { return poolalloc(static_cast<uint32_t>(size)); }
 
-void linkable::operator delete(void* block, size_t size)
-{
-    poolfree(block, static_cast<uint32_t>(size));
-}
+void linkable::operator delete(void* block, size_t size) { poolfree(block, static_cast<uint32_t>(size)); }
 
-void linkable::unlink()
-{
+void linkable::unlink() {
     if (!owner) {
         std::fputs("Attempted to unlink linkable without a list\n", stderr);
         std::fflush(stderr);
         return;
     }
-    if (previous)
-        previous->next = next;
-    if (next)
-        next->previous = previous;
-    if (owner->head == this)
-        owner->head = next;
-    if (owner->tail == this)
-        owner->tail = previous;
+    if (previous) previous->next = next;
+    if (next) next->previous = previous;
+    if (owner->head == this) owner->head = next;
+    if (owner->tail == this) owner->tail = previous;
     owner = nullptr;
 }
 
-void linklist::pushback(linkable* member)
-{
-    if (member->owner)
-        member->unlink();
+void linklist::pushback(linkable* member) {
+    if (member->owner) member->unlink();
     member->next = nullptr;
     member->previous = tail;
     if (tail)
@@ -52,10 +37,8 @@ void linklist::pushback(linkable* member)
     member->owner = this;
 }
 
-void linklist::pushfront(linkable* member)
-{
-    if (member->owner)
-        member->unlink();
+void linklist::pushfront(linkable* member) {
+    if (member->owner) member->unlink();
     member->previous = nullptr;
     member->next = head;
     if (head)
@@ -66,8 +49,7 @@ void linklist::pushfront(linkable* member)
     member->owner = this;
 }
 
-void linklist::deleteall()
-{
+void linklist::deleteall() {
     linkable* l = head;
     while (l) {
         linkable* next = l->next;
@@ -79,10 +61,8 @@ void linklist::deleteall()
     tail = nullptr;
 }
 
-uint32_t linklist::count() const
-{
+uint32_t linklist::count() const {
     uint32_t n = 0;
-    for (const linkable* l = head; l; l = l->next)
-        ++n;
+    for (const linkable* l = head; l; l = l->next) ++n;
     return n;
 }

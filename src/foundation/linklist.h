@@ -11,7 +11,7 @@
 class linklist;
 
 class linkable {
-public:
+  public:
     linkable() = default;
     // A copy is a new object: it starts in no list.
     linkable(const linkable&) {}
@@ -29,13 +29,13 @@ public:
     static void* operator new(size_t size);
     static void operator delete(void* block, size_t size);
 
-    linkable* previous = nullptr; // meaningful only while owner is set
+    linkable* previous = nullptr;  // meaningful only while owner is set
     linkable* next = nullptr;
-    linklist* owner = nullptr; // null when in no list
+    linklist* owner = nullptr;  // null when in no list
 };
 
 class linklist {
-public:
+  public:
     linklist() = default;
     linklist(const linklist&) = delete;
     linklist& operator=(const linklist&) = delete;

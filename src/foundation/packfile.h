@@ -28,7 +28,7 @@ struct PackEntry {
 // The pack's directory, loaded once at start-up. Names are stored upper case; lookups upper-case
 // the requested name and compare byte for byte.
 class PackDirectory {
-public:
+  public:
     // Loads the pack from the program's own folder, else from the current folder (a pack
     // beside the program that cannot be read is still the one named when the load fails).
     PackDirectory();
@@ -60,7 +60,7 @@ public:
     const PackEntry* find(const std::string& uppername) const;
     const std::map<std::string, PackEntry>& entries() const { return mEntries; }
 
-private:
+  private:
     std::map<std::string, PackEntry> mEntries;
     std::string mPath;
     std::string mFailure = "not loaded";
@@ -93,7 +93,7 @@ std::string toupperstring(const std::string& text);
 
 // A holder of one handle of the data-file layer.
 class DataFile {
-public:
+  public:
     DataFile() = default;
     ~DataFile() { close(); }
     DataFile(const DataFile&) = delete;
@@ -105,6 +105,6 @@ public:
     void close();
     FILE* handle() const { return mFile; }
 
-private:
+  private:
     FILE* mFile = nullptr;
 };

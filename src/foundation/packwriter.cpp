@@ -14,21 +14,18 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kHeaderText = "Drovanel data pack";
-constexpr size_t kMaxNameBytes = 512; // with the terminating zero
+constexpr size_t kMaxNameBytes = 512;  // with the terminating zero
 
-void putu32(std::string& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(char((v >> (8 * i)) & 0xFF));
+void putu32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
 }
 
-} // namespace
+}  // namespace
 
 bool collectpackfiles(const std::vector<std::string>& roots, std::vector<PackSourceFile>& files,
-                      std::string& error)
-{
+                      std::string& error) {
     files.clear();
-    std::map<std::string, std::string> found; // pack name -> source path
+    std::map<std::string, std::string> found;  // pack name -> source path
     for (const std::string& root : roots) {
         std::error_code ec;
         if (!fs::is_directory(root, ec)) {
@@ -37,8 +34,7 @@ bool collectpackfiles(const std::vector<std::string>& roots, std::vector<PackSou
         }
         fs::recursive_directory_iterator it(root, fs::directory_options::follow_directory_symlink, ec);
         for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            if (!it->is_regular_file(ec))
-                continue;
+            if (!it->is_regular_file(ec)) continue;
             std::string name = toupperstring(it->path().lexically_relative(root).generic_string());
             if (name.size() + 1 > kMaxNameBytes) {
                 error = "name too long for a pack: " + it->path().string();
@@ -56,13 +52,12 @@ bool collectpackfiles(const std::vector<std::string>& roots, std::vector<PackSou
             return false;
         }
     }
-    for (auto& [name, path] : found) // the map keeps them sorted byte by byte
+    for (auto& [name, path] : found)  // the map keeps them sorted byte by byte
         files.push_back({name, path});
     return true;
 }
 
-bool writepack(const std::string& path, const std::vector<PackSourceFile>& files, std::string& error)
-{
+bool writepack(const std::string& path, const std::vector<PackSourceFile>& files, std::string& error) {
     // The directory comes first, so its size fixes where the data begins.
     std::vector<PackSourceFile> sorted(files);
     std::sort(sorted.begin(), sorted.end(),
@@ -144,13 +139,10 @@ bool writepack(const std::string& path, const std::vector<PackSourceFile>& files
             ok = false;
         }
     }
-    if (std::fclose(out) != 0)
-        ok = false;
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0)
-        ok = false;
+    if (std::fclose(out) != 0) ok = false;
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) {
-        if (error.empty())
-            error = "cannot write " + path;
+        if (error.empty()) error = "cannot write " + path;
         std::remove(temp.c_str());
     }
     return ok;

@@ -6,8 +6,8 @@
 #include <vector>
 
 struct PackSourceFile {
-    std::string name; // name in the pack: upper case, '/' between folders
-    std::string path; // file on the disk
+    std::string name;  // name in the pack: upper case, '/' between folders
+    std::string path;  // file on the disk
 };
 
 // Every regular file under the roots, named by its path below its root, upper-cased, with '/'

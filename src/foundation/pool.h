@@ -14,11 +14,9 @@
 // any dynamic initialisation runs. Every pool that ever took a chunk is released at program exit,
 // after the exit-time destructors of later objects have given their blocks back.
 class BlockPool {
-public:
+  public:
     constexpr BlockPool(uint32_t blocksize, uint32_t blocksperchunk)
-        : mBlockSize(blocksize), mStride(roundblock(blocksize)), mBlocksPerChunk(blocksperchunk)
-    {
-    }
+        : mBlockSize(blocksize), mStride(roundblock(blocksize)), mBlocksPerChunk(blocksperchunk) {}
     BlockPool(const BlockPool&) = delete;
     BlockPool& operator=(const BlockPool&) = delete;
 
@@ -44,9 +42,8 @@ public:
     // already. A failed check reports the pool and the address and aborts.
     bool owns(const void* block) const;
 
-private:
-    static constexpr uint32_t roundblock(uint32_t size)
-    {
+  private:
+    static constexpr uint32_t roundblock(uint32_t size) {
         // A free block stores a pointer in its first bytes, so blocks keep pointer alignment.
         constexpr uint32_t a = alignof(void*);
         return size < a ? a : (size + a - 1) / a * a;
@@ -55,8 +52,8 @@ private:
     unsigned char* blockstate(void* chunk) const;
     unsigned char* findstate(const void* block) const;
 
-    void* mFreeHead = nullptr;  // first free block, or null
-    void* mChunkHead = nullptr; // chunk most recently taken, or null
+    void* mFreeHead = nullptr;   // first free block, or null
+    void* mChunkHead = nullptr;  // chunk most recently taken, or null
     uint32_t mBlockSize;
     uint32_t mStride;
     uint32_t mBlocksPerChunk;

@@ -13,7 +13,7 @@ constexpr int TEXTREADER_PACK = 1;
 
 // A whole text in memory, handed out token by token.
 class TokenBuffer {
-public:
+  public:
     // Loads a data file; on any failure the text is left empty. The text ends at its first zero
     // byte.
     void loadpacked(const std::string& name);
@@ -28,7 +28,7 @@ public:
 };
 
 class TextReader {
-public:
+  public:
     TextReader(const std::string& name, int mode);
     ~TextReader();
     TextReader(const TextReader&) = delete;
@@ -48,7 +48,7 @@ public:
     // past the last token strings are empty and numbers 0). Mode 0 is the stream's extraction: a
     // failure leaves the target unchanged and fails every later read.
     TextReader& operator>>(int32_t& value);
-    TextReader& operator>>(long& value); // read as a 32-bit value
+    TextReader& operator>>(long& value);  // read as a 32-bit value
     TextReader& operator>>(bool& value);
     TextReader& operator>>(std::string& value);
     TextReader& operator>>(double& value);
@@ -56,7 +56,7 @@ public:
 
     int mode() const { return mMode; }
 
-private:
+  private:
     template <class T, class Convert>
     TextReader& readvalue(T& value, Convert fromtoken);
 

@@ -29,54 +29,41 @@ D3DXMATRIX gStacks[3][GR_STACKDEPTH];
 int gTop[3] = {0, 0, 0};
 int gCurrentStack = 0;
 
-D3DXMATRIX gUploaded[3];          // as last sent; the projection as fitted to the viewport
-int32_t gClipMask = -1;           // no decision writes -1, so the first one always reaches the device
+D3DXMATRIX gUploaded[3];  // as last sent; the projection as fitted to the viewport
+int32_t gClipMask = -1;   // no decision writes -1, so the first one always reaches the device
 D3DLIGHT9 gLights[3];
 
 bool gBlending = false;
 int32_t gViewport[4] = {0, 0, 960, 720};  // x0, y0, x1, y1 (x1 and y1 exclusive)
 uint32_t gClearColour = 0;
 
-D3DXMATRIX& current()
-{
-    return gStacks[gCurrentStack][gTop[gCurrentStack]];
-}
+D3DXMATRIX& current() { return gStacks[gCurrentStack][gTop[gCurrentStack]]; }
 
-D3DXMATRIX identity()
-{
+D3DXMATRIX identity() {
     D3DXMATRIX m;
     D3DXMatrixIdentity(&m);
     return m;
 }
 
 // trunc(c x 255) keeping only its low eight bits, as the unclamped colour forms do.
-uint32_t wrapbyte(float c)
-{
+uint32_t wrapbyte(float c) {
     double v = std::trunc(double(c) * 255.0);
-    if (!std::isfinite(v))
-        return 0;
+    if (!std::isfinite(v)) return 0;
     v = std::fmod(v, 256.0);
-    if (v < 0)
-        v += 256.0;
+    if (v < 0) v += 256.0;
     return uint32_t(v) & 0xFF;
 }
 
-uint32_t clampbyte(float c)
-{
+uint32_t clampbyte(float c) {
     if (!(c > 0.0f))  // also catches NaN
         c = 0.0f;
-    if (c > 1.0f)
-        c = 1.0f;
+    if (c > 1.0f) c = 1.0f;
     return uint32_t(c * 255.0f) & 0xFF;
 }
 
-uint32_t pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
-{
-    return (a << 24) | (r << 16) | (g << 8) | b;
-}
+uint32_t pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return (a << 24) | (r << 16) | (g << 8) | b; }
 
-void emit(float x, float y, float z)
-{
+void emit(float x, float y, float z) {
     GrVertex& v = gVertices[gVertexCount];
     v.x = x;
     v.y = y;
@@ -100,15 +87,12 @@ void emit(float x, float y, float z)
     }
 }
 
-void setstate(D3DRENDERSTATETYPE state, DWORD value)
-{
-    if (gDevice)
-        gDevice->SetRenderState(state, value);
+void setstate(D3DRENDERSTATETYPE state, DWORD value) {
+    if (gDevice) gDevice->SetRenderState(state, value);
 }
 
 // Fits the projection to the viewport: the whole frustum lands in the viewport's part of the screen.
-D3DXMATRIX fittedprojection(const D3DXMATRIX& top)
-{
+D3DXMATRIX fittedprojection(const D3DXMATRIX& top) {
     D3DXMATRIX p = top;
     float w = float(gScreenWidth > 0 ? gScreenWidth : 1);
     float h = float(gScreenHeight > 0 ? gScreenHeight : 1);
@@ -122,8 +106,7 @@ D3DXMATRIX fittedprojection(const D3DXMATRIX& top)
     return out;
 }
 
-void updateclipplanes()
-{
+void updateclipplanes() {
     if (gViewport[2] - gViewport[0] == gScreenWidth) {
         if (gClipMask != 0) {
             gClipMask = 0;
@@ -132,8 +115,7 @@ void updateclipplanes()
         return;
     }
     D3DXMATRIX inv;
-    if (!D3DXMatrixInverse(&inv, nullptr, &gUploaded[1]))
-        D3DXMatrixIdentity(&inv);
+    if (!D3DXMatrixInverse(&inv, nullptr, &gUploaded[1])) D3DXMatrixIdentity(&inv);
     const D3DXMATRIX& proj = gStacks[2][gTop[2]];
     float ix = proj.m[0][0] != 0.0f ? 1.0f / proj.m[0][0] : 0.0f;
     float iy = proj.m[1][1] != 0.0f ? 1.0f / proj.m[1][1] : 0.0f;
@@ -161,22 +143,19 @@ void updateclipplanes()
     }
 }
 
-void sendmatrices()
-{
+void sendmatrices() {
     static const D3DTRANSFORMSTATETYPE kinds[2] = {D3DTS_WORLD, D3DTS_VIEW};
     for (int s = 0; s < 2; ++s) {
         const D3DXMATRIX& top = gStacks[s][gTop[s]];
         if (std::memcmp(&top, &gUploaded[s], sizeof(D3DXMATRIX)) != 0) {
             gUploaded[s] = top;
-            if (gDevice)
-                gDevice->SetTransform(kinds[s], &gUploaded[s]);
+            if (gDevice) gDevice->SetTransform(kinds[s], &gUploaded[s]);
         }
     }
     const D3DXMATRIX& proj = gStacks[2][gTop[2]];
     if (std::memcmp(&proj, &gUploaded[2], sizeof(D3DXMATRIX)) != 0) {
         gUploaded[2] = fittedprojection(proj);
-        if (gDevice)
-            gDevice->SetTransform(D3DTS_PROJECTION, &gUploaded[2]);
+        if (gDevice) gDevice->SetTransform(D3DTS_PROJECTION, &gUploaded[2]);
     }
 }
 
@@ -185,21 +164,20 @@ struct DrawChoice {
     uint32_t count;
 };
 
-DrawChoice choose(int32_t mode, uint32_t n)
-{
+DrawChoice choose(int32_t mode, uint32_t n) {
     auto atleast = [n](uint32_t least, uint32_t count) { return n >= least ? count : 0u; };
     switch (mode) {
-    case GR_POINTS: return {D3DPT_POINTLIST, atleast(1, n)};
-    case GR_LINES: return {D3DPT_LINELIST, atleast(2, n / 2)};
-    case GR_LINESTRIP:
-    case GR_LINELOOP: return {D3DPT_LINESTRIP, atleast(2, n - 1)};
-    case GR_TRIANGLES:
-    case GR_QUADS: return {D3DPT_TRIANGLELIST, atleast(3, n / 3)};
-    case GR_QUADSTRIP: return {D3DPT_TRIANGLESTRIP, atleast(4, n - 2)};
-    case GR_TRIANGLESTRIP: return {D3DPT_TRIANGLESTRIP, atleast(3, n - 2)};
-    case GR_TRIANGLEFAN:
-    case GR_POLYGON: return {D3DPT_TRIANGLEFAN, atleast(3, n - 2)};
-    default: return {D3DPT_POINTLIST, 0};
+        case GR_POINTS: return {D3DPT_POINTLIST, atleast(1, n)};
+        case GR_LINES: return {D3DPT_LINELIST, atleast(2, n / 2)};
+        case GR_LINESTRIP:
+        case GR_LINELOOP: return {D3DPT_LINESTRIP, atleast(2, n - 1)};
+        case GR_TRIANGLES:
+        case GR_QUADS: return {D3DPT_TRIANGLELIST, atleast(3, n / 3)};
+        case GR_QUADSTRIP: return {D3DPT_TRIANGLESTRIP, atleast(4, n - 2)};
+        case GR_TRIANGLESTRIP: return {D3DPT_TRIANGLESTRIP, atleast(3, n - 2)};
+        case GR_TRIANGLEFAN:
+        case GR_POLYGON: return {D3DPT_TRIANGLEFAN, atleast(3, n - 2)};
+        default: return {D3DPT_POINTLIST, 0};
     }
 }
 
@@ -207,12 +185,10 @@ DrawChoice choose(int32_t mode, uint32_t n)
 
 // ---- primitives ----
 
-void grbegin(int32_t mode)
-{
+void grbegin(int32_t mode) {
     gVertexCount = 0;
     gPrimitiveMode = mode;
-    if (mode == GR_QUADS)
-        gQuadCorner = 0;
+    if (mode == GR_QUADS) gQuadCorner = 0;
 }
 
 void grvertex3(float x, float y, float z) { emit(x, y, z); }
@@ -220,8 +196,7 @@ void grvertex3v(const float* p) { emit(p[0], p[1], p[2]); }
 void grvertex2(float x, float y) { emit(x, y, gDefaultDepth); }
 void grvertex2v(const float* p) { emit(p[0], p[1], gDefaultDepth); }
 
-void grnormal3(float x, float y, float z)
-{
+void grnormal3(float x, float y, float z) {
     gNormal[0] = x;
     gNormal[1] = y;
     gNormal[2] = z;
@@ -229,33 +204,28 @@ void grnormal3(float x, float y, float z)
 
 void grnormal3v(const float* n) { grnormal3(n[0], n[1], n[2]); }
 
-void grtexcoord2(float u, float v)
-{
+void grtexcoord2(float u, float v) {
     gTexCoord[0] = u;
     gTexCoord[1] = v;
 }
 
 void grtexcoord2v(const float* t) { grtexcoord2(t[0], t[1]); }
 
-void grcolour3(float r, float g, float b)
-{
+void grcolour3(float r, float g, float b) {
     gCurrentColour = pack(255, clampbyte(r), clampbyte(g), clampbyte(b));
 }
 
-void grcolour3v(const float* c)
-{
+void grcolour3v(const float* c) {
     gCurrentColour = pack(255, wrapbyte(c[0]), wrapbyte(c[1]), wrapbyte(c[2]));
 }
 
-void grcolour4(float r, float g, float b, float a)
-{
+void grcolour4(float r, float g, float b, float a) {
     gCurrentColour = pack(clampbyte(a), wrapbyte(r), wrapbyte(g), wrapbyte(b));
 }
 
 void grcolour4v(const float* c) { grcolour4(c[0], c[1], c[2], c[3]); }
 
-uint32_t grcolourargb(uint32_t argb)
-{
+uint32_t grcolourargb(uint32_t argb) {
     gCurrentColour = argb;
     return argb;
 }
@@ -265,29 +235,24 @@ void grsetdefaultdepth(float z) { gDefaultDepth = z; }
 void grresetdefaultdepth() { gDefaultDepth = 0.999f; }
 void grnest() {}
 
-void grend()
-{
+void grend() {
     if (gEndHook) {
         gEndHook();
         return;
     }
     if (gRenderMode == GR_SELECT) {
-        if (gVertexCount > 0)
-            grselecttest();
+        if (gVertexCount > 0) grselecttest();
         return;
     }
-    if (!gInScene || !gDevice)
-        return;
+    if (!gInScene || !gDevice) return;
     gruploadmatrices();
     gDevice->SetRenderState(D3DRS_LIGHTING, FALSE);
     uint32_t n = gVertexCount;
-    if (n == 0)
-        return;
+    if (n == 0) return;
     DrawChoice c = choose(gPrimitiveMode, n);
     gDevice->SetVertexShader(nullptr);
     gDevice->SetFVF(GR_VERTEXFVF);
-    if (c.count == 0)
-        return;
+    if (c.count == 0) return;
     gDevice->DrawPrimitiveUP(c.type, c.count, gVertices, sizeof(GrVertex));
     gDrawStats.primitives += 1;
     gDrawStats.vertices += n;
@@ -295,45 +260,38 @@ void grend()
 
 // ---- matrices ----
 
-void grmatrixmode(int32_t mode)
-{
+void grmatrixmode(int32_t mode) {
     switch (mode) {
-    case GR_PROJECTION: gCurrentStack = 2; break;
-    case GR_WORLD:
-    case GR_MODELVIEW: gCurrentStack = 0; break;
-    case GR_VIEW: gCurrentStack = 1; break;
-    default: break;
+        case GR_PROJECTION: gCurrentStack = 2; break;
+        case GR_WORLD:
+        case GR_MODELVIEW: gCurrentStack = 0; break;
+        case GR_VIEW: gCurrentStack = 1; break;
+        default: break;
     }
 }
 
 // Beyond the 16 levels the stack stays at its last slot instead of running off the array.
-void grpushmatrix()
-{
+void grpushmatrix() {
     int& top = gTop[gCurrentStack];
-    if (top + 1 >= GR_STACKDEPTH)
-        return;
+    if (top + 1 >= GR_STACKDEPTH) return;
     gStacks[gCurrentStack][top + 1] = gStacks[gCurrentStack][top];
     ++top;
 }
 
-void grpopmatrix()
-{
+void grpopmatrix() {
     int& top = gTop[gCurrentStack];
-    if (top > 0)
-        --top;
+    if (top > 0) --top;
 }
 
 void grloadidentity() { current() = identity(); }
 
-void grmultmatrix(const D3DXMATRIX* m)
-{
+void grmultmatrix(const D3DXMATRIX* m) {
     D3DXMATRIX out;
     D3DXMatrixMultiply(&out, m, &current());
     current() = out;
 }
 
-void grtranslate(float x, float y, float z)
-{
+void grtranslate(float x, float y, float z) {
     D3DXMATRIX t;
     D3DXMatrixTranslation(&t, x, y, -z);
     grmultmatrix(&t);
@@ -341,23 +299,20 @@ void grtranslate(float x, float y, float z)
 
 void grtranslatev(const float* p) { grtranslate(p[0], p[1], p[2]); }
 
-void grrotate(float degrees, float x, float y, float z)
-{
+void grrotate(float degrees, float x, float y, float z) {
     D3DXVECTOR3 axis(x, y, -z);
     D3DXMATRIX r;
     D3DXMatrixRotationAxis(&r, &axis, degrees * -0.017453292f);
     grmultmatrix(&r);
 }
 
-void grscale(float x, float y, float z)
-{
+void grscale(float x, float y, float z) {
     D3DXMATRIX s;
     D3DXMatrixScaling(&s, x, y, z);
     grmultmatrix(&s);
 }
 
-void grfrustum(double l, double r, double b, double t, double n, double f)
-{
+void grfrustum(double l, double r, double b, double t, double n, double f) {
     // 8 x near on the diagonal: the device-reset projection (-aspect..aspect, -1..1, 0.5) gives
     // 2 / aspect and 2. Unsymmetric bounds shift the centre as an off-centre frustum would.
     D3DXMATRIX m;
@@ -376,8 +331,7 @@ D3DXMATRIX* grworldmatrix() { return &gStacks[0][gTop[0]]; }
 D3DXMATRIX* grviewmatrix() { return &gStacks[1][gTop[1]]; }
 D3DXMATRIX* grprojectionmatrix() { return &gStacks[2][gTop[2]]; }
 
-D3DXMATRIX* grwvp()
-{
+D3DXMATRIX* grwvp() {
     static D3DXMATRIX wvp;
     D3DXMATRIX wv;
     D3DXMatrixMultiply(&wv, grworldmatrix(), grviewmatrix());
@@ -385,8 +339,7 @@ D3DXMATRIX* grwvp()
     return &wvp;
 }
 
-float* grtransformpoint(float* out, const float* p)
-{
+float* grtransformpoint(float* out, const float* p) {
     D3DXVECTOR3 in(p[0], p[1], p[2]);
     D3DXVECTOR4 r;
     D3DXVec3Transform(&r, &in, grworldmatrix());
@@ -396,8 +349,7 @@ float* grtransformpoint(float* out, const float* p)
     return out;
 }
 
-float* grtransformnormal(float* out, const float* v, float scale)
-{
+float* grtransformnormal(float* out, const float* v, float scale) {
     D3DXVECTOR3 in(v[0], v[1], v[2]), r;
     D3DXVec3TransformNormal(&r, &in, grworldmatrix());
     out[0] = r.x * scale;
@@ -406,98 +358,86 @@ float* grtransformnormal(float* out, const float* v, float scale)
     return out;
 }
 
-void grgetorigin(float* out)
-{
+void grgetorigin(float* out) {
     const D3DXMATRIX& w = *grworldmatrix();
     out[0] = w.m[3][0];
     out[1] = w.m[3][1];
     out[2] = w.m[3][2];
 }
 
-void grgetxaxis(float* out)
-{
+void grgetxaxis(float* out) {
     const D3DXMATRIX& w = *grworldmatrix();
     out[0] = w.m[0][0];
     out[1] = w.m[0][1];
     out[2] = w.m[0][2];
 }
 
-void gruploadmatrices()
-{
+void gruploadmatrices() {
     sendmatrices();
     updateclipplanes();
 }
 
-void grresetuploads()
-{
-    for (D3DXMATRIX& m : gUploaded)
-        std::memset(&m, 0, sizeof m);
+void grresetuploads() {
+    for (D3DXMATRIX& m : gUploaded) std::memset(&m, 0, sizeof m);
     sendmatrices();
 }
 
 // ---- states ----
 
-void grenable(int32_t cap)
-{
+void grenable(int32_t cap) {
     switch (cap) {
-    case GR_LIGHTING: setstate(D3DRS_LIGHTING, TRUE); break;
-    case GR_LIGHT0:
-    case GR_LIGHT1: {
-        DWORD i = cap == GR_LIGHT0 ? 0 : 1;
-        if (gDevice) {
-            gDevice->SetLight(i, &gLights[i]);
-            gDevice->LightEnable(i, TRUE);
+        case GR_LIGHTING: setstate(D3DRS_LIGHTING, TRUE); break;
+        case GR_LIGHT0:
+        case GR_LIGHT1: {
+            DWORD i = cap == GR_LIGHT0 ? 0 : 1;
+            if (gDevice) {
+                gDevice->SetLight(i, &gLights[i]);
+                gDevice->LightEnable(i, TRUE);
+            }
+            break;
         }
-        break;
-    }
-    case GR_DEPTHTEST: setstate(D3DRS_ZFUNC, D3DCMP_LESSEQUAL); break;
-    case GR_CULLFACE: setstate(D3DRS_CULLMODE, gCullMode); break;
-    case GR_BLEND:
-        setstate(D3DRS_ALPHABLENDENABLE, TRUE);
-        gBlending = true;
-        break;
-    case GR_FOG: setstate(D3DRS_FOGENABLE, TRUE); break;
-    case GR_ALPHATEST: setstate(D3DRS_ALPHATESTENABLE, TRUE); break;
-    default: break;  // GR_LIGHT2, GR_TEXTURE2D and unknown values change nothing
+        case GR_DEPTHTEST: setstate(D3DRS_ZFUNC, D3DCMP_LESSEQUAL); break;
+        case GR_CULLFACE: setstate(D3DRS_CULLMODE, gCullMode); break;
+        case GR_BLEND:
+            setstate(D3DRS_ALPHABLENDENABLE, TRUE);
+            gBlending = true;
+            break;
+        case GR_FOG: setstate(D3DRS_FOGENABLE, TRUE); break;
+        case GR_ALPHATEST: setstate(D3DRS_ALPHATESTENABLE, TRUE); break;
+        default: break;  // GR_LIGHT2, GR_TEXTURE2D and unknown values change nothing
     }
 }
 
-void grdisable(int32_t cap)
-{
+void grdisable(int32_t cap) {
     switch (cap) {
-    case GR_LIGHTING: setstate(D3DRS_LIGHTING, FALSE); break;
-    case GR_LIGHT0:
-        if (gDevice)
-            gDevice->LightEnable(0, FALSE);
-        break;
-    case GR_LIGHT1:
-        if (gDevice)
-            gDevice->LightEnable(1, FALSE);
-        break;
-    case GR_LIGHT2:
-        if (gDevice)
-            gDevice->LightEnable(2, FALSE);
-        break;
-    case GR_DEPTHTEST: setstate(D3DRS_ZFUNC, D3DCMP_ALWAYS); break;
-    case GR_CULLFACE: setstate(D3DRS_CULLMODE, D3DCULL_NONE); break;
-    case GR_BLEND:
-        setstate(D3DRS_ALPHABLENDENABLE, FALSE);
-        gBlending = false;
-        break;
-    case GR_FOG: setstate(D3DRS_FOGENABLE, FALSE); break;
-    case GR_TEXTURE2D:
-        if (gDevice)
-            gDevice->SetTexture(0, nullptr);
-        break;
-    case GR_ALPHATEST: setstate(D3DRS_ALPHATESTENABLE, FALSE); break;
-    default: break;
+        case GR_LIGHTING: setstate(D3DRS_LIGHTING, FALSE); break;
+        case GR_LIGHT0:
+            if (gDevice) gDevice->LightEnable(0, FALSE);
+            break;
+        case GR_LIGHT1:
+            if (gDevice) gDevice->LightEnable(1, FALSE);
+            break;
+        case GR_LIGHT2:
+            if (gDevice) gDevice->LightEnable(2, FALSE);
+            break;
+        case GR_DEPTHTEST: setstate(D3DRS_ZFUNC, D3DCMP_ALWAYS); break;
+        case GR_CULLFACE: setstate(D3DRS_CULLMODE, D3DCULL_NONE); break;
+        case GR_BLEND:
+            setstate(D3DRS_ALPHABLENDENABLE, FALSE);
+            gBlending = false;
+            break;
+        case GR_FOG: setstate(D3DRS_FOGENABLE, FALSE); break;
+        case GR_TEXTURE2D:
+            if (gDevice) gDevice->SetTexture(0, nullptr);
+            break;
+        case GR_ALPHATEST: setstate(D3DRS_ALPHATESTENABLE, FALSE); break;
+        default: break;
     }
 }
 
 bool grisblending() { return gBlending; }
 
-void grblendfunc(int32_t, int32_t destination)
-{
+void grblendfunc(int32_t, int32_t destination) {
     if (destination == GR_ONEMINUSSRCALPHA)
         setstate(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     else if (destination == GR_ONE)
@@ -505,8 +445,7 @@ void grblendfunc(int32_t, int32_t destination)
     setstate(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
 }
 
-void grfrontface(int32_t mode)
-{
+void grfrontface(int32_t mode) {
     if (mode == GR_CW)
         gCullMode = D3DCULL_CCW;
     else if (mode == GR_CCW)
@@ -516,8 +455,7 @@ void grfrontface(int32_t mode)
 
 void grdepthmask(bool write) { setstate(D3DRS_ZWRITEENABLE, write ? 1 : 0); }
 
-void grdepthfunc(int32_t func)
-{
+void grdepthfunc(int32_t func) {
     if (func == GR_LEQUAL)
         setstate(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
     else if (func == GR_ALWAYS)
@@ -526,21 +464,17 @@ void grdepthfunc(int32_t func)
         setstate(D3DRS_ZFUNC, D3DCMP_LESS);
 }
 
-void gralphafunc(int32_t, float reference)
-{
+void gralphafunc(int32_t, float reference) {
     double v = std::trunc(double(reference) * 255.0);
-    if (!std::isfinite(v) || v > 2147483647.0 || v < -2147483648.0)
-        v = 0;
+    if (!std::isfinite(v) || v > 2147483647.0 || v < -2147483648.0) v = 0;
     setstate(D3DRS_ALPHAREF, DWORD(int32_t(v)));
 }
 
 void grlinewidth(float) {}
 
-void grlight(int32_t light, int32_t parameter, const float* v)
-{
+void grlight(int32_t light, int32_t parameter, const float* v) {
     int i = light == GR_LIGHT0 ? 0 : light == GR_LIGHT1 ? 1 : light == GR_LIGHT2 ? 2 : -1;
-    if (i < 0)
-        return;
+    if (i < 0) return;
     if (parameter == GR_POSITION) {
         gLights[i].Direction.x = -v[0];
         gLights[i].Direction.y = -v[1];
@@ -553,28 +487,22 @@ void grlight(int32_t light, int32_t parameter, const float* v)
     }
 }
 
-void grbindtexture(int32_t, int32_t id)
-{
-    if (!gInScene)
-        return;
-    if (Texturehandler* th = Texturehandler::get())
-        th->bind(id, 0);
+void grbindtexture(int32_t, int32_t id) {
+    if (!gInScene) return;
+    if (Texturehandler* th = Texturehandler::get()) th->bind(id, 0);
 }
 
 // ---- viewport, clearing, set-up ----
 
-void grviewport(int32_t x, int32_t y, int32_t width, int32_t height)
-{
+void grviewport(int32_t x, int32_t y, int32_t width, int32_t height) {
     int32_t r[4] = {x, y, x + width, y + height};
-    if (std::memcmp(r, gViewport, sizeof r) == 0)
-        return;
+    if (std::memcmp(r, gViewport, sizeof r) == 0) return;
     std::memcpy(gViewport, r, sizeof r);
     // The device's projection was fitted to the old rectangle: send it again at the next upload.
     std::memset(&gUploaded[2], 0, sizeof gUploaded[2]);
 }
 
-int32_t* grgetviewport(int32_t selector, int32_t* out)
-{
+int32_t* grgetviewport(int32_t selector, int32_t* out) {
     if (selector == 1) {
         out[0] = gViewport[0];
         out[1] = gViewport[1];
@@ -584,18 +512,15 @@ int32_t* grgetviewport(int32_t selector, int32_t* out)
     return out;
 }
 
-void grclearcolour(float r, float g, float b, float a)
-{
+void grclearcolour(float r, float g, float b, float a) {
     gClearColour = pack(wrapbyte(a), wrapbyte(r), wrapbyte(g), wrapbyte(b));
 }
 
 namespace {
 
-bool depthhasstencil()
-{
+bool depthhasstencil() {
     IDirect3DSurface9* depth = nullptr;
-    if (FAILED(gDevice->GetDepthStencilSurface(&depth)) || !depth)
-        return false;
+    if (FAILED(gDevice->GetDepthStencilSurface(&depth)) || !depth) return false;
     D3DSURFACE_DESC d{};
     const bool ok = SUCCEEDED(depth->GetDesc(&d));
     depth->Release();
@@ -603,21 +528,16 @@ bool depthhasstencil()
                   d.Format == D3DFMT_D24FS8);
 }
 
-} // namespace
+}  // namespace
 
-void grclear(int32_t mask)
-{
+void grclear(int32_t mask) {
     DWORD flags = 0;
-    if (mask & GR_COLOURBIT)
-        flags |= D3DCLEAR_TARGET;
-    if (mask & GR_DEPTHBIT)
-        flags |= D3DCLEAR_ZBUFFER;
-    if (!flags || !gDevice)
-        return;
+    if (mask & GR_COLOURBIT) flags |= D3DCLEAR_TARGET;
+    if (mask & GR_DEPTHBIT) flags |= D3DCLEAR_ZBUFFER;
+    if (!flags || !gDevice) return;
     // The stencil is reset to 0 with the depth; Direct3D refuses the whole clear when the
     // depth buffer has no stencil to clear.
-    if ((flags & D3DCLEAR_ZBUFFER) && depthhasstencil())
-        flags |= D3DCLEAR_STENCIL;
+    if ((flags & D3DCLEAR_ZBUFFER) && depthhasstencil()) flags |= D3DCLEAR_STENCIL;
     D3DRECT r;
     r.x1 = gViewport[0];
     r.y1 = gViewport[1];
@@ -626,11 +546,9 @@ void grclear(int32_t mask)
     gDevice->Clear(1, &r, flags, gClearColour, 1.0f, 0);
 }
 
-void grinit()
-{
+void grinit() {
     // A new device holds none of what the layer sent the last one.
-    for (D3DXMATRIX& m : gUploaded)
-        std::memset(&m, 0, sizeof m);
+    for (D3DXMATRIX& m : gUploaded) std::memset(&m, 0, sizeof m);
     gClipMask = -1;
     for (D3DLIGHT9& l : gLights) {
         std::memset(&l, 0, sizeof l);
@@ -650,38 +568,30 @@ void grinit()
     }
 }
 
-uint8_t signedtobyte(float c)
-{
+uint8_t signedtobyte(float c) {
     float v = std::trunc((c + 1.0f) * 0.5f * 255.0f);
-    if (!(v > 0.0f))
-        return 0;
-    if (v > 255.0f)
-        return 255;
+    if (!(v > 0.0f)) return 0;
+    if (v > 255.0f) return 255;
     return uint8_t(v);
 }
 
 // ---- frame bracket and counts ----
 
-void grnewframe()
-{
+void grnewframe() {
     gVertexCount = 0;
     gQuadCorner = 0;
 }
 
-void grendframe()
-{
+void grendframe() {
     gVertexCount = 0;
     gQuadCorner = 0;
 }
 
 void resetdrawstats() { gDrawStats = GrDrawStats(); }
 
-void updatedrawstats()
-{
-    if (gDrawStats.primitives > gDrawStatsPeak.primitives)
-        gDrawStatsPeak.primitives = gDrawStats.primitives;
-    if (gDrawStats.vertices > gDrawStatsPeak.vertices)
-        gDrawStatsPeak.vertices = gDrawStats.vertices;
+void updatedrawstats() {
+    if (gDrawStats.primitives > gDrawStatsPeak.primitives) gDrawStatsPeak.primitives = gDrawStats.primitives;
+    if (gDrawStats.vertices > gDrawStatsPeak.vertices) gDrawStatsPeak.vertices = gDrawStats.vertices;
     if (gDrawStats.texturebinds > gDrawStatsPeak.texturebinds)
         gDrawStatsPeak.texturebinds = gDrawStats.texturebinds;
 }

@@ -314,7 +314,7 @@ int eraseobjectrange(int first, int count) {
 namespace {
 
 class RenderModelLoader : public ModelLoader {
-public:
+  public:
     void setmodeltechnique(const char* technique) override { ::setmodeltechnique(technique); }
     Model* loadmodel(const char* mesh, const char* second) override { return ::loadmodel(mesh, second); }
     Model* loadmodelretextured(const char* mesh, const char* texturesource) override {

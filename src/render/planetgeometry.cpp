@@ -167,4 +167,3 @@ void drawlightpoints() {
     grend();
     gEndHook = drawlightpoints;
 }
-

@@ -19,13 +19,29 @@ const char* const gCloudFiles[5] = {"Clouds/Cloud1.BMP", "Clouds/Cloud2.BMP", "C
                                     "Clouds/Cloud4.BMP", "Clouds/Cloud5.BMP"};
 const char* const gLogoImage = "GUI/brockwane.bmp";
 const char* const gTitleImageFiles[3] = {"GUI/brockwane.bmp", "GUI/titleimage2.bmp", "Heads/QuennaUEO.BMP"};
-const char* const gStandardTextureFiles[TEX_STANDARDCOUNT] = {
-    "Fonts/Normal.bmp",     "GUI/frame.bmp",          "GUI/frame_light.bmp",   "asteroid.bmp",
-    "GUI/flags.bmp",        "GUI/spaceicons.bmp",     "GUI/designicons.bmp",   "GUI/buttonup.bmp",
-    "GUI/buttonover.bmp",   "GUI/buttondown.bmp",     "GUI/buttondown2.bmp",   "GUI/titlesplash.bmp",
-    "GUI/titleimage.bmp",   "GUI/buildingimages.bmp", "GUI/researchicons.bmp", "Clouds/Cloud1.bmp",
-    "Stars.BMP",            "Star.BMP",               "Atmos.BMP",             "Planet.BMP",
-    "light.BMP",            "Clouds.BMP",             "Halo.BMP"};
+const char* const gStandardTextureFiles[TEX_STANDARDCOUNT] = {"Fonts/Normal.bmp",
+                                                              "GUI/frame.bmp",
+                                                              "GUI/frame_light.bmp",
+                                                              "asteroid.bmp",
+                                                              "GUI/flags.bmp",
+                                                              "GUI/spaceicons.bmp",
+                                                              "GUI/designicons.bmp",
+                                                              "GUI/buttonup.bmp",
+                                                              "GUI/buttonover.bmp",
+                                                              "GUI/buttondown.bmp",
+                                                              "GUI/buttondown2.bmp",
+                                                              "GUI/titlesplash.bmp",
+                                                              "GUI/titleimage.bmp",
+                                                              "GUI/buildingimages.bmp",
+                                                              "GUI/researchicons.bmp",
+                                                              "Clouds/Cloud1.bmp",
+                                                              "Stars.BMP",
+                                                              "Star.BMP",
+                                                              "Atmos.BMP",
+                                                              "Planet.BMP",
+                                                              "light.BMP",
+                                                              "Clouds.BMP",
+                                                              "Halo.BMP"};
 
 namespace {
 
@@ -40,8 +56,7 @@ struct Pixels {
     bool ok() const { return !bytes.empty(); }
 };
 
-Pixels readimage(const char* name)
-{
+Pixels readimage(const char* name) {
     Pixels p;
     Bitmap bmp(name);
     if (!bmp.pixels || bmp.width <= 0 || bmp.height <= 0 || bmp.width > kMaxSide || bmp.height > kMaxSide)
@@ -58,14 +73,12 @@ Pixels readimage(const char* name)
 float unitbyte(uint8_t b) { return 2.0f * float(b) / 255.0f - 1.0f; }
 
 // The converted sky ball goes to the user folder, never the current one.
-void saveskyball(IDirect3DTexture9* texture)
-{
+void saveskyball(IDirect3DTexture9* texture) {
     std::string path = userpath("auto/SkyBall.BMP");
     savetexturebmp(path.c_str(), texture, false);
 }
 
-void reduce(uint8_t* texels, int32_t pw, int32_t ph, int32_t nw, int32_t nh)
-{
+void reduce(uint8_t* texels, int32_t pw, int32_t ph, int32_t nw, int32_t nh) {
     for (int32_t y = 0; y < nh; ++y)
         for (int32_t x = 0; x < nw; ++x) {
             int32_t x0 = std::min(2 * x, pw - 1), x1 = std::min(2 * x + 1, pw - 1);
@@ -76,30 +89,25 @@ void reduce(uint8_t* texels, int32_t pw, int32_t ph, int32_t nw, int32_t nh)
             const uint8_t* d = texels + (size_t(y1) * pw + x1) * 4;
             uint8_t* o = texels + (size_t(y) * nw + x) * 4;
             uint8_t v[4];
-            for (int k = 0; k < 4; ++k)
-                v[k] = uint8_t((a[k] + b[k] + c[k] + d[k]) >> 2);
+            for (int k = 0; k < 4; ++k) v[k] = uint8_t((a[k] + b[k] + c[k] + d[k]) >> 2);
             std::memcpy(o, v, 4);
         }
 }
 
 // Every level gets the buffer reduced 2 x 2 from the level above; a level whose locked pitch
 // is not the packed row length is left as the device made it.
-void fillmipsof(IDirect3DTexture9* texture, uint8_t* texels, int32_t w, int32_t h)
-{
-    if (!texture || !texels || w <= 0 || h <= 0)
-        return;
+void fillmipsof(IDirect3DTexture9* texture, uint8_t* texels, int32_t w, int32_t h) {
+    if (!texture || !texels || w <= 0 || h <= 0) return;
     DWORD levels = texture->GetLevelCount();
     int32_t lw = w, lh = h;
     for (DWORD level = 0; level < levels; ++level) {
         D3DLOCKED_RECT lr;
         if (SUCCEEDED(texture->LockRect(level, &lr, nullptr, 0))) {
-            if (lr.Pitch == lw * 4 && lr.pBits)
-                std::memcpy(lr.pBits, texels, size_t(lw) * size_t(lh) * 4);
+            if (lr.Pitch == lw * 4 && lr.pBits) std::memcpy(lr.pBits, texels, size_t(lw) * size_t(lh) * 4);
             texture->UnlockRect(level);
         }
         int32_t nw = std::max(1, lw >> 1), nh = std::max(1, lh >> 1);
-        if (level + 1 < levels)
-            reduce(texels, lw, lh, nw, nh);
+        if (level + 1 < levels) reduce(texels, lw, lh, nw, nh);
         lw = nw;
         lh = nh;
     }
@@ -107,15 +115,14 @@ void fillmipsof(IDirect3DTexture9* texture, uint8_t* texels, int32_t w, int32_t 
 
 enum class Kind { Ordinary, Height, Normal, SkyBall };
 
-Kind classify(const std::string& name)
-{
+Kind classify(const std::string& name) {
     size_t n = name.size();
     if (n >= 6 && name[n - 6] == '_') {
         switch (name[n - 5]) {
-        case 'C': return Kind::SkyBall;
-        case 'H': return Kind::Height;
-        case 'N': return Kind::Normal;
-        default: break;
+            case 'C': return Kind::SkyBall;
+            case 'H': return Kind::Height;
+            case 'N': return Kind::Normal;
+            default: break;
         }
     }
     return Kind::Ordinary;
@@ -125,9 +132,8 @@ Kind classify(const std::string& name)
 
 // ---- texel rules ----
 
-void buildordinarytexels(uint8_t* out, const uint8_t* base, const uint8_t* r, const uint8_t* g, const uint8_t* b,
-                         const uint8_t* a, int32_t w, int32_t h)
-{
+void buildordinarytexels(uint8_t* out, const uint8_t* base, const uint8_t* r, const uint8_t* g,
+                         const uint8_t* b, const uint8_t* a, int32_t w, int32_t h) {
     size_t n = size_t(w) * size_t(h);
     for (size_t i = 0; i < n; ++i) {
         uint8_t* t = out + i * 4;
@@ -144,11 +150,9 @@ void buildordinarytexels(uint8_t* out, const uint8_t* base, const uint8_t* r, co
     }
 }
 
-void buildheighttexels(uint8_t* out, const uint8_t* base, const uint8_t* a, int32_t w, int32_t h)
-{
+void buildheighttexels(uint8_t* out, const uint8_t* base, const uint8_t* a, int32_t w, int32_t h) {
     size_t n = size_t(w) * size_t(h);
-    for (size_t i = 0; i < n; ++i)
-        out[i * 4 + 3] = base[i * 3];
+    for (size_t i = 0; i < n; ++i) out[i * 4 + 3] = base[i * 3];
     float s = float(w) * 0.0625f;
     for (size_t i = 0; i < n; ++i) {
         float ht = out[i * 4 + 3];
@@ -157,19 +161,16 @@ void buildheighttexels(uint8_t* out, const uint8_t* base, const uint8_t* a, int3
         float v[3] = {-s * dx, -s * dy, s * s};
         float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
         if (len != 0.0f)
-            for (float& c : v)
-                c /= len;
+            for (float& c : v) c /= len;
         out[i * 4 + 0] = signedtobyte(v[2]);
         out[i * 4 + 1] = signedtobyte(v[1]);
         out[i * 4 + 2] = signedtobyte(v[0]);
     }
     if (a)
-        for (size_t i = 0; i < n; ++i)
-            out[i * 4 + 3] = a[i * 3];
+        for (size_t i = 0; i < n; ++i) out[i * 4 + 3] = a[i * 3];
 }
 
-void buildnormaltexels(uint8_t* out, const uint8_t* base, const uint8_t* a, int32_t w, int32_t h)
-{
+void buildnormaltexels(uint8_t* out, const uint8_t* base, const uint8_t* a, int32_t w, int32_t h) {
     size_t n = size_t(w) * size_t(h);
     for (size_t i = 0; i < n; ++i) {
         float x = unitbyte(base[i * 3]), y = unitbyte(base[i * 3 + 1]);
@@ -191,8 +192,7 @@ void buildnormaltexels(uint8_t* out, const uint8_t* base, const uint8_t* a, int3
     }
 }
 
-void buildskyballtexels(uint8_t* out, const uint8_t* base, int32_t w, int32_t h)
-{
+void buildskyballtexels(uint8_t* out, const uint8_t* base, int32_t w, int32_t h) {
     size_t n = size_t(w) * size_t(h);
     std::vector<uint8_t> work(n * 4);
     for (size_t i = 0; i < n; ++i) {
@@ -215,10 +215,10 @@ void buildskyballtexels(uint8_t* out, const uint8_t* base, int32_t w, int32_t h)
                     double az = std::atan2(vx, 0.5);
                     double el = std::atan2(vy, std::sqrt(vx * vx + 0.25));
                     int32_t sx = clamp(int32_t((az + pi / 4) * (2 / pi) * hd));
-                    int32_t sy = clamp(int32_t(hd * ((std::sin(el) * std::sqrt(2.0) + 1) * 0.5) - 0.19140625 * hd));
+                    int32_t sy =
+                        clamp(int32_t(hd * ((std::sin(el) * std::sqrt(2.0) + 1) * 0.5) - 0.19140625 * hd));
                     int32_t col = f * h + sx;
-                    if (col >= w)
-                        col = w - 1;
+                    if (col >= w) col = w - 1;
                     const uint8_t* s = &work[(size_t(sy) * size_t(w) + size_t(col)) * 4];
                     sum[0] += s[0];
                     sum[1] += s[1];
@@ -234,25 +234,18 @@ void buildskyballtexels(uint8_t* out, const uint8_t* base, int32_t w, int32_t h)
 
 // ---- entries ----
 
-TextureEntry::~TextureEntry()
-{
-    if (texture)
-        texture->Release();
+TextureEntry::~TextureEntry() {
+    if (texture) texture->Release();
 }
 
-void TextureEntry::fillmips(TextureEntry* entry, uint8_t* texels)
-{
-    if (entry)
-        fillmipsof(entry->texture, texels, entry->size.width, entry->size.height);
+void TextureEntry::fillmips(TextureEntry* entry, uint8_t* texels) {
+    if (entry) fillmipsof(entry->texture, texels, entry->size.width, entry->size.height);
 }
 
-void filltexturemips(IDirect3DTexture9* texture, uint8_t* texels)
-{
-    if (!texture)
-        return;
+void filltexturemips(IDirect3DTexture9* texture, uint8_t* texels) {
+    if (!texture) return;
     D3DSURFACE_DESC desc;
-    if (FAILED(texture->GetLevelDesc(0, &desc)))
-        return;
+    if (FAILED(texture->GetLevelDesc(0, &desc))) return;
     fillmipsof(texture, texels, int32_t(desc.Width), int32_t(desc.Height));
 }
 
@@ -260,29 +253,23 @@ void filltexturemips(IDirect3DTexture9* texture, uint8_t* texels)
 
 Texturehandler::Texturehandler() { gTexturehandler = this; }
 
-Texturehandler::~Texturehandler()
-{
+Texturehandler::~Texturehandler() {
     clear();
-    if (gTexturehandler == this)
-        gTexturehandler = nullptr;
+    if (gTexturehandler == this) gTexturehandler = nullptr;
 }
 
 Texturehandler* Texturehandler::get() { return gTexturehandler; }
 
-TextureEntry* Texturehandler::entry(int32_t id)
-{
-    if (id < 0 || size_t(id) >= mEntries.size())
-        return nullptr;
+TextureEntry* Texturehandler::entry(int32_t id) {
+    if (id < 0 || size_t(id) >= mEntries.size()) return nullptr;
     return mEntries[size_t(id)];
 }
 
-int32_t Texturehandler::load(const char* file, bool reload)
-{
+int32_t Texturehandler::load(const char* file, bool reload) {
     for (size_t i = 0; i < mEntries.size(); ++i)
         if (mEntries[i]->name == file) {
             if (reload) {
-                if (mEntries[i]->texture)
-                    mEntries[i]->texture->Release();
+                if (mEntries[i]->texture) mEntries[i]->texture->Release();
                 mEntries[i]->texture = nullptr;
                 build(mEntries[i], file);
             }
@@ -294,19 +281,15 @@ int32_t Texturehandler::load(const char* file, bool reload)
     return int32_t(mEntries.size() - 1);
 }
 
-void Texturehandler::reload(int32_t id, const char* file)
-{
+void Texturehandler::reload(int32_t id, const char* file) {
     TextureEntry* e = entry(id);
-    if (!e)
-        return;
-    if (e->texture)
-        e->texture->Release();
+    if (!e) return;
+    if (e->texture) e->texture->Release();
     e->texture = nullptr;
     build(e, file);
 }
 
-void Texturehandler::build(TextureEntry* e, const char* file)
-{
+void Texturehandler::build(TextureEntry* e, const char* file) {
     // Copy first: the caller may hand us the entry's own name.
     std::string name = file;
     e->name = name;
@@ -320,52 +303,46 @@ void Texturehandler::build(TextureEntry* e, const char* file)
     Pixels channels[4];
     const char letters[4] = {'R', 'G', 'B', 'A'};
     if (name.size() >= 4)
-        for (int c = 0; c < 4; ++c)
-            channels[c] = readimage(channelimagename(name.c_str(), letters[c]));
-    if (!base.ok())
-        return;
+        for (int c = 0; c < 4; ++c) channels[c] = readimage(channelimagename(name.c_str(), letters[c]));
+    if (!base.ok()) return;
     int32_t w = base.width, h = base.height;
     const uint8_t* usable[4];
     for (int c = 0; c < 4; ++c)
-        usable[c] = channels[c].ok() && channels[c].width == w && channels[c].height == h ? channels[c].bytes.data()
-                                                                                        : nullptr;
+        usable[c] = channels[c].ok() && channels[c].width == w && channels[c].height == h
+                        ? channels[c].bytes.data()
+                        : nullptr;
     std::vector<uint8_t> texels(size_t(w) * size_t(h) * 4);
     Kind kind = classify(name);
     switch (kind) {
-    case Kind::Ordinary:
-        buildordinarytexels(texels.data(), base.bytes.data(), usable[0], usable[1], usable[2], usable[3], w, h);
-        break;
-    case Kind::Height: buildheighttexels(texels.data(), base.bytes.data(), usable[3], w, h); break;
-    case Kind::Normal: buildnormaltexels(texels.data(), base.bytes.data(), usable[3], w, h); break;
-    case Kind::SkyBall:
-        if (w % h != 0)
-            return;  // not a strip of square faces: refused, the entry stays textureless
-        buildskyballtexels(texels.data(), base.bytes.data(), w, h);
-        break;
+        case Kind::Ordinary:
+            buildordinarytexels(texels.data(), base.bytes.data(), usable[0], usable[1], usable[2], usable[3],
+                                w, h);
+            break;
+        case Kind::Height: buildheighttexels(texels.data(), base.bytes.data(), usable[3], w, h); break;
+        case Kind::Normal: buildnormaltexels(texels.data(), base.bytes.data(), usable[3], w, h); break;
+        case Kind::SkyBall:
+            if (w % h != 0) return;  // not a strip of square faces: refused, the entry stays textureless
+            buildskyballtexels(texels.data(), base.bytes.data(), w, h);
+            break;
     }
-    if (!gDevice)
-        return;
+    if (!gDevice) return;
     IDirect3DTexture9* tex = nullptr;
-    HRESULT hr = gDevice->CreateTexture(UINT(w), UINT(h), 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr);
-    if (FAILED(hr) || !tex)
-        return;  // no texture: drawing with this id goes on untextured
+    HRESULT hr =
+        gDevice->CreateTexture(UINT(w), UINT(h), 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr);
+    if (FAILED(hr) || !tex) return;  // no texture: drawing with this id goes on untextured
     e->texture = tex;
     TextureEntry::fillmips(e, texels.data());
-    if (kind == Kind::SkyBall)
-        saveskyball(tex);
+    if (kind == Kind::SkyBall) saveskyball(tex);
 }
 
-void Texturehandler::bind(int32_t id, uint32_t stage)
-{
-    if (!gDevice)
-        return;
+void Texturehandler::bind(int32_t id, uint32_t stage) {
+    if (!gDevice) return;
     TextureEntry* e = entry(id);
     gDevice->SetTexture(stage, e ? e->texture : nullptr);
     grcountbind();
 }
 
-TextureSize* Texturehandler::getsize(int32_t id)
-{
+TextureSize* Texturehandler::getsize(int32_t id) {
     static TextureSize none;
     TextureEntry* e = entry(id);
     if (!e) {
@@ -375,46 +352,37 @@ TextureSize* Texturehandler::getsize(int32_t id)
     return &e->size;
 }
 
-IDirect3DTexture9* Texturehandler::gettexture(int32_t id)
-{
+IDirect3DTexture9* Texturehandler::gettexture(int32_t id) {
     TextureEntry* e = entry(id);
     return e ? e->texture : nullptr;
 }
 
-const char* Texturehandler::getname(int32_t id)
-{
+const char* Texturehandler::getname(int32_t id) {
     TextureEntry* e = entry(id);
     return e ? e->name.c_str() : "";
 }
 
-void Texturehandler::clear()
-{
-    for (TextureEntry* e : mEntries)
-        delete e;
+void Texturehandler::clear() {
+    for (TextureEntry* e : mEntries) delete e;
     mEntries.clear();
     mEntries.shrink_to_fit();
 }
 
-void Texturehandler::loadtextures()
-{
+void Texturehandler::loadtextures() {
     for (int32_t slot = 0; slot < TEX_STANDARDCOUNT; ++slot)
         gTextureIds[slot] = load(gStandardTextureFiles[slot], false);
 }
 
-int32_t Texturehandler::gettextureid(int32_t slot)
-{
-    if (slot < 0 || slot >= TEX_SLOTCOUNT)
-        return -1;
+int32_t Texturehandler::gettextureid(int32_t slot) {
+    if (slot < 0 || slot >= TEX_SLOTCOUNT) return -1;
     return gTextureIds[slot];
 }
 
 // ---- title images, clouds and the picture cache ----
 
-void loadtitletextures()
-{
+void loadtitletextures() {
     Texturehandler* th = Texturehandler::get();
-    if (!th)
-        return;
+    if (!th) return;
     for (int i = 0; i < 3; ++i) {
         int32_t id = th->load(gTitleImageFiles[i], false);
         gTextureIds[TEX_STANDARDCOUNT + i] = id;
@@ -422,8 +390,7 @@ void loadtitletextures()
     }
 }
 
-int32_t setcloudtexture(int32_t choice)
-{
+int32_t setcloudtexture(int32_t choice) {
     Texturehandler* th = Texturehandler::get();
     if (th && choice >= 0 && choice < 5 && choice != gCloudChoice) {
         gCloudChoice = choice;
@@ -432,14 +399,13 @@ int32_t setcloudtexture(int32_t choice)
     return gTextureIds[TEX_CLOUD];
 }
 
-int32_t loadpicture(const char* file)
-{
+int32_t loadpicture(const char* file) {
     Texturehandler* th = Texturehandler::get();
-    if (!th)
-        return -1;
+    if (!th) return -1;
     int p = -1;
     for (int i = 0; i < 3 && p < 0; ++i)
-        if (gPictureCache[i] >= 0 && gPictureCache[i] < th->count() && std::strcmp(th->getname(gPictureCache[i]), file) == 0)
+        if (gPictureCache[i] >= 0 && gPictureCache[i] < th->count() &&
+            std::strcmp(th->getname(gPictureCache[i]), file) == 0)
             p = i;
     if (p < 0) {
         p = 0;
@@ -449,8 +415,7 @@ int32_t loadpicture(const char* file)
             th->reload(gPictureCache[0], file);
     }
     int32_t id = gPictureCache[p];
-    for (int i = p; i < 2; ++i)
-        gPictureCache[i] = gPictureCache[i + 1];
+    for (int i = p; i < 2; ++i) gPictureCache[i] = gPictureCache[i + 1];
     gPictureCache[2] = id;
     return id;
 }

@@ -53,7 +53,7 @@ struct TextureEntry {
 };
 
 class Texturehandler {
-public:
+  public:
     Texturehandler();
     ~Texturehandler();
     Texturehandler(const Texturehandler&) = delete;
@@ -74,7 +74,7 @@ public:
     int32_t gettextureid(int32_t slot);
     int32_t count() const { return int32_t(mEntries.size()); }
 
-private:
+  private:
     TextureEntry* entry(int32_t id);
     std::vector<TextureEntry*> mEntries;
 };
@@ -96,8 +96,8 @@ void filltexturemips(IDirect3DTexture9* texture, uint8_t* texels);
 // The texel rules, exposed for the planet texture builder and the tests. Each turns w x h
 // pixels (blue, green, red, rows bottom first) into w x h texels (blue, green, red, alpha).
 // A channel pointer is null when that image is absent or of another size.
-void buildordinarytexels(uint8_t* out, const uint8_t* base, const uint8_t* r, const uint8_t* g, const uint8_t* b,
-                         const uint8_t* a, int32_t w, int32_t h);
+void buildordinarytexels(uint8_t* out, const uint8_t* base, const uint8_t* r, const uint8_t* g,
+                         const uint8_t* b, const uint8_t* a, int32_t w, int32_t h);
 void buildheighttexels(uint8_t* out, const uint8_t* base, const uint8_t* a, int32_t w, int32_t h);
 void buildnormaltexels(uint8_t* out, const uint8_t* base, const uint8_t* a, int32_t w, int32_t h);
 void buildskyballtexels(uint8_t* out, const uint8_t* base, int32_t w, int32_t h);

@@ -24,7 +24,7 @@ struct WaveSource {
 
 // One sound's secondary buffers; a play takes a buffer that is not playing.
 class SoundEffect {
-public:
+  public:
     SoundEffect(IDirectSoundBuffer** buffers, DWORD buffersize, DWORD count, WaveSource* source, DWORD flags);
     virtual ~SoundEffect();
     SoundEffect(const SoundEffect&) = delete;
@@ -43,12 +43,12 @@ public:
     WaveSource* source;
     DWORD count;
     DWORD flags;
-    HRESULT fillresult = E_FAIL; // of the constructor's fill of the first buffer
+    HRESULT fillresult = E_FAIL;  // of the constructor's fill of the first buffer
 };
 
 // The DirectSound device of the effects.
 class SoundDevice {
-public:
+  public:
     SoundDevice() = default;
     ~SoundDevice() { release(); }
     SoundDevice(const SoundDevice&) = delete;
@@ -74,7 +74,7 @@ struct WavLayout {
 bool parsewav(const uint8_t* file, size_t length, WavLayout& out);
 
 class Audio {
-public:
+  public:
     Audio();
     ~Audio();
     Audio(const Audio&) = delete;
@@ -88,10 +88,10 @@ public:
     // Starts music track 1..8 unless it is already playing; anything else stops the music.
     void playmusic(int track);
 
-    int32_t currenttrack = 0; // 0: none
+    int32_t currenttrack = 0;  // 0: none
 };
 
-constexpr int SOUND_COUNT = 23; // ids 0..22; 0 and 22 have no sound
+constexpr int SOUND_COUNT = 23;  // ids 0..22; 0 and 22 have no sound
 constexpr uint32_t SOUNDFLAG_EFFECTS = 1;
 constexpr uint32_t SOUNDFLAG_MUSIC = 2;
 

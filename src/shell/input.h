@@ -23,13 +23,14 @@ extern uint8_t gInputSeen;
 extern uint32_t gMouseButtons;  // 1 left, 2 middle, 4 right held
 extern int32_t gMouseX;         // client pixels of the last move
 extern int32_t gMouseY;
-extern WPARAM gMouseWParam;     // wParam of the last button message
-extern int32_t gWheelAccum;     // wheel delta not yet turned into steps
+extern WPARAM gMouseWParam;  // wParam of the last button message
+extern int32_t gWheelAccum;  // wheel delta not yet turned into steps
 
 // Game key codes.
 constexpr uint32_t GAMEKEY_ESC = 7, GAMEKEY_RIGHT = 8, GAMEKEY_LEFT = 9, GAMEKEY_UP = 10, GAMEKEY_DOWN = 11,
-                   GAMEKEY_ENTER = 12, GAMEKEY_BACKSPACE = 13, GAMEKEY_TAB = 14, GAMEKEY_A = 15, GAMEKEY_0 = 41,
-                   GAMEKEY_INSERT = 52, GAMEKEY_SPACE = 53, GAMEKEY_F1 = 54, GAMEKEY_RCTRL = 66, GAMEKEY_LCTRL = 67;
+                   GAMEKEY_ENTER = 12, GAMEKEY_BACKSPACE = 13, GAMEKEY_TAB = 14, GAMEKEY_A = 15,
+                   GAMEKEY_0 = 41, GAMEKEY_INSERT = 52, GAMEKEY_SPACE = 53, GAMEKEY_F1 = 54,
+                   GAMEKEY_RCTRL = 66, GAMEKEY_LCTRL = 67;
 
 uint32_t translatekey(WPARAM vk);
 void noteinputforsplash(UINT msg);
@@ -43,22 +44,22 @@ void selectowncolony(int step);
 // What input calls of the game, the camera and the interface. Those input.cpp marks as doing
 // nothing have no operation behind them.
 namespace inputgame {
-void updateifrunning();                  // the program entry's updateifrunning
-void gamekeydown(uint32_t key);          // Game::onkeydown
-void camerakeydown(uint32_t key);        // Camera::keydown
-void camerakeyup(uint32_t key);          // Camera::keyup
-void hotkeyrecall(uint32_t key);         // HotkeyTable::recall
-void toggleshipdisplay();                // the 3D view's ship-display flag (GuiManager::shipdisplay)
-void setspeed(int speed);                // setgamespeed
-bool menuopen();                         // GuiManager: a menu screen is open
-bool modalopen();                        // GuiManager: a modal panel is open
-bool battleview();                       // GuiManager: the battle view is shown
-int viewlevel();                         // Game view level 0..5
-void setviewlevel(int level);            // Game view level
-void addbattlezoom(int step);            // the game update's battle zoom factor, at least 0
-void addwheel(int step);                 // GuiManager wheel counter
-bool openmanualfromtooltip();            // tooltip help link: PlayGuide::selectchapter, GuiManager::setmenu(MENU_MANUAL, -1)
-void gotonextbuilding(int type);         // gotonextbuilding
-int lastbuildingtype();                  // the building type gotonextbuilding was last given
-void selectplanet(Planet* planet);       // Game::selectplanet
-} // namespace inputgame
+void updateifrunning();            // the program entry's updateifrunning
+void gamekeydown(uint32_t key);    // Game::onkeydown
+void camerakeydown(uint32_t key);  // Camera::keydown
+void camerakeyup(uint32_t key);    // Camera::keyup
+void hotkeyrecall(uint32_t key);   // HotkeyTable::recall
+void toggleshipdisplay();          // the 3D view's ship-display flag (GuiManager::shipdisplay)
+void setspeed(int speed);          // setgamespeed
+bool menuopen();                   // GuiManager: a menu screen is open
+bool modalopen();                  // GuiManager: a modal panel is open
+bool battleview();                 // GuiManager: the battle view is shown
+int viewlevel();                   // Game view level 0..5
+void setviewlevel(int level);      // Game view level
+void addbattlezoom(int step);      // the game update's battle zoom factor, at least 0
+void addwheel(int step);           // GuiManager wheel counter
+bool openmanualfromtooltip();  // tooltip help link: PlayGuide::selectchapter, GuiManager::setmenu(MENU_MANUAL, -1)
+void gotonextbuilding(int type);    // gotonextbuilding
+int lastbuildingtype();             // the building type gotonextbuilding was last given
+void selectplanet(Planet* planet);  // Game::selectplanet
+}  // namespace inputgame

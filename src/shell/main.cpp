@@ -4,8 +4,7 @@
 #include "shell/framework/app.h"
 #include "shell/program.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     win32setcommandline(argc, argv);
     int exitcode = wWinMain(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), 0);
     // The framework shuts down once the entry has returned, but before static objects of the

@@ -18,7 +18,7 @@ constexpr int MUSIC_TRACK_COUNT = 8;
 const char* musictrackfile(int track);
 
 class MusicStream {
-public:
+  public:
     MusicStream() = default;
     ~MusicStream();
     MusicStream(const MusicStream&) = delete;
@@ -57,7 +57,7 @@ public:
     long rate = 0;
     int channels = 0;
 
-private:
+  private:
     // Decodes into dest until it is full or the track ends (or fails); returns the bytes written.
     uint32_t decode(uint8_t* dest, uint32_t bytes);
     // Decodes into the buffer at `offset`; when the track ends there, fills the rest with

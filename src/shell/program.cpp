@@ -50,35 +50,28 @@ namespace {
 
 // The first start-up step has made the renderer and loaded the standard textures and the
 // font texture; a device created again afterwards must have them again.
-bool pastfirststep()
-{
-    return gLoadStage >= 2;
-}
+bool pastfirststep() { return gLoadStage >= 2; }
 
 // The mouse reads the cursor the input translator keeps from the window's mouse messages.
 class InputMouseSource : public MouseSource {
-public:
+  public:
     uint32_t getmousestate(int32_t* x, int32_t* y) override { return ::getmousestate(x, y); }
 };
 InputMouseSource gInputMouseSource;
 
-void createmouse()
-{
+void createmouse() {
     setmousesource(&gInputMouseSource);
     delete gMouse;
     gMouse = new Mouse;
 }
 
-void updatemouse()
-{
-    if (!gMouse)
-        return;
+void updatemouse() {
+    if (!gMouse) return;
     gMouse->read();
     gMouse->update();
 }
 
-void deletemouse()
-{
+void deletemouse() {
     delete gMouse;
     gMouse = nullptr;
 }
@@ -89,10 +82,7 @@ void deletemouse()
 // module's instance, no previous instance, the process command line and show command 0.
 // The options dialog's controls are drawn by our own dialog resources, so nothing can fail
 // yet; the class library's initialisation replaces this.
-bool initclasslibrary(HINSTANCE, LPWSTR)
-{
-    return true;
-}
+bool initclasslibrary(HINSTANCE, LPWSTR) { return true; }
 
 void initdesigns() { Design::initalise(); }
 void shutdowndesigns() { Design::shutdown(); }
@@ -100,12 +90,9 @@ void shutdowndesigns() { Design::shutdown(); }
 void drawcursoroverlay() {}
 
 // The font and title pictures again, into the table of a device made after the first.
-void restoretextures()
-{
-    for (int32_t& id : gPictureCache)
-        id = -1;  // those ids belonged to the old table
-    if (!gTitleTexturesPending)
-        loadtitletextures();
+void restoretextures() {
+    for (int32_t& id : gPictureCache) id = -1;  // those ids belonged to the old table
+    if (!gTitleTexturesPending) loadtitletextures();
     if (pastfirststep() && gTexturehandler) {
         gTexturehandler->loadtextures();
         Font::setfont(gTexturehandler->gettextureid(TEX_FONT));
@@ -113,8 +100,7 @@ void restoretextures()
 }
 
 // What the start-up created, in the order of its release; each only when it exists.
-void releasegame()
-{
+void releasegame() {
     delete gGame;
     freemenupool();
     deletemouse();
@@ -128,15 +114,13 @@ void releasegame()
 }
 
 // Without its pack the game has nothing to show: it says which file and why, and stops.
-void reportmissingpack(const PackDirectory& pack)
-{
+void reportmissingpack(const PackDirectory& pack) {
     std::string text = "The game's data file " + pack.path() + " could not be read: " + pack.failure() + ".";
     if (getappstate().getshowmsgboxonerror()) {
         // The box also writes its text to standard error.
         int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
         std::wstring message(n > 0 ? static_cast<size_t>(n) : 1, L'\0');
-        if (n > 0)
-            MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, message.data(), n);
+        if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, message.data(), n);
         MessageBoxW(nullptr, message.c_str(), L"Drovanel", MB_ICONERROR | MB_OK);
     } else {
         std::fprintf(stderr, "Drovanel: %s\n", text.c_str());
@@ -144,19 +128,16 @@ void reportmissingpack(const PackDirectory& pack)
     }
 }
 
-void splashframe()
-{
+void splashframe() {
     if (gLoadStage <= 2)
         drawbackdrop(gLogoImage, 0);
     else
         drawbackdrop(gTitleImage, 5);
-    if (gLoadStage != 2 && gLoadStage != 6)
-        drawloadingpanel();
-    if (gLoadStage == 0)
-        gLoadStage = 1;
+    if (gLoadStage != 2 && gLoadStage != 6) drawloadingpanel();
+    if (gLoadStage == 0) gLoadStage = 1;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------
 // Entry
@@ -165,16 +146,15 @@ namespace {
 
 // The menus' Options button shows or hides the options dialog.
 class ShellMenuHooks : public MenuHooks {
-public:
+  public:
     void toggleoptions() override { ::toggleoptions(); }
 };
 
 ShellMenuHooks sShellMenuHooks;
 
-} // namespace
+}  // namespace
 
-void linklayers()
-{
+void linklayers() {
     setmenuhooks(&sShellMenuHooks);
     linkcampaign();
     linkview();
@@ -184,10 +164,8 @@ void linklayers()
     linkparticleeffects();
 }
 
-int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
-{
-    if (!initclasslibrary(instance, GetCommandLineW()))
-        return 1;
+int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+    if (!initclasslibrary(instance, GetCommandLineW())) return 1;
     linklayers();
     new PackDirectory;  // loads the pack's directory; becomes gPackDirectory
 
@@ -209,35 +187,31 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
     appsetcursorsettings(true, true);
     appcreatewindow(L"Drovanel", nullptr, nullptr, nullptr, CW_USEDEFAULT, CW_USEDEFAULT);
     initdialogs();
-    appcreatedevice(0, true, gDisplayWidth, gDisplayHeight, isdeviceacceptable, modifydevicesettings, nullptr);
+    appcreatedevice(0, true, gDisplayWidth, gDisplayHeight, isdeviceacceptable, modifydevicesettings,
+                    nullptr);
     if (!gDevice) {
         delete gPackDirectory;
         return 1;
     }
     appmainloop(nullptr);
     // Closed during the splash: the game is not taken down here.
-    if (gLoadStage >= LOADSTAGE_RUNNING)
-        shutdowngame();
+    if (gLoadStage >= LOADSTAGE_RUNNING) shutdowngame();
     return appgetexitcode();
 }
 
 // ---------------------------------------------------------------------------------------
 // Framework callbacks
 
-bool isdeviceacceptable(D3DCAPS9* caps, D3DFORMAT adapterformat, D3DFORMAT backbufferformat, bool, void*)
-{
+bool isdeviceacceptable(D3DCAPS9* caps, D3DFORMAT adapterformat, D3DFORMAT backbufferformat, bool, void*) {
     IDirect3D9* d3d = appgetd3d();
-    if (!d3d || !caps)
-        return false;
+    if (!d3d || !caps) return false;
     return SUCCEEDED(d3d->CheckDeviceFormat(caps->AdapterOrdinal, caps->DeviceType, adapterformat,
                                             D3DUSAGE_QUERY_POSTPIXELSHADER_BLENDING, D3DRTYPE_TEXTURE,
                                             backbufferformat));
 }
 
-bool modifydevicesettings(DeviceSettings* settings, const D3DCAPS9*, void*)
-{
-    if (!gFirstDeviceSettings || !settings)
-        return true;
+bool modifydevicesettings(DeviceSettings* settings, const D3DCAPS9*, void*) {
+    if (!gFirstDeviceSettings || !settings) return true;
     gFirstDeviceSettings = 0;
     D3DPRESENT_PARAMETERS& pp = settings->presentparams;
     if (gClipToWindow >= 0) {
@@ -246,15 +220,12 @@ bool modifydevicesettings(DeviceSettings* settings, const D3DCAPS9*, void*)
         else
             pp.Flags &= ~static_cast<DWORD>(D3DPRESENTFLAG_DEVICECLIP);
     }
-    if (gRefreshRate > 0)
-        pp.FullScreen_RefreshRateInHz = static_cast<UINT>(gRefreshRate);
-    if (gMultiSample >= 0)
-        pp.MultiSampleType = static_cast<D3DMULTISAMPLE_TYPE>(gMultiSample);
+    if (gRefreshRate > 0) pp.FullScreen_RefreshRateInHz = static_cast<UINT>(gRefreshRate);
+    if (gMultiSample >= 0) pp.MultiSampleType = static_cast<D3DMULTISAMPLE_TYPE>(gMultiSample);
     return true;
 }
 
-HRESULT ondevicecreated(IDirect3DDevice9* device, const D3DSURFACE_DESC*, void*)
-{
+HRESULT ondevicecreated(IDirect3DDevice9* device, const D3DSURFACE_DESC*, void*) {
     gDevice = device;
     dialogsdevicecreated();
     grinit();
@@ -263,13 +234,11 @@ HRESULT ondevicecreated(IDirect3DDevice9* device, const D3DSURFACE_DESC*, void*)
     // A device made again after the start-up had loaded its textures (another adapter, a
     // lost device that could not be reset) gets the renderer and the textures back.
     restoretextures();
-    if (!gRenderer && pastfirststep())
-        new Renderer;
+    if (!gRenderer && pastfirststep()) new Renderer;
     return S_OK;
 }
 
-HRESULT ondevicereset(IDirect3DDevice9*, const D3DSURFACE_DESC*, void*)
-{
+HRESULT ondevicereset(IDirect3DDevice9*, const D3DSURFACE_DESC*, void*) {
     const D3DSURFACE_DESC* desc = appgetbackbufferdesc();
     int32_t w = static_cast<int32_t>(desc->Width);
     int32_t h = static_cast<int32_t>(desc->Height);
@@ -285,20 +254,16 @@ HRESULT ondevicereset(IDirect3DDevice9*, const D3DSURFACE_DESC*, void*)
     grmatrixmode(GR_MODELVIEW);
     dialogsdevicereset();
     setupguirender();
-    if (gRenderer)
-        gRenderer->onresetdevice();
+    if (gRenderer) gRenderer->onresetdevice();
     return S_OK;
 }
 
-void ondevicelost(void*)
-{
-    if (gRenderer)
-        gRenderer->onlostdevice();
+void ondevicelost(void*) {
+    if (gRenderer) gRenderer->onlostdevice();
     dialogsdevicelost();
 }
 
-void ondevicedestroyed(void*)
-{
+void ondevicedestroyed(void*) {
     delete gRenderer;
     dialogsdevicedestroyed();
     // The textures belong to this device; the next device gets a table of its own.
@@ -306,12 +271,9 @@ void ondevicedestroyed(void*)
     gDevice = nullptr;
 }
 
-LRESULT msgproc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool*, void*)
-{
-    if (msg == WM_SETFOCUS)
-        refreshmusicvolume();
-    if (!dialogsmsgproc(hwnd, msg, wparam, lparam))
-        return 0;
+LRESULT msgproc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool*, void*) {
+    if (msg == WM_SETFOCUS) refreshmusicvolume();
+    if (!dialogsmsgproc(hwnd, msg, wparam, lparam)) return 0;
     if (gLoadStage >= LOADSTAGE_RUNNING)
         handleinputmessage(msg, wparam, lparam);
     else
@@ -319,16 +281,14 @@ LRESULT msgproc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool*, void*)
     return 0;
 }
 
-void onframemove(IDirect3DDevice9*, double, float elapsed, void*)
-{
+void onframemove(IDirect3DDevice9*, double, float elapsed, void*) {
     if (gLoadStage >= 1 && gLoadStage <= 6)
         runstartupframe(elapsed, loadstep);
     else if (gLoadStage == LOADSTAGE_RUNNING)
         updategame();
 }
 
-void runstartupframe(float elapsed, void (*step)())
-{
+void runstartupframe(float elapsed, void (*step)()) {
     gLoadTimer += elapsed;
     if (gInputSeen && gLoadStage == 2) {
         // Input during the logo: skip the rest of its wait and the empty stage 3 at once.
@@ -343,18 +303,14 @@ void runstartupframe(float elapsed, void (*step)())
     gLoadTimer = 0.0f;
 }
 
-void onframerender(IDirect3DDevice9* device, double, float, void*)
-{
+void onframerender(IDirect3DDevice9* device, double, float, void*) {
     gInScene = 1;
-    if (!dialogsrender())
-        return;
+    if (!dialogsrender()) return;
     gInScene = 0;
     const D3DCAPS9* caps = appgetcaps();
-    if (caps && caps->PixelShaderVersion < D3DPS_VERSION(2, 0))
-        gUseShaders = 0;
+    if (caps && caps->PixelShaderVersion < D3DPS_VERSION(2, 0)) gUseShaders = 0;
     resetdrawstats();
-    if (gLoadStage == LOADSTAGE_RUNNING && gRenderer)
-        gRenderer->update();
+    if (gLoadStage == LOADSTAGE_RUNNING && gRenderer) gRenderer->update();
 
     if (device && SUCCEEDED(device->BeginScene())) {
         gInScene = 1;
@@ -382,8 +338,7 @@ void onframerender(IDirect3DDevice9* device, double, float, void*)
 // ---------------------------------------------------------------------------------------
 // Game steps
 
-void loadstep()
-{
+void loadstep() {
     if (gLoadStage == 1) {
         new Audio;  // becomes gAudio
         new Renderer;
@@ -391,66 +346,56 @@ void loadstep()
     initgame();
 }
 
-void initgame()
-{
+void initgame() {
     switch (gLoadStage) {
-    case 1:
-        gInputHandler = oninputevent;
-        if (gTexturehandler) {
-            gTexturehandler->loadtextures();
-            Font::setfont(gTexturehandler->gettextureid(TEX_FONT));
-        }
-        break;
-    case 4:
-        delete gProfile;
-        new Profile();  // reads the profile file
-        delete gObjectiveList;
-        new ObjectiveList();
-        Faction::initalise();
-        initdesigns();
-        break;
-    case 5:
-        Planet::initalise();
-        createmouse();
-        std::printf("Got this far\n");
-        std::fflush(stdout);
-        new Game;
-        break;
-    default: break;
+        case 1:
+            gInputHandler = oninputevent;
+            if (gTexturehandler) {
+                gTexturehandler->loadtextures();
+                Font::setfont(gTexturehandler->gettextureid(TEX_FONT));
+            }
+            break;
+        case 4:
+            delete gProfile;
+            new Profile();  // reads the profile file
+            delete gObjectiveList;
+            new ObjectiveList();
+            Faction::initalise();
+            initdesigns();
+            break;
+        case 5:
+            Planet::initalise();
+            createmouse();
+            std::printf("Got this far\n");
+            std::fflush(stdout);
+            new Game;
+            break;
+        default: break;
     }
 }
 
-void updategame()
-{
+void updategame() {
     updateclock(appgetelapsedtime());
     updatemouse();
-    if (gAudio)
-        gAudio->update();
-    if (!gGame)
-        return;
+    if (gAudio) gAudio->update();
+    if (!gGame) return;
     gGame->update();
-    if (gGame && gGame->quitrequested)
-        SendMessageW(appgethwnd(), WM_CLOSE, 0, 0);
+    if (gGame && gGame->quitrequested) SendMessageW(appgethwnd(), WM_CLOSE, 0, 0);
 }
 
-void updateifrunning()
-{
-    if (gLoadStage == LOADSTAGE_RUNNING)
-        updategame();
+void updateifrunning() {
+    if (gLoadStage == LOADSTAGE_RUNNING) updategame();
 }
 
-void rendergame()
-{
+void rendergame() {
     grclear(GR_COLOURBIT | GR_DEPTHBIT | 16);
     grloadidentity();
     grtranslate(0.0f, 0.0f, -1.0f);
-    if (gGame)
-        gGame->render();
+    if (gGame) gGame->render();
     drawcursoroverlay();
 }
 
-void setupguirender()
-{
+void setupguirender() {
     grviewport(0, 0, gDisplayWidth, gDisplayHeight);
     grmatrixmode(GR_PROJECTION);
     grloadidentity();
@@ -467,8 +412,7 @@ void setupguirender()
     grfrontface(GR_CCW);
 }
 
-void shutdowngame()
-{
+void shutdowngame() {
     std::printf("Exited normally\n");
     releasegame();
     std::printf("And done\n");

@@ -10,21 +10,20 @@
 #include "shell/audio.h"
 
 const char* const gOptionKeys[SETTINGS_OPTIONCOUNT] = {
-    "ENABLESOUND", "VOLUMESOUND", "ENABLEMUSIC", "VOLUMEMUSIC", "ADAPTER",  "WINDOWED", "CLIPTOWINDOW", "WIDTH",
-    "HEIGHT",      "REFRESHRATE", "MULTISAMPLE", "VSYNC",       "HOTKEY_0", "HOTKEY_1", "HOTKEY_2",     "HOTKEY_3",
-    "HOTKEY_4",    "HOTKEY_5",    "HOTKEY_6",    "HOTKEY_7",    "HOTKEY_8", "HOTKEY_9",
+    "ENABLESOUND",  "VOLUMESOUND", "ENABLEMUSIC", "VOLUMEMUSIC", "ADAPTER",     "WINDOWED",
+    "CLIPTOWINDOW", "WIDTH",       "HEIGHT",      "REFRESHRATE", "MULTISAMPLE", "VSYNC",
+    "HOTKEY_0",     "HOTKEY_1",    "HOTKEY_2",    "HOTKEY_3",    "HOTKEY_4",    "HOTKEY_5",
+    "HOTKEY_6",     "HOTKEY_7",    "HOTKEY_8",    "HOTKEY_9",
 };
 
 // gClipToWindow, gRefreshRate and gMultiSample belong to the program entry, the pending
 // settings to the options dialog.
 
-int volumefromslider(int slider)
-{
+int volumefromslider(int slider) {
     return static_cast<int>(std::sqrt(static_cast<double>(slider + 10000)) * 100.0 - 10000.0);
 }
 
-int sliderfromvolume(int volume)
-{
+int sliderfromvolume(int volume) {
     int q = (volume + 10000) / 100;
     return q * q - 10000;
 }
@@ -33,8 +32,7 @@ namespace {
 
 int gHotkeys[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
-bool sameword(const char* a, const char* b)
-{
+bool sameword(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
         if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
             return false;
@@ -43,11 +41,9 @@ bool sameword(const char* a, const char* b)
 
 // A key word and an integer after it, as the file holds them. The word is kept in a
 // buffer of its own size: a longer word cannot be a key and makes the line unknown.
-bool parseline(const char* line, char* key, size_t keysize, int* value)
-{
+bool parseline(const char* line, char* key, size_t keysize, int* value) {
     const char* p = line;
-    while (*p && std::isspace(static_cast<unsigned char>(*p)))
-        ++p;
+    while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
     size_t n = 0;
     bool toolong = false;
     while (*p && !std::isspace(static_cast<unsigned char>(*p))) {
@@ -58,151 +54,92 @@ bool parseline(const char* line, char* key, size_t keysize, int* value)
         ++p;
     }
     key[n] = 0;
-    if (n == 0)
-        return false;
-    while (*p && std::isspace(static_cast<unsigned char>(*p)))
-        ++p;
+    if (n == 0) return false;
+    while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
     bool negative = false;
     if (*p == '+' || *p == '-') {
         negative = *p == '-';
         ++p;
     }
-    if (!std::isdigit(static_cast<unsigned char>(*p)))
-        return false;
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
     long long v = 0;
     for (; std::isdigit(static_cast<unsigned char>(*p)); ++p)
-        if (v < 10000000000LL)
-            v = v * 10 + (*p - '0');
-    if (negative)
-        v = -v;
-    if (v > INT32_MAX)
-        v = INT32_MAX;
-    if (v < INT32_MIN)
-        v = INT32_MIN;
+        if (v < 10000000000LL) v = v * 10 + (*p - '0');
+    if (negative) v = -v;
+    if (v > INT32_MAX) v = INT32_MAX;
+    if (v < INT32_MIN) v = INT32_MIN;
     *value = static_cast<int>(v);
-    if (toolong)
-        key[0] = 0; // matches no key
+    if (toolong) key[0] = 0;  // matches no key
     return true;
 }
 
-int clampvolume(int slider)
-{
-    return slider < -10000 ? -10000 : (slider > 0 ? 0 : slider);
-}
+int clampvolume(int slider) { return slider < -10000 ? -10000 : (slider > 0 ? 0 : slider); }
 
-} // namespace
+}  // namespace
 
-int settingshotkey(int digit)
-{
-    return digit >= 0 && digit <= 9 ? gHotkeys[digit] : -1;
-}
+int settingshotkey(int digit) { return digit >= 0 && digit <= 9 ? gHotkeys[digit] : -1; }
 
-void settingssethotkey(int digit, int buildingtype)
-{
-    if (digit < 0 || digit > 9 || buildingtype < 0 || buildingtype > 30)
-        return;
+void settingssethotkey(int digit, int buildingtype) {
+    if (digit < 0 || digit > 9 || buildingtype < 0 || buildingtype > 30) return;
     for (int& h : gHotkeys)
-        if (h == buildingtype)
-            h = -1;
+        if (h == buildingtype) h = -1;
     gHotkeys[digit] = buildingtype;
 }
 
-void settingsclearhotkeys()
-{
-    for (int& h : gHotkeys)
-        h = -1;
+void settingsclearhotkeys() {
+    for (int& h : gHotkeys) h = -1;
 }
 
-void setoption(int index, int value)
-{
+void setoption(int index, int value) {
     switch (index) {
-    case 0:
-        setsoundflags(value ? (getsoundflags() | 1u) : (getsoundflags() & ~1u));
-        break;
-    case 1:
-        setvolumeslider(0, clampvolume(value));
-        break;
-    case 2:
-        setsoundflags(value ? (getsoundflags() | 2u) : (getsoundflags() & ~2u));
-        break;
-    case 3:
-        setvolumeslider(1, clampvolume(value));
-        break;
-    case 4: {
-        // An adapter this machine does not have (any more) is ignored.
-        IDirect3D9* d3d = appgetd3d();
-        if (value >= 0 && (!d3d || static_cast<UINT>(value) < d3d->GetAdapterCount()))
-            setoverrideadapter(value);
-        break;
-    }
-    case 5:
-        setoverridefullscreen(value == 0);
-        break;
-    case 6:
-        gClipToWindow = value;
-        break;
-    case 7:
-        setoverridewidth(value);
-        break;
-    case 8:
-        setoverrideheight(value);
-        break;
-    case 9:
-        gRefreshRate = value;
-        break;
-    case 10:
-        gMultiSample = value;
-        break;
-    case 11:
-        setoverrideforcevsync(value != 0 ? 1 : 0);
-        break;
-    default:
-        if (index >= 12 && index <= 21)
-            settingssethotkey(index - 12, value);
-        break;
+        case 0: setsoundflags(value ? (getsoundflags() | 1u) : (getsoundflags() & ~1u)); break;
+        case 1: setvolumeslider(0, clampvolume(value)); break;
+        case 2: setsoundflags(value ? (getsoundflags() | 2u) : (getsoundflags() & ~2u)); break;
+        case 3: setvolumeslider(1, clampvolume(value)); break;
+        case 4: {
+            // An adapter this machine does not have (any more) is ignored.
+            IDirect3D9* d3d = appgetd3d();
+            if (value >= 0 && (!d3d || static_cast<UINT>(value) < d3d->GetAdapterCount()))
+                setoverrideadapter(value);
+            break;
+        }
+        case 5: setoverridefullscreen(value == 0); break;
+        case 6: gClipToWindow = value; break;
+        case 7: setoverridewidth(value); break;
+        case 8: setoverrideheight(value); break;
+        case 9: gRefreshRate = value; break;
+        case 10: gMultiSample = value; break;
+        case 11: setoverrideforcevsync(value != 0 ? 1 : 0); break;
+        default:
+            if (index >= 12 && index <= 21) settingssethotkey(index - 12, value);
+            break;
     }
 }
 
-int getoption(int index)
-{
+int getoption(int index) {
     const D3DPRESENT_PARAMETERS& pp = gPendingSettings.presentparams;
     switch (index) {
-    case 0:
-        return static_cast<int>(getsoundflags() & 1u);
-    case 1:
-        return getvolumeslider(0);
-    case 2:
-        return static_cast<int>((getsoundflags() >> 1) & 1u);
-    case 3:
-        return getvolumeslider(1);
-    case 4:
-        return static_cast<int>(gPendingSettings.adapterordinal);
-    case 5:
-        return pp.Windowed ? 1 : 0;
-    case 6:
-        return (pp.Flags & D3DPRESENTFLAG_DEVICECLIP) ? 1 : 0;
-    case 7:
-        return static_cast<int>(pp.BackBufferWidth);
-    case 8:
-        return static_cast<int>(pp.BackBufferHeight);
-    case 9:
-        return static_cast<int>(pp.FullScreen_RefreshRateInHz);
-    case 10:
-        return static_cast<int>(pp.MultiSampleType);
-    case 11:
-        return pp.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE ? 1 : 0;
-    default:
-        if (index >= 12 && index <= 21)
-            return settingshotkey(index - 12);
-        return 0;
+        case 0: return static_cast<int>(getsoundflags() & 1u);
+        case 1: return getvolumeslider(0);
+        case 2: return static_cast<int>((getsoundflags() >> 1) & 1u);
+        case 3: return getvolumeslider(1);
+        case 4: return static_cast<int>(gPendingSettings.adapterordinal);
+        case 5: return pp.Windowed ? 1 : 0;
+        case 6: return (pp.Flags & D3DPRESENTFLAG_DEVICECLIP) ? 1 : 0;
+        case 7: return static_cast<int>(pp.BackBufferWidth);
+        case 8: return static_cast<int>(pp.BackBufferHeight);
+        case 9: return static_cast<int>(pp.FullScreen_RefreshRateInHz);
+        case 10: return static_cast<int>(pp.MultiSampleType);
+        case 11: return pp.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE ? 1 : 0;
+        default:
+            if (index >= 12 && index <= 21) return settingshotkey(index - 12);
+            return 0;
     }
 }
 
-void loadsettings()
-{
+void loadsettings() {
     FILE* file = openuserfile("settings.ini", "r");
-    if (!file)
-        return;
+    if (!file) return;
     char line[256];
     for (;;) {
         size_t n = 0;
@@ -214,10 +151,8 @@ void loadsettings()
             else
                 toolong = true;
         }
-        if (toolong)
-            break; // the rest of the file is not trusted
-        if (c == EOF && n == 0)
-            break;
+        if (toolong) break;  // the rest of the file is not trusted
+        if (c == EOF && n == 0) break;
         line[n] = 0;
         char key[32];
         int value = 0;
@@ -229,30 +164,23 @@ void loadsettings()
                 }
             }
         }
-        if (c == EOF)
-            break;
+        if (c == EOF) break;
     }
     std::fclose(file);
 }
 
-void savesettings()
-{
+void savesettings() {
     gPendingSettings = appgetdevicesettings();
     std::string path = userpath("settings.ini");
     std::string temporary = path + ".tmp";
     FILE* file = std::fopen(temporary.c_str(), "w");
-    if (!file)
-        return;
+    if (!file) return;
     bool windowed = gPendingSettings.presentparams.Windowed != 0;
     bool ok = true;
     for (int i = 0; i < SETTINGS_OPTIONCOUNT; ++i) {
-        if (windowed && (i == 7 || i == 8))
-            continue;
-        if (std::fprintf(file, "%s %d\n", gOptionKeys[i], getoption(i)) < 0)
-            ok = false;
+        if (windowed && (i == 7 || i == 8)) continue;
+        if (std::fprintf(file, "%s %d\n", gOptionKeys[i], getoption(i)) < 0) ok = false;
     }
-    if (std::fclose(file) != 0)
-        ok = false;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0)
-        std::remove(temporary.c_str());
+    if (std::fclose(file) != 0) ok = false;
+    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) std::remove(temporary.c_str());
 }

@@ -443,8 +443,7 @@ void GuiManager::setportrait(int32_t n) {
 }
 
 void GuiManager::showmessagewindow(const std::string& body, const std::string& date,
-                                   const std::string& caption, int32_t advisor, bool finish,
-                                   bool offergoto) {
+                                   const std::string& caption, int32_t advisor, bool finish, bool offergoto) {
     showpanel(PANEL_MESSAGE, true);
     showfinishbutton(finish);
     showgotobutton(!finish && offergoto);

@@ -38,7 +38,6 @@ class Tooltip {
     float lastbox[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
-
 // Text help regions under the mouse publish into a tooltip's widgethelpid.
 class TooltipHelpSink : public TextHelpSink {
   public:

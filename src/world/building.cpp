@@ -33,9 +33,9 @@ const char* const BuildFailureText[kBuildFailCodes + 1] = {
 
 namespace {
 struct TypeRow {
-  int type;
-  const char* name;
-  int cost;
+    int type;
+    const char* name;
+    int cost;
 };
 const TypeRow kTypes[] = {
     {0, "Colony HQ", 20000},
@@ -73,8 +73,8 @@ const TypeRow kTypes[] = {
 
 // Upgrades: the new type and the structures it may be built over.
 struct Replacement {
-  int type;
-  int over[3];
+    int type;
+    int over[3];
 };
 const Replacement kReplacements[] = {
     {BUILD_QUARTERS2, {BUILD_QUARTERS, -1, -1}},
@@ -92,71 +92,71 @@ const Replacement kReplacements[] = {
 }  // namespace
 
 void initbuildingtables() {
-  freebuildingtables();
-  gBuildingNames = new std::string[kBuildingTypes];
-  gBuildingCosts = new int[kBuildingTypes]();
-  gBuildingFlags = new uint32_t[kBuildingTypes]();
-  gBuildingModels = new Model*[kBuildingTypes]();
-  for (int i = 0; i < kBuildingTypes; ++i) gBuildingNames[i] = "VOID";
-  for (const TypeRow& r : kTypes) {
-    gBuildingNames[r.type] = r.name;
-    gBuildingCosts[r.type] = r.cost;
-  }
+    freebuildingtables();
+    gBuildingNames = new std::string[kBuildingTypes];
+    gBuildingCosts = new int[kBuildingTypes]();
+    gBuildingFlags = new uint32_t[kBuildingTypes]();
+    gBuildingModels = new Model*[kBuildingTypes]();
+    for (int i = 0; i < kBuildingTypes; ++i) gBuildingNames[i] = "VOID";
+    for (const TypeRow& r : kTypes) {
+        gBuildingNames[r.type] = r.name;
+        gBuildingCosts[r.type] = r.cost;
+    }
 }
 
 void freebuildingtables() {
-  delete[] gBuildingNames;
-  delete[] gBuildingCosts;
-  delete[] gBuildingFlags;
-  delete[] gBuildingModels;
-  gBuildingNames = nullptr;
-  gBuildingCosts = nullptr;
-  gBuildingFlags = nullptr;
-  gBuildingModels = nullptr;
+    delete[] gBuildingNames;
+    delete[] gBuildingCosts;
+    delete[] gBuildingFlags;
+    delete[] gBuildingModels;
+    gBuildingNames = nullptr;
+    gBuildingCosts = nullptr;
+    gBuildingFlags = nullptr;
+    gBuildingModels = nullptr;
 }
 
 bool unlockbuilding(int type) {
-  if (!gBuildingFlags || type < 0 || type >= kBuildingTypes) return false;
-  if (gBuildingFlags[type] & kBuildingUnlocked) return false;
-  gBuildingFlags[type] |= kBuildingUnlocked;
-  return true;
+    if (!gBuildingFlags || type < 0 || type >= kBuildingTypes) return false;
+    if (gBuildingFlags[type] & kBuildingUnlocked) return false;
+    gBuildingFlags[type] |= kBuildingUnlocked;
+    return true;
 }
 
 bool isbuildingunlocked(int type) {
-  return gBuildingFlags && type >= 0 && type < kBuildingTypes &&
-         (gBuildingFlags[type] & kBuildingUnlocked) != 0;
+    return gBuildingFlags && type >= 0 && type < kBuildingTypes &&
+           (gBuildingFlags[type] & kBuildingUnlocked) != 0;
 }
 
 void resetbuildingflags() {
-  if (!gBuildingFlags) return;
-  for (int i = 0; i < kBuildingTypes; ++i) gBuildingFlags[i] = 0;
+    if (!gBuildingFlags) return;
+    for (int i = 0; i < kBuildingTypes; ++i) gBuildingFlags[i] = 0;
 }
 
 bool canreplace(int type, int current) {
-  if (current < 0) return false;  // empty ground (the common case) replaces nothing
-  for (const Replacement& r : kReplacements)
-    if (r.type == type)
-      for (int over : r.over)
-        if (over >= 0 && over == current) return true;
-  return false;
+    if (current < 0) return false;  // empty ground (the common case) replaces nothing
+    for (const Replacement& r : kReplacements)
+        if (r.type == type)
+            for (int over : r.over)
+                if (over >= 0 && over == current) return true;
+    return false;
 }
 
 void savebuildingflags(std::ostream& out) {
-  out << kBuildingTypes << ' ';
-  for (int i = 0; i < kBuildingTypes; ++i) out << (gBuildingFlags ? gBuildingFlags[i] : 0) << ' ';
+    out << kBuildingTypes << ' ';
+    for (int i = 0; i < kBuildingTypes; ++i) out << (gBuildingFlags ? gBuildingFlags[i] : 0) << ' ';
 }
 
 bool loadbuildingflags(TextReader& in) {
-  int n = -1;
-  in >> n;
-  if (in.fail() || n < 0 || n > kBuildingTypes || !gBuildingFlags) return false;
-  uint32_t words[kBuildingTypes];
-  for (int i = 0; i < n; ++i) {
-    long w = 0;
-    in >> w;
-    words[i] = uint32_t(w);
-  }
-  if (in.fail()) return false;
-  for (int i = 0; i < n; ++i) gBuildingFlags[i] = words[i];
-  return true;
+    int n = -1;
+    in >> n;
+    if (in.fail() || n < 0 || n > kBuildingTypes || !gBuildingFlags) return false;
+    uint32_t words[kBuildingTypes];
+    for (int i = 0; i < n; ++i) {
+        long w = 0;
+        in >> w;
+        words[i] = uint32_t(w);
+    }
+    if (in.fail()) return false;
+    for (int i = 0; i < n; ++i) gBuildingFlags[i] = words[i];
+    return true;
 }

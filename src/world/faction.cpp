@@ -9,14 +9,13 @@
 
 Faction* gFactions = nullptr;
 
-const char* const gFactionNames[FACTION_COUNT] = {"UEO",      "Colonial", "European",    "Asian",
-                                                  "American", "African",  "Independant", "Pirate",
+const char* const gFactionNames[FACTION_COUNT] = {"UEO",         "Colonial", "European",    "Asian",
+                                                  "American",    "African",  "Independant", "Pirate",
                                                   "Cephrunians", "Seekers"};
 
 static const float kFactionColours[FACTION_COUNT][3] = {
-    {1.0f, 1.0f, 1.0f}, {0.7f, 0.7f, 1.0f}, {0.6f, 0.0f, 0.7f}, {1.0f, 0.0f, 0.0f},
-    {1.0f, 0.9f, 0.0f}, {0.8f, 0.4f, 0.1f}, {0.5f, 0.5f, 0.5f}, {1.0f, 1.0f, 0.5f},
-    {1.0f, 0.7f, 0.07f}, {0.0f, 1.0f, 0.0f}};
+    {1.0f, 1.0f, 1.0f}, {0.7f, 0.7f, 1.0f}, {0.6f, 0.0f, 0.7f}, {1.0f, 0.0f, 0.0f},  {1.0f, 0.9f, 0.0f},
+    {0.8f, 0.4f, 0.1f}, {0.5f, 0.5f, 0.5f}, {1.0f, 1.0f, 0.5f}, {1.0f, 0.7f, 0.07f}, {0.0f, 1.0f, 0.0f}};
 
 Faction::Faction() : ledger(new Ledger) {}
 
@@ -40,8 +39,7 @@ void Faction::post(int amount, int category) { ledger->add(amount, category); }
 
 int Faction::operatingbalance() const {
     int64_t v = int64_t(ledger->get(LEDGER_INCOME)) + ledger->get(LEDGER_SPENDING) -
-                ledger->get(LEDGER_BUILDING) - ledger->get(LEDGER_RESEARCH) -
-                ledger->get(LEDGER_PRODUCTION);
+                ledger->get(LEDGER_BUILDING) - ledger->get(LEDGER_RESEARCH) - ledger->get(LEDGER_PRODUCTION);
     return clampto32(v);
 }
 
@@ -117,9 +115,8 @@ void Faction::saveall(std::ostream& out) {
     for (int i = 0; i < FACTION_COUNT; ++i) {
         const Faction& f = gFactions[i];
         f.ledger->save(out);
-        out << f.smoothedincome << ' ' << f.creditrating << ' ' << f.strengthpool << ' '
-            << f.planetslastmonth << ' ' << f.raidsize << ' ' << f.raidreserve << ' '
-            << f.fuelupkeep << ' ' << f.fueltoday << ' ';
+        out << f.smoothedincome << ' ' << f.creditrating << ' ' << f.strengthpool << ' ' << f.planetslastmonth
+            << ' ' << f.raidsize << ' ' << f.raidreserve << ' ' << f.fuelupkeep << ' ' << f.fueltoday << ' ';
     }
 }
 

@@ -33,7 +33,7 @@ extern const char* const gFactionNames[FACTION_COUNT];
 constexpr int32_t kStrengthLimit = 1 << 24;
 
 class Faction {
-public:
+  public:
     Faction();
     ~Faction();
     Faction(const Faction&) = delete;

@@ -35,9 +35,8 @@ ScopedTimer::~ScopedTimer() {
     if (!name) return;
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    const double ms = frequency.QuadPart > 0
-                          ? double(countnow() - start) * 1000.0 / double(frequency.QuadPart)
-                          : 0.0;
+    const double ms =
+        frequency.QuadPart > 0 ? double(countnow() - start) * 1000.0 / double(frequency.QuadPart) : 0.0;
     char line[256];
     std::snprintf(line, sizeof line, "%s took: %.0fms\n", name, ms);
     // Kept for a debug log; nothing is written in a normal run.

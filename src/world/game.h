@@ -36,7 +36,7 @@ constexpr int MAX_DAYS_PER_FRAME = 51;
 constexpr double ORBIT_PER_UNIT = 0.1274985275593591;
 
 class Game {
-public:
+  public:
     Game();
     ~Game();
     Game(const Game&) = delete;
@@ -160,7 +160,7 @@ bool colonise(Planet* planet, Faction* faction, int sector);
 
 // Measures a named stretch of work; the line it builds goes to the debug log only.
 class ScopedTimer {
-public:
+  public:
     explicit ScopedTimer(const char* name);
     ~ScopedTimer();
     ScopedTimer(const ScopedTimer&) = delete;

@@ -52,8 +52,7 @@ class InterfaceHooks {
     // Fills the message window with a message and opens it: body, date line, sender
     // caption, the sender's portrait (advisor id) and which buttons are offered.
     virtual void showmessagewindow(const std::string& body, const std::string& date,
-                                   const std::string& caption, int advisor, bool finish,
-                                   bool gotobutton) = 0;
+                                   const std::string& caption, int advisor, bool finish, bool gotobutton) = 0;
     // What the sound chooser watches: the open menu screen's mode (MENU_NONE when none), the
     // body and star system under the mouse and the value of the hovered widget (-1 none).
     virtual int menumode() = 0;

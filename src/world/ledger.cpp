@@ -6,11 +6,33 @@
 #include "foundation/textreader.h"
 #include "foundation/util.h"
 
-const char* const gLedgerNames[LEDGER_COUNT] = {
-    "#FL_CASH", "#R_MISC", "Spending", "Building", "Research", "Ships", "Production",
-    "Transport", "Upkeep", "UEO Taxes", "Cephrunian Trade Tax", "Unrest", "Income",
-    "Colony Tax", "City Tax", "Trade", "Martial Law Funding", "UEO", "Colonial", "European",
-    "Asian", "American", "African", "Independant", "Pirates", "Cephrunians", "Seekers"};
+const char* const gLedgerNames[LEDGER_COUNT] = {"#FL_CASH",
+                                                "#R_MISC",
+                                                "Spending",
+                                                "Building",
+                                                "Research",
+                                                "Ships",
+                                                "Production",
+                                                "Transport",
+                                                "Upkeep",
+                                                "UEO Taxes",
+                                                "Cephrunian Trade Tax",
+                                                "Unrest",
+                                                "Income",
+                                                "Colony Tax",
+                                                "City Tax",
+                                                "Trade",
+                                                "Martial Law Funding",
+                                                "UEO",
+                                                "Colonial",
+                                                "European",
+                                                "Asian",
+                                                "American",
+                                                "African",
+                                                "Independant",
+                                                "Pirates",
+                                                "Cephrunians",
+                                                "Seekers"};
 
 int32_t clampto32(int64_t v) {
     if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();

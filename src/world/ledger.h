@@ -36,7 +36,7 @@ extern const char* const gLedgerNames[LEDGER_COUNT];
 int32_t clampto32(int64_t v);
 
 class Ledger {
-public:
+  public:
     Ledger();
 
     int get(int category) const;

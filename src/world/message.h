@@ -26,47 +26,47 @@ void* allocmessage(std::size_t size);
 void freemessage(void* p, std::size_t size);
 
 class Message {
- public:
-  Message();
-  // Reads one saved record of message-log section version `version`.
-  Message(TextReader& in, Game& game, int version);
-  virtual ~Message();
-  virtual void update(Game& game);
-  virtual void dismiss();
+  public:
+    Message();
+    // Reads one saved record of message-log section version `version`.
+    Message(TextReader& in, Game& game, int version);
+    virtual ~Message();
+    virtual void update(Game& game);
+    virtual void dismiss();
 
-  static void* operator new(std::size_t size) { return allocmessage(size); }
-  static void operator delete(void* p, std::size_t size) { freemessage(p, size); }
+    static void* operator new(std::size_t size) { return allocmessage(size); }
+    static void operator delete(void* p, std::size_t size) { freemessage(p, size); }
 
-  void buildtext(Game& game);
-  void replace(const char* pattern, const std::string& with);
+    void buildtext(Game& game);
+    void replace(const char* pattern, const std::string& with);
 
-  // Upper-left corner of the icon of bar slot `slot`, in GUI units.
-  void position(int slot, float& x, float& y) const;
-  bool hittest(int slot) const;
-  void draw(int slot) const;
+    // Upper-left corner of the icon of bar slot `slot`, in GUI units.
+    void position(int slot, float& x, float& y) const;
+    bool hittest(int slot) const;
+    void draw(int slot) const;
 
-  // Posts to gGame's log. Bit 0: slow the game down; bit 1: open at once.
-  void post(uint8_t flags);
-  void save(std::ostream& out) const;
+    // Posts to gGame's log. Bit 0: slow the game down; bit 1: open at once.
+    void post(uint8_t flags);
+    void save(std::ostream& out) const;
 
-  float slide;
-  bool built;
-  float timer;
-  bool expired;
-  bool read;
-  int32_t icon;
-  int32_t date;  // year * 360 + (month - 1) * 30 + (day - 1), -1 until stamped
-  int32_t link;  // -2 never deletable, -1 none, 0/1 end codes, else an objective id
-  Planet* planet;
-  StarSystem* system;
-  int32_t sector;
-  int32_t advisor;
-  int32_t textid;
-  std::string body;
-  std::string title;
-  // Cleared by the loading constructor when the record is cut short or names a planet or
-  // system that does not exist.
-  bool loadok = true;
+    float slide;
+    bool built;
+    float timer;
+    bool expired;
+    bool read;
+    int32_t icon;
+    int32_t date;  // year * 360 + (month - 1) * 30 + (day - 1), -1 until stamped
+    int32_t link;  // -2 never deletable, -1 none, 0/1 end codes, else an objective id
+    Planet* planet;
+    StarSystem* system;
+    int32_t sector;
+    int32_t advisor;
+    int32_t textid;
+    std::string body;
+    std::string title;
+    // Cleared by the loading constructor when the record is cut short or names a planet or
+    // system that does not exist.
+    bool loadok = true;
 };
 
 // A new message of advisor 0 about `planet` as a whole (sector -1).
@@ -74,11 +74,11 @@ Message* planetmessage(int icon, Planet* planet, int textid);
 
 // A message that blinks briefly, fades and removes itself.
 class TransientMessage : public Message {
- public:
-  TransientMessage() = default;
-  ~TransientMessage() override;
-  void update(Game& game) override;
-  void dismiss() override;
+  public:
+    TransientMessage() = default;
+    ~TransientMessage() override;
+    void update(Game& game) override;
+    void dismiss() override;
 };
 
 // Whether the player may delete `m` now (right click); mission ids are objective ids.

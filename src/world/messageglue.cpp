@@ -28,44 +28,44 @@ void requestsound(int cue) { gSoundCue = cue; }
 const std::string& planetname(const Planet& p) { return p.name; }
 
 void planetlocation(const Planet& p, int& planetindex, int& systemindex) {
-  p.getlocation(planetindex, systemindex);
+    p.getlocation(planetindex, systemindex);
 }
 
 int systemindex(const StarSystem& s) { return s.index; }
 
 StarSystem* findsystem(Game& g, int s) {
-  if (!g.systems || s < 0 || s >= g.systemcount) return nullptr;
-  return &g.systems[s];
+    if (!g.systems || s < 0 || s >= g.systemcount) return nullptr;
+    return &g.systems[s];
 }
 
 Planet* findplanet(Game& g, int p, int s) {
-  StarSystem* sys = findsystem(g, s);
-  if (!sys || !sys->planets || p < 0 || p >= sys->planetcount) return nullptr;
-  return &sys->planets[p];
+    StarSystem* sys = findsystem(g, s);
+    if (!sys || !sys->planets || p < 0 || p >= sys->planetcount) return nullptr;
+    return &sys->planets[p];
 }
 
 int researchtopic() { return Research::get()->currenttopic; }
 
 std::string researchname(int topic) {
-  return topic >= 0 && topic < TECHNOLOGY_COUNT ? Research::get()->names[topic] : std::string();
+    return topic >= 0 && topic < TECHNOLOGY_COUNT ? Research::get()->names[topic] : std::string();
 }
 
 bool objectivedone(int id) { return campaignhooks().objectivedone(id); }
 
 void onmessageposted() {
-  if (gMissionHooks) gMissionHooks->onmessageposted();
+    if (gMissionHooks) gMissionHooks->onmessageposted();
 }
 void onmessagedeleted() {
-  if (gMissionHooks) gMissionHooks->onmessagedeleted();
+    if (gMissionHooks) gMissionHooks->onmessagedeleted();
 }
 
 void show(Game& g, Message* m) {
-  g.shownmessage = m;
-  g.showmessage();
+    g.shownmessage = m;
+    g.showmessage();
 }
 
 void forgetshown(const Message* m) {
-  if (gGame && gGame->shownmessage == m) gGame->shownmessage = nullptr;
+    if (gGame && gGame->shownmessage == m) gGame->shownmessage = nullptr;
 }
 
 }  // namespace messageglue

@@ -15,9 +15,9 @@ class StarSystem;
 namespace messageglue {
 
 struct Tables {
-  const std::string* bodies;
-  const std::string* titles;
-  const std::string* hints;
+    const std::string* bodies;
+    const std::string* titles;
+    const std::string* hints;
 };
 
 Game& game();

@@ -17,14 +17,11 @@ bool missionissystemactive(StarSystem* system) {
 
 bool missionannouncerange() { return gMissionHooks ? gMissionHooks->announcerange() : true; }
 
-Planet* findowncolony(int step)
-{
-    if (!gGame)
-        return nullptr;
+Planet* findowncolony(int step) {
+    if (!gGame) return nullptr;
     Planet* current = gGame->currentplanet;
     StarSystem* system = gGame->currentsystem;
-    if (!current || current->combat || !system || !system->planets || system->planetcount < 2)
-        return nullptr;
+    if (!current || current->combat || !system || !system->planets || system->planetcount < 2) return nullptr;
     const int n = system->planetcount;
     const int i = current->index;
     const int player = missionplayerfaction();
@@ -33,8 +30,7 @@ Planet* findowncolony(int step)
         int j = ((i + step * m) % n + n) % n;
         Planet& body = system->planets[j];
         for (linkable* c = body.colonies.head; c; c = c->next)
-            if (static_cast<Colony*>(c)->factionid() == player)
-                return &body;
+            if (static_cast<Colony*>(c)->factionid() == player) return &body;
     }
     return nullptr;
 }

@@ -101,8 +101,8 @@ bool intpairequals(const int pair[2], int a, int b) { return pair[0] == a && pai
 // ---- the saved record ----
 
 void Planet::save(std::ostream& out, Game*) const {
-    out << reserved << ' ' << (known ? 1 : 0) << ' ' << (surveyed ? 1 : 0) << ' '
-        << (station ? 1 : 0) << ' ' << receiversbuilt << ' ';
+    out << reserved << ' ' << (known ? 1 : 0) << ' ' << (surveyed ? 1 : 0) << ' ' << (station ? 1 : 0) << ' '
+        << receiversbuilt << ' ';
     out << totalpresence << ' ' << owner << ' ' << contester << ' ';
     for (int i = 0; i < FACTION_COUNT; ++i) out << presence[i] << ' ';
     out << invasioncounter << ' ' << defence << ' ';
@@ -125,8 +125,8 @@ static bool factionorfree(int v) { return v >= -1 && v < FACTION_COUNT; }
 static bool strength(int v) { return v >= -kStrengthLimit && v <= kStrengthLimit; }
 
 static bool validstructure(int v) {
-    return v == STRUCTURE_NONE || (v >= 0 && v <= 29) || v == STRUCTURE_VOLCANO ||
-           v == STRUCTURE_ROCK || v == STRUCTURE_INFECTED;
+    return v == STRUCTURE_NONE || (v >= 0 && v <= 29) || v == STRUCTURE_VOLCANO || v == STRUCTURE_ROCK ||
+           v == STRUCTURE_INFECTED;
 }
 
 bool Planet::load(TextReader& in, int pv, int cv, Game* game) {

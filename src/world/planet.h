@@ -38,7 +38,7 @@ class Planet;
 using SectorColourFn = float* (Planet::*)(float* out, int32_t sector) const;
 
 class Planet {
-public:
+  public:
     Planet();
     ~Planet();
     Planet(const Planet&) = delete;

@@ -10,7 +10,7 @@ class Game;
 class TextReader;
 
 class StarSystem {
-public:
+  public:
     StarSystem();
     ~StarSystem();
     StarSystem(const StarSystem&) = delete;

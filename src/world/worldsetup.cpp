@@ -21,15 +21,13 @@
 int gUnlockedBuildingCount = 0;
 
 const float gStarTints[kStarTintCount][3] = {
-    {1.0f, 0.9f, 0.4f}, {1.0f, 1.0f, 1.0f}, {0.7f, 0.7f, 0.0f}, {1.0f, 0.2f, 0.1f},
-    {0.4f, 0.8f, 1.0f}, {0.4f, 0.6f, 0.2f}, {0.2f, 0.2f, 0.2f}, {0.2f, 0.2f, 0.2f},
-    {0.2f, 0.2f, 0.2f}, {1.0f, 0.9f, 0.2f}, {0.1f, 0.6f, 0.9f}, {0.8f, 1.0f, 0.5f},
-    {1.0f, 0.7f, 0.6f}, {1.0f, 1.0f, 0.0f}, {1.0f, 0.5f, 0.0f}, {0.4f, 0.4f, 1.0f},
-    {0.9f, 0.9f, 1.0f}, {0.0f, 0.0f, 1.0f}, {0.2f, 0.2f, 0.2f}, {0.5f, 1.0f, 0.5f},
-    {0.2f, 0.2f, 0.2f}, {0.2f, 0.2f, 0.2f}, {0.2f, 0.2f, 0.2f}, {0.2f, 0.2f, 0.2f},
-    {0.2f, 0.2f, 0.2f}, {1.0f, 0.2f, 1.0f}, {0.2f, 0.2f, 0.2f}, {0.2f, 0.2f, 0.2f},
-    {0.2f, 0.2f, 0.2f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f},
-    {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f},
+    {1.0f, 0.9f, 0.4f}, {1.0f, 1.0f, 1.0f}, {0.7f, 0.7f, 0.0f}, {1.0f, 0.2f, 0.1f}, {0.4f, 0.8f, 1.0f},
+    {0.4f, 0.6f, 0.2f}, {0.2f, 0.2f, 0.2f}, {0.2f, 0.2f, 0.2f}, {0.2f, 0.2f, 0.2f}, {1.0f, 0.9f, 0.2f},
+    {0.1f, 0.6f, 0.9f}, {0.8f, 1.0f, 0.5f}, {1.0f, 0.7f, 0.6f}, {1.0f, 1.0f, 0.0f}, {1.0f, 0.5f, 0.0f},
+    {0.4f, 0.4f, 1.0f}, {0.9f, 0.9f, 1.0f}, {0.0f, 0.0f, 1.0f}, {0.2f, 0.2f, 0.2f}, {0.5f, 1.0f, 0.5f},
+    {0.2f, 0.2f, 0.2f}, {0.2f, 0.2f, 0.2f}, {0.2f, 0.2f, 0.2f}, {0.2f, 0.2f, 0.2f}, {0.2f, 0.2f, 0.2f},
+    {1.0f, 0.2f, 1.0f}, {0.2f, 0.2f, 0.2f}, {0.2f, 0.2f, 0.2f}, {0.2f, 0.2f, 0.2f}, {0.0f, 0.0f, 0.0f},
+    {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f},
 };
 
 namespace {
@@ -44,14 +42,14 @@ struct Body {
     double omega = kKeep;
     int type = -1;
     int mineral = 0, rock = 0, volcano = 0, orbitals = 0;
-    int drawing = -1;          // the planet's pick rotation
+    int drawing = -1;  // the planet's pick rotation
     int atmosphere = -1;
-    double shell = kKeep;      // atmosphere shell height
+    double shell = kKeep;  // atmosphere shell height
     double tint[3] = {kKeep, 0, 0};
     float material[3] = {-1.0f, 0, 0};
     double rings[2] = {0, 0};
-    int water = -1;            // -1: no water pass
-    bool startint = false;     // the star: its tint comes from the system's row
+    int water = -1;         // -1: no water pass
+    bool startint = false;  // the star: its tint comes from the system's row
 };
 
 Body body(const char* name, double size, int x, int y, double omega, int type) {
@@ -79,8 +77,8 @@ Body& odds(Body& b, int m, int r = 0, int v = 0, int o = 0) {
     return b;
 }
 
-Body giant(const char* name, double size, int x, double omega, double tr, double tg, double tb,
-           float m0, float m1, float m2, int drawing) {
+Body giant(const char* name, double size, int x, double omega, double tr, double tg, double tb, float m0,
+           float m1, float m2, int drawing) {
     Body b = body(name, size, x, 0, omega, -1);
     b.tint[0] = tr;
     b.tint[1] = tg;
@@ -162,9 +160,7 @@ long translatestructure(long s) {
 
 }  // namespace
 
-void allocatesystems() {
-    gGame->allocatesystems(kStarSystemCount);
-}
+void allocatesystems() { gGame->allocatesystems(kStarSystemCount); }
 
 void resetuniverse() {
     allocatesystems();
@@ -378,9 +374,10 @@ void loadplanetdata(Planet& planet) {
             in >> token;
             long v = 0;
             if (!parseint(token, v)) {
-                std::fputs("'planetdata.dat' is shorter than the home planet's surface or holds a bad "
-                           "value; the surface is left as generated\n",
-                           stderr);
+                std::fputs(
+                    "'planetdata.dat' is shorter than the home planet's surface or holds a bad "
+                    "value; the surface is left as generated\n",
+                    stderr);
                 return;
             }
             values[static_cast<size_t>(s) * 4 + k] = v;
@@ -388,9 +385,10 @@ void loadplanetdata(Planet& planet) {
         const long* r = &values[static_cast<size_t>(s) * 4];
         if (r[0] < 0 || r[0] > 255 || r[1] < 0 || r[1] > 0xFFFFFF || r[2] < -2 ||
             !validstructure(translatestructure(r[3]))) {
-            std::fputs("'planetdata.dat' holds a value outside its range; the surface is left as "
-                       "generated\n",
-                       stderr);
+            std::fputs(
+                "'planetdata.dat' holds a value outside its range; the surface is left as "
+                "generated\n",
+                stderr);
             return;
         }
     }
@@ -418,9 +416,7 @@ void loadplanetdata(Planet& planet) {
     colony->frontiercount = 0;
 }
 
-void setplanetname(Planet& planet, const char* name) {
-    planet.name = name ? name : "";
-}
+void setplanetname(Planet& planet, const char* name) { planet.name = name ? name : ""; }
 
 void unlockbuildings(const int* types) {
     for (; types && *types != -1; ++types)

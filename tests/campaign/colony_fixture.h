@@ -17,27 +17,27 @@
 #include "world/starsystem.h"
 
 struct TestMission : Mission {
-  TestMission() : Mission("test") {}
-  int player = 1;
-  int cap = 5;
-  int raidersleft = 0;
-  int tierhooks = 0, foundedhooks = 0, mineralhooks = 0, tradehooks = 0, controlhooks = 0;
-  int posted = 0, deleted = 0;
-  std::vector<int> tiers;
-  int playerfaction() override { return player; }
-  int maxtier() override { return cap; }
-  int maxtierat(Planet*) override { return cap; }
-  void oncolonytier(Planet*, int, int tier) override {
-    ++tierhooks;
-    tiers.push_back(tier);
-  }
-  void oncolonyfounded(Planet*) override { ++foundedhooks; }
-  void onmineralsinrange() override { ++mineralhooks; }
-  void ontradelink() override { ++tradehooks; }
-  void oncontrolchange(Planet*, int, int) override { ++controlhooks; }
-  void onmessageposted() override { ++posted; }
-  void onmessagedeleted() override { ++deleted; }
-  int spawnraiders(Planet*, linklist&, int, int) override { return raidersleft; }
+    TestMission() : Mission("test") {}
+    int player = 1;
+    int cap = 5;
+    int raidersleft = 0;
+    int tierhooks = 0, foundedhooks = 0, mineralhooks = 0, tradehooks = 0, controlhooks = 0;
+    int posted = 0, deleted = 0;
+    std::vector<int> tiers;
+    int playerfaction() override { return player; }
+    int maxtier() override { return cap; }
+    int maxtierat(Planet*) override { return cap; }
+    void oncolonytier(Planet*, int, int tier) override {
+        ++tierhooks;
+        tiers.push_back(tier);
+    }
+    void oncolonyfounded(Planet*) override { ++foundedhooks; }
+    void onmineralsinrange() override { ++mineralhooks; }
+    void ontradelink() override { ++tradehooks; }
+    void oncontrolchange(Planet*, int, int) override { ++controlhooks; }
+    void onmessageposted() override { ++posted; }
+    void onmessagedeleted() override { ++deleted; }
+    int spawnraiders(Planet*, linklist&, int, int) override { return raidersleft; }
 };
 
 // Grid sector (x, y) of a w-wide grid.
@@ -46,67 +46,67 @@ inline int cell(int w, int x, int y) { return y * w + x; }
 // Gives `p` a w x h grid of empty land, each sector with its eight neighbours in angle
 // order (east first, anticlockwise).
 inline void makegrid(Planet& p, int w, int h) {
-  const int n = w * h;
-  p.sectorcount = n;
-  p.size = 1.0;
-  p.owners = new int32_t[n];
-  p.structures = new int32_t[n];
-  p.resources = new uint8_t[n]();
-  p.sectorcolonies = new Colony*[n]();
-  p.sectorradius = new double[n];
-  p.neighbours = new int32_t*[n];
-  static const int dx[8] = {1, 1, 0, -1, -1, -1, 0, 1};
-  static const int dy[8] = {0, -1, -1, -1, 0, 1, 1, 1};
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      int s = cell(w, x, y);
-      p.owners[s] = SECTOR_FREE;
-      p.structures[s] = STRUCTURE_NONE;
-      p.sectorradius[s] = 1.0;
-      int32_t list[9];
-      int k = 0;
-      for (int d = 0; d < 8; ++d) {
-        int nx = x + dx[d], ny = y + dy[d];
-        if (nx >= 0 && nx < w && ny >= 0 && ny < h) list[++k] = cell(w, nx, ny);
-      }
-      list[0] = k;
-      p.neighbours[s] = new int32_t[k + 1];
-      for (int i = 0; i <= k; ++i) p.neighbours[s][i] = list[i];
-    }
-  p.landsectorcount = n;
-  p.owner = -1;
-  p.contester = -1;
+    const int n = w * h;
+    p.sectorcount = n;
+    p.size = 1.0;
+    p.owners = new int32_t[n];
+    p.structures = new int32_t[n];
+    p.resources = new uint8_t[n]();
+    p.sectorcolonies = new Colony*[n]();
+    p.sectorradius = new double[n];
+    p.neighbours = new int32_t*[n];
+    static const int dx[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+    static const int dy[8] = {0, -1, -1, -1, 0, 1, 1, 1};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int s = cell(w, x, y);
+            p.owners[s] = SECTOR_FREE;
+            p.structures[s] = STRUCTURE_NONE;
+            p.sectorradius[s] = 1.0;
+            int32_t list[9];
+            int k = 0;
+            for (int d = 0; d < 8; ++d) {
+                int nx = x + dx[d], ny = y + dy[d];
+                if (nx >= 0 && nx < w && ny >= 0 && ny < h) list[++k] = cell(w, nx, ny);
+            }
+            list[0] = k;
+            p.neighbours[s] = new int32_t[k + 1];
+            for (int i = 0; i <= k; ++i) p.neighbours[s][i] = list[i];
+        }
+    p.landsectorcount = n;
+    p.owner = -1;
+    p.contester = -1;
 }
 
 class WorldFixture : public ::testing::Test {
- public:
-  static constexpr int W = 9, H = 9;
-  void SetUp() override {
-    game = new Game();
-    setmission(&mission);
-    initbuildingtables();
-    game->allocatesystems(1);
-    game->systems[0].createplanets(3);
-    game->systems[0].fixup();
-    planet().name = "Ceres";
-    makegrid(planet(), W, H);
-    otherplanet().name = "Pallas";
-    makegrid(otherplanet(), W, H);
-    Research::get()->reset();
-    gResearchStatus = 4278;
-  }
-  void TearDown() override {
-    delete game;
-    freebuildingtables();
-    setmission(nullptr);
-  }
-  Planet& planet() { return game->systems[0].planets[1]; }
-  Planet& otherplanet() { return game->systems[0].planets[2]; }
-  Faction* faction(int i) { return &gFactions[i]; }
-  int centre() const { return cell(W, W / 2, H / 2); }
+  public:
+    static constexpr int W = 9, H = 9;
+    void SetUp() override {
+        game = new Game();
+        setmission(&mission);
+        initbuildingtables();
+        game->allocatesystems(1);
+        game->systems[0].createplanets(3);
+        game->systems[0].fixup();
+        planet().name = "Ceres";
+        makegrid(planet(), W, H);
+        otherplanet().name = "Pallas";
+        makegrid(otherplanet(), W, H);
+        Research::get()->reset();
+        gResearchStatus = 4278;
+    }
+    void TearDown() override {
+        delete game;
+        freebuildingtables();
+        setmission(nullptr);
+    }
+    Planet& planet() { return game->systems[0].planets[1]; }
+    Planet& otherplanet() { return game->systems[0].planets[2]; }
+    Faction* faction(int i) { return &gFactions[i]; }
+    int centre() const { return cell(W, W / 2, H / 2); }
 
-  Game* game = nullptr;
-  TestMission mission;
+    Game* game = nullptr;
+    TestMission mission;
 };
 
 #include <fstream>
@@ -120,12 +120,12 @@ class WorldFixture : public ::testing::Test {
 // A disk reader over `text`, as saves are read. The process id keeps test programs that
 // run side by side from overwriting each other's files.
 inline std::unique_ptr<TextReader> readerof(const std::string& text) {
-  static int serial = 0;
-  std::string path = ::testing::TempDir() + "colonytest" + std::to_string(getpid()) + "_" +
-                     std::to_string(++serial) + ".txt";
-  {
-    std::ofstream out(path);
-    out << text;
-  }
-  return std::make_unique<TextReader>(path, TEXTREADER_DISK);
+    static int serial = 0;
+    std::string path = ::testing::TempDir() + "colonytest" + std::to_string(getpid()) + "_" +
+                       std::to_string(++serial) + ".txt";
+    {
+        std::ofstream out(path);
+        out << text;
+    }
+    return std::make_unique<TextReader>(path, TEXTREADER_DISK);
 }

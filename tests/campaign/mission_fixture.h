@@ -18,7 +18,7 @@
 #include "world/game.h"
 
 class MissionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!gBuildingFlags) {
             initbuildingtables();

@@ -23,7 +23,7 @@ struct CappedMission : Mission {
 }  // namespace
 
 class MissionRulesTest : public MissionTest {
-protected:
+  protected:
     void SetUp() override {
         MissionTest::SetUp();
         ASSERT_TRUE(startmission(3, true));  // a plain campaign entry
@@ -71,7 +71,8 @@ TEST_F(MissionRulesTest, BaseRuleAnswers) {
     const struct {
         int code;
         bool end, win;
-    } codes[] = {{0, true, true}, {1, true, false}, {-1, false, false}, {2, false, false}, {0x1000, false, false}};
+    } codes[] = {
+        {0, true, true}, {1, true, false}, {-1, false, false}, {2, false, false}, {0x1000, false, false}};
     for (const auto& c : codes) {
         EXPECT_EQ(m.isendcode(c.code), c.end) << c.code;
         EXPECT_EQ(m.iswincode(c.code), c.win) << c.code;
@@ -112,9 +113,8 @@ TEST_F(MissionRulesTest, WarBitsDecideHostility) {
         int faction;
         bool hostile;
     } cases[] = {
-        {0, 7, true},         {0, 0, false},      {0x200, 0, true},  {0x40, 2, true},
-        {0x100, 3, true},     {0x80, 4, true},    {0x2000, 5, true}, {0xFFFFFFFF, 1, false},
-        {0xFFFFFFFF, 6, false}, {0x40, 3, false},
+        {0, 7, true},    {0, 0, false},     {0x200, 0, true},       {0x40, 2, true},        {0x100, 3, true},
+        {0x80, 4, true}, {0x2000, 5, true}, {0xFFFFFFFF, 1, false}, {0xFFFFFFFF, 6, false}, {0x40, 3, false},
     };
     for (const auto& c : cases) {
         game->messagelog.missionflags = c.flags;
@@ -285,18 +285,12 @@ TEST_F(MissionRulesTest, RaiderGroupsFollowTheYear) {
         int faction, option, year;
         int cost, ships, chassis, value, slot, weapon, module, moduleslot;
     } cases[] = {
-        {2, 0, 2120, 16, 1, 4, 16, 0, 2, 3, 0},
-        {2, 0, 2121, 16, 1, 4, 16, 0, 20, 3, 0},
-        {2, 0, 2131, 16, 1, 4, 16, 2, 3, 4, 0},
-        {2, 1, 2141, 33, 1, 2, 33, 2, 28, 3, 2},
-        {2, 2, 2140, 61, 1, 3, 61, 3, 14, 3, 3},
-        {2, 2, 2141, 61, 1, 3, 61, 3, 29, 3, 1},
-        {2, 2, 2151, 61, 1, 3, 61, 2, 29, 6, 2},
-        {5, 1, 2100, 61, 3, 4, 21, 1, 2, 2, 1},
-        {0, 0, 2100, 55, 1, 3, 55, 4, 20, 4, 3},
-        {3, 1, 2100, 107, 3, 2, 27, 3, 3, 4, 2},
-        {4, 0, 2141, 24, 1, 2, 24, 0, 28, 4, 2},
-        {4, 0, 2130, 24, 1, 2, 24, 0, 14, 1, 2},
+        {2, 0, 2120, 16, 1, 4, 16, 0, 2, 3, 0},    {2, 0, 2121, 16, 1, 4, 16, 0, 20, 3, 0},
+        {2, 0, 2131, 16, 1, 4, 16, 2, 3, 4, 0},    {2, 1, 2141, 33, 1, 2, 33, 2, 28, 3, 2},
+        {2, 2, 2140, 61, 1, 3, 61, 3, 14, 3, 3},   {2, 2, 2141, 61, 1, 3, 61, 3, 29, 3, 1},
+        {2, 2, 2151, 61, 1, 3, 61, 2, 29, 6, 2},   {5, 1, 2100, 61, 3, 4, 21, 1, 2, 2, 1},
+        {0, 0, 2100, 55, 1, 3, 55, 4, 20, 4, 3},   {3, 1, 2100, 107, 3, 2, 27, 3, 3, 4, 2},
+        {4, 0, 2141, 24, 1, 2, 24, 0, 28, 4, 2},   {4, 0, 2130, 24, 1, 2, 24, 0, 14, 1, 2},
         {4, 1, 2100, 163, 4, 3, 143, 0, 14, 1, 3},
     };
     for (const auto& c : cases) {
@@ -326,9 +320,9 @@ TEST_F(MissionRulesTest, ExperienceLevelsAtTheCap) {
         int text, icon;
         float next;
     } cases[] = {
-        {5.0f, 5.0f, true, 160, -24, 10.0f},  {4.9f, 5.0f, false, 0, 0, 0.0f},
-        {0.0f, 0.0f, true, 160, -24, 10.0f},  {10.0f, 10.0f, true, 161, -23, 25.0f},
-        {25.0f, 25.0f, true, 162, -22, 50.0f}, {50.0f, 50.0f, true, 163, -21, 100.0f},
+        {5.0f, 5.0f, true, 160, -24, 10.0f},      {4.9f, 5.0f, false, 0, 0, 0.0f},
+        {0.0f, 0.0f, true, 160, -24, 10.0f},      {10.0f, 10.0f, true, 161, -23, 25.0f},
+        {25.0f, 25.0f, true, 162, -22, 50.0f},    {50.0f, 50.0f, true, 163, -21, 100.0f},
         {100.0f, 100.0f, true, 164, -20, 200.0f}, {200.0f, 200.0f, true, 165, -19, 250.0f},
         {250.0f, 250.0f, false, 0, 0, 0.0f},
     };
@@ -385,9 +379,7 @@ TEST_F(MissionRulesTest, DefenceAndPlayerColonies) {
 TEST_F(MissionRulesTest, GovernmentBuildingEndsIndependenceCountdown) {
     Colony* c = static_cast<Colony*>(planet(4).colonies.head);
     game->selectedcolony = c;
-    const struct {
-        int type, before, after;
-    } cases[] = {{29, 3, -3}, {28, 3, 3}, {29, -2, -2}, {29, 0, 0}};
+    const struct { int type, before, after; } cases[] = {{29, 3, -3}, {28, 3, 3}, {29, -2, -2}, {29, 0, 0}};
     for (const auto& k : cases) {
         c->independence = k.before;
         gMission->onbuildingbuilt(k.type);
@@ -442,8 +434,8 @@ TEST_F(MissionRulesTest, ProgressCountsAddedAndDoneObjectives) {
     addobjective(0x1001);
     addobjective(0x1001);  // already held: counted once
     gObjectiveList->setstate(0x1000, 1);
-    addobjective(0x1000);  // done goals are still held
-    addobjective(5);       // generic goals do not count
+    addobjective(0x1000);                     // done goals are still held
+    addobjective(5);                          // generic goals do not count
     EXPECT_FLOAT_EQ(four.progress(), 37.0f);  // (2 + 1) * 50 / 4, whole percent
 }
 
@@ -470,8 +462,10 @@ TEST_F(MissionRulesTest, StationsAreOutfittedWithTurretsPacksLancesAndPlating) {
     Design station;
     station.setchassis(CHASSIS_STATION);
     gMission->outfitstation(&station, 4);
-    EXPECT_EQ(std::vector<int>(station.weapons, station.weapons + 8), (std::vector<int>{20, 20, 2, 2, 2, 2, 29, 29}));
-    EXPECT_EQ(std::vector<int>(station.modules, station.modules + 8), std::vector<int>(8, MODULE_ENERGISEDPLATING));
+    EXPECT_EQ(std::vector<int>(station.weapons, station.weapons + 8),
+              (std::vector<int>{20, 20, 2, 2, 2, 2, 29, 29}));
+    EXPECT_EQ(std::vector<int>(station.modules, station.modules + 8),
+              std::vector<int>(8, MODULE_ENERGISEDPLATING));
     EXPECT_EQ(station.shields(), 200);
     EXPECT_EQ(station.hull(), 1000 + 8 * 125);
 }
@@ -491,7 +485,8 @@ TEST_F(MissionRulesTest, RaidersAreBuiltOnDesignsOfTheirOwn) {
     const Ship* leader = static_cast<const Ship*>(p.ships.head);
     ASSERT_NE(leader->design, nullptr);
     EXPECT_EQ(leader->design->chassis, CHASSIS_CORVETTE);
-    EXPECT_EQ(std::vector<int>(leader->design->weapons, leader->design->weapons + 4), (std::vector<int>{2, 2, 2, 2}));
+    EXPECT_EQ(std::vector<int>(leader->design->weapons, leader->design->weapons + 4),
+              (std::vector<int>{2, 2, 2, 2}));
     EXPECT_EQ(leader->design->modules[0], MODULE_FIGHTERBAY);
     EXPECT_EQ(leader->strength, 21);
     EXPECT_EQ(leader->owner, 5);

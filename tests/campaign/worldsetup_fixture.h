@@ -10,7 +10,7 @@
 #include "world/game.h"
 
 class WorldSetupTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!gBuildingFlags) {
             initbuildingtables();

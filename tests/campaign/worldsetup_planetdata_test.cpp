@@ -20,7 +20,7 @@ constexpr int kTerraSectors = 1134;
 
 // A pack holding only the given planetdata.dat text (none when `text` is null).
 class DataPack {
-public:
+  public:
     explicit DataPack(const char* text) {
         dir = fs::temp_directory_path() / ("drovanel_planetdata_" + std::to_string(::getpid()));
         fs::create_directories(dir);
@@ -67,7 +67,7 @@ std::string uniformdata(int sectors, const char* record) {
 }  // namespace
 
 class PlanetDataTest : public WorldSetupTest {
-protected:
+  protected:
     // Builds the universe over a pack of this data; returns standard error's text.
     std::string buildwith(const char* text) {
         DataPack data(text);
@@ -154,8 +154,10 @@ TEST_F(PlanetDataTest, StructureCodesAndOwnersAreTranslated) {
     }
     int farms = 0, quarters = 0;
     for (int s = 200; s < 400; ++s) {
-        if (terra.structures[s] == 8) ++farms;
-        else if (terra.structures[s] == 5) ++quarters;
+        if (terra.structures[s] == 8)
+            ++farms;
+        else if (terra.structures[s] == 5)
+            ++quarters;
     }
     EXPECT_EQ(farms + quarters, 200);
     // About 80 of every 128 become farms.
@@ -182,7 +184,7 @@ TEST_F(WorldSetupTest, BombardingTheHomeCityToNothingLeavesNoSectorNamingIt) {
                                 city->frontier + city->frontiercount;
         unlisted += !listed;
     }
-    EXPECT_GT(unlisted, 0); // what makes this data the case to try
+    EXPECT_GT(unlisted, 0);  // what makes this data the case to try
 
     // Few people and no shield, so that a few hundred hits empty the city.
     city->populationcount = 300;
@@ -194,8 +196,7 @@ TEST_F(WorldSetupTest, BombardingTheHomeCityToNothingLeavesNoSectorNamingIt) {
         ++hits;
     }
     ASSERT_TRUE(terra.colonies.isempty()) << hits;
-    for (int s = 0; s < terra.sectorcount; ++s)
-        ASSERT_NE(terra.sectorcolonies[s], gone) << "sector " << s;
-    terra.bombard(20000); // every sector is hit many times over
+    for (int s = 0; s < terra.sectorcount; ++s) ASSERT_NE(terra.sectorcolonies[s], gone) << "sector " << s;
+    terra.bombard(20000);  // every sector is hit many times over
     EXPECT_TRUE(terra.colonies.isempty());
 }

@@ -11,10 +11,10 @@
 namespace {
 
 const char* const kHomeBodies[32] = {
-    "Sol",     "Mercury", "Venus",    "Terra",     "Luna",      "Mars",    "Ceres",   "Pullas",
-    "Vesta",   "Hygiea",  "Jupiter",  "Io",        "Europa",    "Ganymede", "Callisto", "Saturn",
-    "Mimes",   "Enceladus", "Tethys", "Diane",     "Rhea",      "Titan",   "Impetus", "Uranus",
-    "Mirmar",  "Friel",   "Umbriel",  "Titania",   "Oberon",    "Neptune", "Proteus", "Triton",
+    "Sol",    "Mercury",   "Venus",   "Terra",   "Luna",   "Mars",     "Ceres",    "Pullas",
+    "Vesta",  "Hygiea",    "Jupiter", "Io",      "Europa", "Ganymede", "Callisto", "Saturn",
+    "Mimes",  "Enceladus", "Tethys",  "Diane",   "Rhea",   "Titan",    "Impetus",  "Uranus",
+    "Mirmar", "Friel",     "Umbriel", "Titania", "Oberon", "Neptune",  "Proteus",  "Triton",
 };
 
 // Everything of a universe that its random draws decide.
@@ -30,8 +30,8 @@ Snapshot snapshot() {
         s.numbers.insert(s.numbers.end(), {sys.x, sys.y, sys.z, double(sys.planetcount)});
         for (int p = 0; p < sys.planetcount; ++p) {
             const Planet& pl = sys.planets[p];
-            s.numbers.insert(s.numbers.end(), {pl.size, pl.tint[0], pl.tint[1], pl.tint[2],
-                                               double(pl.sectorcount)});
+            s.numbers.insert(s.numbers.end(),
+                             {pl.size, pl.tint[0], pl.tint[1], pl.tint[2], double(pl.sectorcount)});
             for (int k = 0; k < pl.sectorcount && pl.size <= 5.0; ++k) {
                 s.sectors.push_back(pl.owners[k]);
                 s.sectors.push_back(pl.structures[k]);

@@ -31,24 +31,18 @@ extern "C" const char* __asan_default_options();
 extern "C" const char* __ubsan_default_options();
 extern "C" const char* __lsan_default_suppressions();
 
-extern "C" const char* __asan_default_options()
-{
+extern "C" const char* __asan_default_options() {
     return DROVANEL_TEST_LEAKS ? "detect_leaks=1:halt_on_error=1" : "detect_leaks=0:halt_on_error=1";
 }
-extern "C" const char* __ubsan_default_options()
-{
-    return "halt_on_error=1:print_stacktrace=1";
-}
-extern "C" const char* __lsan_default_suppressions()
-{
+extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+extern "C" const char* __lsan_default_suppressions() {
     // Leaks inside the system's graphics and windowing libraries are not ours to fix.
     return "leak:libEGL\nleak:libGLX\nleak:libGL.so\nleak:swrast_dri\nleak:libgallium\n"
            "leak:libLLVM\nleak:libSDL2\nleak:libepoxy\nleak:libdbus\nleak:libfontconfig\n"
            "leak:libX11\n";
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("ASAN_OPTIONS", "detect_leaks=0:halt_on_error=1", 1);

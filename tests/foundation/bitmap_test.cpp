@@ -13,8 +13,7 @@ namespace {
 
 // A BMP file as the game stores them; `pixels` are the rows as stored (bottom first, padded).
 std::string bmp(int32_t width, int32_t height, const std::string& pixels, uint16_t bits = 24,
-                uint32_t compression = 0, const char* magic = "BM", uint32_t dataoffset = 54)
-{
+                uint32_t compression = 0, const char* magic = "BM", uint32_t dataoffset = 54) {
     Bytes b;
     b.raw(magic).u32(uint32_t(54 + pixels.size())).u32(0).u32(dataoffset);
     b.u32(40).u32(uint32_t(width)).u32(uint32_t(height)).u16(1).u16(bits).u32(compression);
@@ -23,20 +22,16 @@ std::string bmp(int32_t width, int32_t height, const std::string& pixels, uint16
 }
 
 // Bytes 1..n.
-std::string ramp(size_t n)
-{
+std::string ramp(size_t n) {
     std::string s;
-    for (size_t i = 0; i < n; ++i)
-        s.push_back(char(i + 1));
+    for (size_t i = 0; i < n; ++i) s.push_back(char(i + 1));
     return s;
 }
 
 struct BitmapTest : ::testing::Test {
     // Packs the files and opens the pack.
-    void pack(const std::vector<std::pair<std::string, std::string>>& files)
-    {
-        for (auto& [name, bytes] : files)
-            writefile(dir / "src" / name, bytes);
+    void pack(const std::vector<std::pair<std::string, std::string>>& files) {
+        for (auto& [name, bytes] : files) writefile(dir / "src" / name, bytes);
         ASSERT_NO_FATAL_FAILURE(writesourcepack(dir));
         directory = std::make_unique<PackDirectory>((dir / "t.pak").string());
     }
@@ -44,9 +39,8 @@ struct BitmapTest : ::testing::Test {
     std::unique_ptr<PackDirectory> directory;
 };
 
-TEST_F(BitmapTest, RowsKeepTheirPaddingAndPixelsTurnToRgb)
-{
-    std::string oddrow = ramp(15) + "\x77"; // 5 pixels and one padding byte
+TEST_F(BitmapTest, RowsKeepTheirPaddingAndPixelsTurnToRgb) {
+    std::string oddrow = ramp(15) + "\x77";  // 5 pixels and one padding byte
     pack({{"FOUR.BMP", bmp(4, 2, ramp(24))}, {"FIVE.BMP", bmp(5, 1, oddrow)}});
 
     Bitmap four;
@@ -62,7 +56,7 @@ TEST_F(BitmapTest, RowsKeepTheirPaddingAndPixelsTurnToRgb)
     const uint8_t expected[16] = {3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10, 15, 14, 13, 0x77};
     EXPECT_EQ(std::memcmp(five.pixels, expected, 16), 0);
     // The header after the magic is kept.
-    EXPECT_EQ(five.header[16], 5); // width, file offset 18
+    EXPECT_EQ(five.header[16], 5);  // width, file offset 18
 
     // load keeps the file's order: pixel (0, 0) is the bottom-left pixel, blue first.
     Bitmap again("five.bmp");
@@ -75,8 +69,7 @@ TEST_F(BitmapTest, RowsKeepTheirPaddingAndPixelsTurnToRgb)
     EXPECT_EQ(again.pixels, nullptr);
 }
 
-TEST_F(BitmapTest, RefusesFilesThisReaderDoesNotTake)
-{
+TEST_F(BitmapTest, RefusesFilesThisReaderDoesNotTake) {
     struct Case {
         const char* name;
         std::string bytes;
@@ -87,14 +80,13 @@ TEST_F(BitmapTest, RefusesFilesThisReaderDoesNotTake)
         {"RLE.BMP", bmp(1, 1, ramp(4), 24, 1)},
         {"ZEROW.BMP", bmp(0, 1, ramp(4))},
         {"TOPDOWN.BMP", bmp(1, -1, ramp(4))},
-        {"SHORT.BMP", bmp(4, 2, ramp(23))},            // one pixel byte missing
-        {"HUGE.BMP", bmp(0x7FFFFFFF, 0x7FFFFFFF, ramp(4))}, // sizes that overflow 32 bits
+        {"SHORT.BMP", bmp(4, 2, ramp(23))},                  // one pixel byte missing
+        {"HUGE.BMP", bmp(0x7FFFFFFF, 0x7FFFFFFF, ramp(4))},  // sizes that overflow 32 bits
         {"HEADER.BMP", bmp(1, 1, "").substr(0, 40)},
-        {"OFFSET.BMP", bmp(1, 1, ramp(4), 24, 0, "BM", 100)}, // data offset beyond the file
+        {"OFFSET.BMP", bmp(1, 1, ramp(4), 24, 0, "BM", 100)},  // data offset beyond the file
     };
     std::vector<std::pair<std::string, std::string>> files;
-    for (const Case& c : cases)
-        files.push_back({c.name, c.bytes});
+    for (const Case& c : cases) files.push_back({c.name, c.bytes});
     pack(files);
     for (const Case& c : cases) {
         Bitmap b;
@@ -107,8 +99,7 @@ TEST_F(BitmapTest, RefusesFilesThisReaderDoesNotTake)
     }
 }
 
-TEST_F(BitmapTest, WrittenFilesReadBack)
-{
+TEST_F(BitmapTest, WrittenFilesReadBack) {
     // 2 x 2 source, 32-bit pixels, top row first: B G R A.
     const uint8_t src[16] = {10, 11, 12, 200, 20, 21, 22, 201, 30, 31, 32, 202, 40, 41, 42, 203};
     std::filesystem::create_directories(dir / "src");
@@ -140,8 +131,7 @@ TEST_F(BitmapTest, WrittenFilesReadBack)
     EXPECT_FALSE(writebmp((dir / "empty.bmp").c_str(), src, 8, 0, 2, false));
 }
 
-TEST(ChannelImageName, ReplacesTheExtensionInAStaticBuffer)
-{
+TEST(ChannelImageName, ReplacesTheExtensionInAStaticBuffer) {
     struct Case {
         std::string name;
         char c;
@@ -153,15 +143,14 @@ TEST(ChannelImageName, ReplacesTheExtensionInAStaticBuffer)
         {"ab", 'G', "_G.BMP"},
         {std::string(300, 'n'), 'B', std::string(249, 'n') + "_B.BMP"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(channelimagename(c.name.c_str(), c.c), c.expected);
+    for (const Case& c : cases) EXPECT_EQ(channelimagename(c.name.c_str(), c.c), c.expected);
     const char* first = channelimagename("a.bmp", 'R');
     const char* second = channelimagename("b.bmp", 'G');
     EXPECT_EQ(first, second);
     EXPECT_STREQ(first, "b_G.BMP");
 }
 
-} // namespace
+}  // namespace
 
 #include "platform/d3d9/d3d9.h"
 
@@ -191,10 +180,8 @@ struct FakeTexture : IDirect3DTexture9 {
     HRESULT SetAutoGenFilterType(D3DTEXTUREFILTERTYPE) override { return S_OK; }
     D3DTEXTUREFILTERTYPE GetAutoGenFilterType() override { return D3DTEXF_NONE; }
     void GenerateMipSubLevels() override {}
-    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override
-    {
-        if (level != 0)
-            return E_INVALIDARG;
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override {
+        if (level != 0) return E_INVALIDARG;
         *desc = {};
         desc->Format = format;
         desc->Width = width;
@@ -202,26 +189,22 @@ struct FakeTexture : IDirect3DTexture9 {
         return S_OK;
     }
     HRESULT GetSurfaceLevel(UINT, IDirect3DSurface9**) override { return E_FAIL; }
-    HRESULT LockRect(UINT level, D3DLOCKED_RECT* rect, const RECT* area, DWORD flags) override
-    {
-        if (lockfails || level != 0 || area)
-            return E_FAIL;
+    HRESULT LockRect(UINT level, D3DLOCKED_RECT* rect, const RECT* area, DWORD flags) override {
+        if (lockfails || level != 0 || area) return E_FAIL;
         lockflags = flags;
         ++locks;
         rect->Pitch = pitch;
         rect->pBits = texels;
         return S_OK;
     }
-    HRESULT UnlockRect(UINT) override
-    {
+    HRESULT UnlockRect(UINT) override {
         ++unlocks;
         return S_OK;
     }
     HRESULT AddDirtyRect(const RECT*) override { return S_OK; }
 };
 
-TEST(SaveTextureBmp, WritesLevelZeroAndItsAlpha)
-{
+TEST(SaveTextureBmp, WritesLevelZeroAndItsAlpha) {
     const std::filesystem::path dir = scratchdir();
     FakeTexture tex;
     savetexturebmp((dir / "tex.bmp").c_str(), &tex, true);
@@ -230,7 +213,7 @@ TEST(SaveTextureBmp, WritesLevelZeroAndItsAlpha)
     EXPECT_EQ(tex.lockflags, D3DLOCK_NOSYSLOCK);
     const std::string colour = readfile(dir / "tex.bmp");
     ASSERT_EQ(colour.size(), 70u);
-    EXPECT_EQ(colour.substr(54, 8), std::string("\7\10\11\12\13\14\0\0", 8)); // last texel row first
+    EXPECT_EQ(colour.substr(54, 8), std::string("\7\10\11\12\13\14\0\0", 8));  // last texel row first
     // The alpha file's second row holds the first texel row's alpha, grey.
     EXPECT_EQ(readfile(dir / "tex_A.BMP").substr(62, 6), "\x64\x64\x64\x65\x65\x65");
 
@@ -247,4 +230,4 @@ TEST(SaveTextureBmp, WritesLevelZeroAndItsAlpha)
     EXPECT_EQ(locked.unlocks, 0);
 }
 
-} // namespace
+}  // namespace

@@ -2,8 +2,7 @@
 
 #include "foundation/gamerand.h"
 
-TEST(GameRand, FollowsTheLinearCongruentialSequence)
-{
+TEST(GameRand, FollowsTheLinearCongruentialSequence) {
     struct Case {
         uint32_t seed;
         int first[5];
@@ -15,13 +14,11 @@ TEST(GameRand, FollowsTheLinearCongruentialSequence)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seed);
         gamesrand(c.seed);
-        for (int expected : c.first)
-            EXPECT_EQ(gamerand(), expected);
+        for (int expected : c.first) EXPECT_EQ(gamerand(), expected);
     }
 }
 
-TEST(GameRand, ReseedingRepeatsTheSequenceAndValuesStayInRange)
-{
+TEST(GameRand, ReseedingRepeatsTheSequenceAndValuesStayInRange) {
     gamesrand(0xDEADBEEF);
     int first[100];
     for (int& v : first) {
@@ -30,6 +27,5 @@ TEST(GameRand, ReseedingRepeatsTheSequenceAndValuesStayInRange)
         EXPECT_LE(v, GAMERAND_MAX);
     }
     gamesrand(0xDEADBEEF);
-    for (int v : first)
-        EXPECT_EQ(gamerand(), v);
+    for (int v : first) EXPECT_EQ(gamerand(), v);
 }

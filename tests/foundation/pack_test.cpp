@@ -13,11 +13,10 @@ namespace {
 // A pack written by the pack writer: the directory first, then the entries in name order, so
 // Z.TXT ends the file and every other entry is followed by another entry's bytes.
 struct PackFixture : ::testing::Test {
-    void SetUp() override
-    {
+    void SetUp() override {
         dir = scratchdir();
         writefile(dir / "src/L1.TXT", "AB\nCD\n");
-        writefile(dir / "src/L2.TXT", "AB\nCD"); // followed by L3's bytes, which go on with the line
+        writefile(dir / "src/L2.TXT", "AB\nCD");  // followed by L3's bytes, which go on with the line
         writefile(dir / "src/L3.TXT", "EFGH\n");
         writefile(dir / "src/TEN.BIN", "0123456789");
         writefile(dir / "src/Z.TXT", "AB\nCD");
@@ -27,8 +26,7 @@ struct PackFixture : ::testing::Test {
     }
     void TearDown() override { packselectchannel(0); }
 
-    std::vector<std::string> lines(const char* name, int size = 64)
-    {
+    std::vector<std::string> lines(const char* name, int size = 64) {
         std::vector<std::string> out;
         FILE* f = packfopen(name, "r");
         EXPECT_EQ(f, gPackFile);
@@ -49,8 +47,7 @@ struct PackFixture : ::testing::Test {
     std::unique_ptr<PackDirectory> pack;
 };
 
-TEST_F(PackFixture, NamesMatchInAnyCaseAndMissingNamesAreNull)
-{
+TEST_F(PackFixture, NamesMatchInAnyCaseAndMissingNamesAreNull) {
     for (const char* name : {"ten.bin", "TEN.BIN", "Ten.Bin"}) {
         FILE* f = packfopen(name, "rb");
         EXPECT_EQ(f, gPackFile) << name;
@@ -60,8 +57,7 @@ TEST_F(PackFixture, NamesMatchInAnyCaseAndMissingNamesAreNull)
     EXPECT_EQ(packfopen(nullptr, "rb"), nullptr);
 }
 
-TEST_F(PackFixture, WholeEntryReadsStopAtTheEntryEnd)
-{
+TEST_F(PackFixture, WholeEntryReadsStopAtTheEntryEnd) {
     FILE* f = packfopen("ten.bin", "rb");
     ASSERT_EQ(packfseek(f, 0, SEEK_END), 0);
     EXPECT_EQ(packftell(f), 10);
@@ -94,18 +90,16 @@ TEST_F(PackFixture, WholeEntryReadsStopAtTheEntryEnd)
     EXPECT_EQ(packfgets(buf, 8, gPackFile), nullptr);
 }
 
-TEST_F(PackFixture, LinesNeverHoldBytesBeyondTheEntry)
-{
+TEST_F(PackFixture, LinesNeverHoldBytesBeyondTheEntry) {
     using L = std::vector<std::string>;
     EXPECT_EQ(lines("l1.txt"), (L{"AB\n", "CD\n", "", "<null>"}));
     EXPECT_EQ(lines("l2.txt"), (L{"AB\n", "CD", "<null>"}));
-    EXPECT_EQ(lines("z.txt"), (L{"AB\n", "CD", "<null>"})); // ends the pack file
+    EXPECT_EQ(lines("z.txt"), (L{"AB\n", "CD", "<null>"}));  // ends the pack file
     // A short buffer splits a line and still stops at the entry's end.
     EXPECT_EQ(lines("l1.txt", 2), (L{"A", "B", "\n", "C", "D", "\n"}));
 }
 
-TEST_F(PackFixture, ChannelsKeepTheirOwnEntryAndPosition)
-{
+TEST_F(PackFixture, ChannelsKeepTheirOwnEntryAndPosition) {
     FILE* a = packfopen("ten.bin", "rb");
     char buf[16] = {};
     ASSERT_EQ(packfread(buf, 1, 3, a), 3u);
@@ -122,18 +116,16 @@ TEST_F(PackFixture, ChannelsKeepTheirOwnEntryAndPosition)
     packfclose(a);
 
     packselectchannel(1);
-    EXPECT_EQ(packftell(b), 5); // still open on channel 1
+    EXPECT_EQ(packftell(b), 5);  // still open on channel 1
     packfclose(b);
 }
 
-TEST_F(PackFixture, DataFileReadsLinesAndOtherHandlesPassThrough)
-{
+TEST_F(PackFixture, DataFileReadsLinesAndOtherHandlesPassThrough) {
     DataFile df;
     ASSERT_TRUE(df.open("L1.txt", "r"));
     char buf[16];
     std::vector<std::string> got;
-    while (df.getline(buf, sizeof buf))
-        got.push_back(buf);
+    while (df.getline(buf, sizeof buf)) got.push_back(buf);
     EXPECT_EQ(got, (std::vector<std::string>{"AB\n", "CD\n", ""}));
     df.close();
     EXPECT_FALSE(df.open("nothing.here", "r"));
@@ -155,12 +147,11 @@ TEST_F(PackFixture, DataFileReadsLinesAndOtherHandlesPassThrough)
 struct Record {
     std::string name;
     uint32_t start, end;
-    uint32_t length = 0; // name length field; 0: the name's own length plus its zero byte
+    uint32_t length = 0;  // name length field; 0: the name's own length plus its zero byte
 };
 
 std::string makepack(const std::string& data, int32_t count, const std::vector<Record>& records,
-                     uint32_t headerlength = 4, int64_t diroffset = -1)
-{
+                     uint32_t headerlength = 4, int64_t diroffset = -1) {
     Bytes b;
     b.u32(headerlength).raw(std::string(std::min<uint32_t>(headerlength, 600), 'h'));
     uint32_t dir = uint32_t(b.size() + 4 + data.size());
@@ -173,10 +164,9 @@ std::string makepack(const std::string& data, int32_t count, const std::vector<R
     return b.s;
 }
 
-constexpr uint32_t kData = 12; // where makepack's data begins with a 4-byte header
+constexpr uint32_t kData = 12;  // where makepack's data begins with a 4-byte header
 
-TEST(PackDirectoryLoad, AcceptsEmptyDirectoriesAndKeepsTheFirstOfTwoNames)
-{
+TEST(PackDirectoryLoad, AcceptsEmptyDirectoriesAndKeepsTheFirstOfTwoNames) {
     const std::filesystem::path dir = scratchdir();
     struct Case {
         const char* what;
@@ -209,11 +199,10 @@ TEST(PackDirectoryLoad, AcceptsEmptyDirectoriesAndKeepsTheFirstOfTwoNames)
 
     writefile(dir / "p.pak", makepack("abcd", 1, {{"low.txt", kData, kData + 4}}));
     pack.load((dir / "p.pak").string());
-    EXPECT_EQ(packfopen("low.txt", "rb"), nullptr); // lookups are upper case
+    EXPECT_EQ(packfopen("low.txt", "rb"), nullptr);  // lookups are upper case
 }
 
-TEST(PackDirectoryLoad, RefusesMalformedPacksWhole)
-{
+TEST(PackDirectoryLoad, RefusesMalformedPacksWhole) {
     const std::filesystem::path dir = scratchdir();
     const std::string good = makepack("abcd", 1, {{"A", kData, kData + 4}});
     struct Case {
@@ -225,7 +214,8 @@ TEST(PackDirectoryLoad, RefusesMalformedPacksWhole)
         {"empty file", "", "too short"},
         {"header past the buffer", makepack("abcd", 1, {{"A", 0, 4}}, 513), "header"},
         {"file ends in the header", Bytes().u32(40).raw("abc").s, "inside the header"},
-        {"directory past the end", makepack("abcd", 1, {{"A", kData, kData + 4}}, 4, 5000), "directory offset"},
+        {"directory past the end", makepack("abcd", 1, {{"A", kData, kData + 4}}, 4, 5000),
+         "directory offset"},
         {"count runs past the end", makepack("", 0, {}, 4, 13), "directory offset"},
         {"name past the buffer", makepack("abcd", 1, {{"A", kData, kData + 4, 513}}), "name"},
         {"name of length 0", makepack("abcd", 1, {{"A", kData, kData + 4, 0xFFFFFFFF}}), "name"},
@@ -233,7 +223,8 @@ TEST(PackDirectoryLoad, RefusesMalformedPacksWhole)
          "'B' ends before it starts"},
         {"end past the file", makepack("abcd", 2, {{"A", kData, kData + 4}, {"B", kData, 100000}}),
          "'B' ends past the end"},
-        {"count beyond the records", makepack("abcd", 3, {{"A", kData, kData + 4}}), "inside directory record 1"},
+        {"count beyond the records", makepack("abcd", 3, {{"A", kData, kData + 4}}),
+         "inside directory record 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,8 +245,7 @@ TEST(PackDirectoryLoad, RefusesMalformedPacksWhole)
     }
 }
 
-TEST(PackDirectoryLoad, AMissingPackLeavesEveryDataFileMissing)
-{
+TEST(PackDirectoryLoad, AMissingPackLeavesEveryDataFileMissing) {
     const std::filesystem::path dir = scratchdir();
     PackDirectory pack((dir / "none.pak").string());
     EXPECT_TRUE(pack.entries().empty());
@@ -266,8 +256,7 @@ TEST(PackDirectoryLoad, AMissingPackLeavesEveryDataFileMissing)
     EXPECT_NE(pack.failure().find("No such file"), std::string::npos) << pack.failure();
 }
 
-TEST(PackWriter, MergesRootsIntoSortedUpperCaseNames)
-{
+TEST(PackWriter, MergesRootsIntoSortedUpperCaseNames) {
     const std::filesystem::path dir = scratchdir();
     writefile(dir / "a/Sounds/click.wav", "click");
     writefile(dir / "a/readme.dat", "manual");
@@ -278,15 +267,15 @@ TEST(PackWriter, MergesRootsIntoSortedUpperCaseNames)
     std::string error;
     ASSERT_TRUE(collectpackfiles({(dir / "a").string(), (dir / "b").string()}, files, error)) << error;
     std::vector<std::string> names;
-    for (auto& f : files)
-        names.push_back(f.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"EMPTY.TXT", "GUI/DEEP/ICON.BMP", "README.DAT", "SOUNDS/CLICK.WAV"}));
+    for (auto& f : files) names.push_back(f.name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"EMPTY.TXT", "GUI/DEEP/ICON.BMP", "README.DAT", "SOUNDS/CLICK.WAV"}));
     ASSERT_TRUE(writepack((dir / "out.pak").string(), files, error)) << error;
 
     PackDirectory pack((dir / "out.pak").string());
     ASSERT_EQ(pack.entries().size(), 4u);
     const uint64_t packsize = std::filesystem::file_size(dir / "out.pak");
-    EXPECT_EQ(pack.find("SOUNDS/CLICK.WAV")->end, packsize); // the last entry ends the file
+    EXPECT_EQ(pack.find("SOUNDS/CLICK.WAV")->end, packsize);  // the last entry ends the file
     EXPECT_LT(pack.find("README.DAT")->end, packsize);
     struct Expect {
         const char* name;
@@ -308,8 +297,7 @@ TEST(PackWriter, MergesRootsIntoSortedUpperCaseNames)
     }
 }
 
-TEST(PackWriter, ANameGivenTwiceIsAnError)
-{
+TEST(PackWriter, ANameGivenTwiceIsAnError) {
     const std::filesystem::path dir = scratchdir();
     writefile(dir / "a/GUI/x.bmp", "1");
     writefile(dir / "b/gui/X.BMP", "2");
@@ -326,8 +314,7 @@ TEST(PackWriter, ANameGivenTwiceIsAnError)
 }
 
 // The build's own pack opens and holds the pack note.
-TEST(PackWriter, TheBuiltPackOpens)
-{
+TEST(PackWriter, TheBuiltPackOpens) {
     PackDirectory pack(DROVANEL_PAK_PATH);
     char buf[64] = {};
     DataFile df;
@@ -336,4 +323,4 @@ TEST(PackWriter, TheBuiltPackOpens)
     EXPECT_STREQ(buf, "Drovanel\n");
 }
 
-} // namespace
+}  // namespace

@@ -12,8 +12,7 @@
 namespace {
 
 struct TextReaderPack : ::testing::Test {
-    void SetUp() override
-    {
+    void SetUp() override {
         dir = scratchdir();
         writefile(dir / "src/T.DAT", "12 -3\r\n4.5\tabc");
         writefile(dir / "src/NUM.DAT", "12abc 12abc abc 2 0 99999999999 +7 1e3 -");
@@ -28,8 +27,7 @@ struct TextReaderPack : ::testing::Test {
     std::unique_ptr<PackDirectory> pack;
 };
 
-TEST_F(TextReaderPack, ReadsTokensOfEveryType)
-{
+TEST_F(TextReaderPack, ReadsTokensOfEveryType) {
     TextReader r("t.dat", TEXTREADER_PACK);
     ASSERT_FALSE(r.fail());
     int32_t a = 0;
@@ -54,8 +52,7 @@ TEST_F(TextReaderPack, ReadsTokensOfEveryType)
     packfclose(f);
 }
 
-TEST_F(TextReaderPack, ConvertsLikeAtolAndAtof)
-{
+TEST_F(TextReaderPack, ConvertsLikeAtolAndAtof) {
     // A locale with a decimal comma must not change how saved text reads.
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     std::string saved = old ? old : "C";
@@ -72,7 +69,7 @@ TEST_F(TextReaderPack, ConvertsLikeAtolAndAtof)
     EXPECT_EQ(i2, 0);
     EXPECT_TRUE(t);
     EXPECT_FALSE(z);
-    EXPECT_EQ(big, INT32_MAX); // a 32-bit value saturates
+    EXPECT_EQ(big, INT32_MAX);  // a 32-bit value saturates
     EXPECT_EQ(plus, 7);
     EXPECT_FLOAT_EQ(exp, 1000.0f);
     EXPECT_EQ(l, 0);
@@ -80,8 +77,7 @@ TEST_F(TextReaderPack, ConvertsLikeAtolAndAtof)
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
-TEST_F(TextReaderPack, FailsOnMissingOrEmptyTextAndStopsAtAZeroByte)
-{
+TEST_F(TextReaderPack, FailsOnMissingOrEmptyTextAndStopsAtAZeroByte) {
     for (const char* name : {"zero.dat", "empty.dat", "missing.dat"}) {
         TextReader r(name, TEXTREADER_PACK);
         EXPECT_TRUE(r.fail()) << name;
@@ -100,8 +96,7 @@ TEST_F(TextReaderPack, FailsOnMissingOrEmptyTextAndStopsAtAZeroByte)
     EXPECT_EQ(c, 0);
 }
 
-TEST(TextReaderDisk, StreamExtractionFailsAndStaysFailed)
-{
+TEST(TextReaderDisk, StreamExtractionFailsAndStaysFailed) {
     const std::filesystem::path dir = scratchdir();
     {
         TextReader missing((dir / "nothing.sav").string(), TEXTREADER_DISK);
@@ -127,7 +122,7 @@ TEST(TextReaderDisk, StreamExtractionFailsAndStaysFailed)
 
     int32_t x = 42, y = 43;
     long z = 44;
-    r >> x >> y >> z; // "oops" is no number: this read and every later one fail
+    r >> x >> y >> z;  // "oops" is no number: this read and every later one fail
     EXPECT_TRUE(r.fail());
     EXPECT_EQ(x, 42);
     EXPECT_EQ(y, 43);
@@ -137,8 +132,8 @@ TEST(TextReaderDisk, StreamExtractionFailsAndStaysFailed)
     TextReader b((dir / "bool.sav").string(), TEXTREADER_DISK);
     bool v = true;
     b >> v;
-    EXPECT_TRUE(b.fail()); // a bool must be 0 or 1
+    EXPECT_TRUE(b.fail());  // a bool must be 0 or 1
     b.close();
 }
 
-} // namespace
+}  // namespace

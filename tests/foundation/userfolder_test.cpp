@@ -13,8 +13,7 @@ namespace {
 
 // Points the data home at a scratch folder for the test, and back afterwards.
 struct UserFolder : ::testing::Test {
-    void SetUp() override
-    {
+    void SetUp() override {
         dir = scratchdir();
         const char* old = std::getenv("XDG_DATA_HOME");
         saved = old ? old : "";
@@ -22,8 +21,7 @@ struct UserFolder : ::testing::Test {
         setenv("XDG_DATA_HOME", (dir / "home").c_str(), 1);
         base = (dir / "home").string() + "/Brockwane/Drovanel/";
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (hadold)
             setenv("XDG_DATA_HOME", saved.c_str(), 1);
         else
@@ -34,8 +32,7 @@ struct UserFolder : ::testing::Test {
     bool hadold = false;
 };
 
-TEST_F(UserFolder, PathsCreateTheirFoldersButNotTheFile)
-{
+TEST_F(UserFolder, PathsCreateTheirFoldersButNotTheFile) {
     struct Case {
         const char* relative;
         const char* inside;
@@ -55,8 +52,7 @@ TEST_F(UserFolder, PathsCreateTheirFoldersButNotTheFile)
     }
 }
 
-TEST_F(UserFolder, WithoutAUsableFolderTheNameIsRelative)
-{
+TEST_F(UserFolder, WithoutAUsableFolderTheNameIsRelative) {
     // A data home the platform cannot give, or one that leaves no room for the name.
     for (size_t length : {300u, 240u}) {
         const std::string home = "/" + std::string(length, 'h');
@@ -75,16 +71,13 @@ TEST_F(UserFolder, WithoutAUsableFolderTheNameIsRelative)
         unsetenv("HOME");
 }
 
-TEST_F(UserFolder, TooDeepAPathIsRefused)
-{
+TEST_F(UserFolder, TooDeepAPathIsRefused) {
     // A path of exactly n parts under dir/d, the last one the file name.
     auto path = [&](int n) {
         std::string p = (dir / "d").string();
         int parts = 0;
-        for (char c : p)
-            parts += c == '/';
-        for (int i = parts; i < n - 1; ++i)
-            p += "/p";
+        for (char c : p) parts += c == '/';
+        for (int i = parts; i < n - 1; ++i) p += "/p";
         return p + "/file";
     };
     EXPECT_FALSE(createfolders(path(USERPATH_MAXPARTS + 1)));
@@ -94,8 +87,7 @@ TEST_F(UserFolder, TooDeepAPathIsRefused)
     EXPECT_FALSE(std::filesystem::exists(path(USERPATH_MAXPARTS)));
 }
 
-TEST_F(UserFolder, OpenFallsBackToTheCurrentFolder)
-{
+TEST_F(UserFolder, OpenFallsBackToTheCurrentFolder) {
     // Only in the current folder (the tests run in the build folder).
     const std::string name = "testtmp/foundation/UserFolder.OpenFallsBackToTheCurrentFolder/only_here.txt";
     writefile(std::filesystem::path(DROVANEL_BUILD_DIR) / name, "here");
@@ -120,11 +112,10 @@ TEST_F(UserFolder, OpenFallsBackToTheCurrentFolder)
     EXPECT_EQ(openuserfile("Missing\\none.txt", "rb"), nullptr);
 }
 
-TEST_F(UserFolder, FileTimesAndTheirText)
-{
+TEST_F(UserFolder, FileTimesAndTheirText) {
     uint64_t t = 42;
     EXPECT_FALSE(getfiletime((dir / "missing").string(), t));
-    EXPECT_FALSE(getfiletime(dir.string(), t)); // a folder is no file
+    EXPECT_FALSE(getfiletime(dir.string(), t));  // a folder is no file
     EXPECT_EQ(t, 42u);
 
     const std::string path = (dir / "f.txt").string();
@@ -153,4 +144,4 @@ TEST_F(UserFolder, FileTimesAndTheirText)
     tzset();
 }
 
-} // namespace
+}  // namespace

@@ -11,8 +11,7 @@
 
 namespace {
 
-TEST(Colour, PackingTruncatesAndClamps)
-{
+TEST(Colour, PackingTruncatesAndClamps) {
     struct Case {
         float rgba[4];
         uint32_t argb;
@@ -30,8 +29,7 @@ TEST(Colour, PackingTruncatesAndClamps)
     }
 }
 
-TEST(Colour, UnpackingGivesChannelsOver255)
-{
+TEST(Colour, UnpackingGivesChannelsOver255) {
     float rgb[3] = {-1, -1, -1};
     EXPECT_EQ(argbtocolour3(rgb, 0xFF336699), rgb);
     EXPECT_NEAR(rgb[0], 0.2f, 1e-6f);
@@ -46,8 +44,7 @@ TEST(Colour, UnpackingGivesChannelsOver255)
     EXPECT_EQ(colourtoargb(rgba), 0x80FFFFFFu);
 }
 
-TEST(NumberText, DecimalAndThousands)
-{
+TEST(NumberText, DecimalAndThousands) {
     struct Case {
         int32_t value;
         const char* plain;
@@ -76,8 +73,7 @@ TEST(NumberText, DecimalAndThousands)
     }
 }
 
-TEST(SplitString, SplitsInPlaceAndSkipsRuns)
-{
+TEST(SplitString, SplitsInPlaceAndSkipsRuns) {
     char text[] = "\\a\\\\b//c";
     char* tokens[8] = {};
     ASSERT_EQ(splitstring(text, tokens, "\\/", 8), 3);
@@ -105,24 +101,22 @@ TEST(SplitString, SplitsInPlaceAndSkipsRuns)
         int n = splitstring(copy.data(), t, c.delimiters, 8);
         std::vector<std::string> got(t, t + n);
         EXPECT_EQ(got, c.tokens) << '"' << c.text << '"';
-        EXPECT_EQ(t[0], copy.data()); // set before anything else
+        EXPECT_EQ(t[0], copy.data());  // set before anything else
     }
 }
 
-TEST(SplitString, StopsAtTheCapacity)
-{
+TEST(SplitString, StopsAtTheCapacity) {
     char text[] = "a/b/c/d";
     char* tokens[3] = {};
     ASSERT_EQ(splitstring(text, tokens, "/", 2), 2);
     EXPECT_STREQ(tokens[0], "a");
     EXPECT_STREQ(tokens[1], "b");
     EXPECT_EQ(tokens[2], nullptr);
-    EXPECT_STREQ(text + 4, "c/d"); // the rest is left as it was
+    EXPECT_STREQ(text + 4, "c/d");  // the rest is left as it was
     EXPECT_EQ(splitstring(text, tokens, "/", 0), 0);
 }
 
-TEST(Ray, SphereTest)
-{
+TEST(Ray, SphereTest) {
     const Ray ray{{0, 0, 0}, {1, 0, 0}};
     struct Case {
         float sphere[4];
@@ -133,7 +127,7 @@ TEST(Ray, SphereTest)
         {{5, 0, 0, 1}, true, 4},
         {{-5, 0, 0, 1}, false, 0},
         {{5, 2, 0, 1}, false, 0},
-        {{0.5f, 0, 0, 1}, true, -0.5f}, // from inside: negative, still a hit
+        {{0.5f, 0, 0, 1}, true, -0.5f},  // from inside: negative, still a hit
     };
     for (const Case& c : cases) {
         float t = 123;
@@ -146,8 +140,7 @@ TEST(Ray, SphereTest)
     EXPECT_FALSE(bad.intersectsphere(cases[0].sphere, t));
 }
 
-TEST(Ray, TriangleTestWithTolerance)
-{
+TEST(Ray, TriangleTestWithTolerance) {
     const float a[3] = {0, 0, 0}, b[3] = {1, 0, 0}, c[3] = {0, 1, 0};
     struct Case {
         Ray ray;
@@ -176,4 +169,4 @@ TEST(Ray, TriangleTestWithTolerance)
     }
 }
 
-} // namespace
+}  // namespace

@@ -6,18 +6,15 @@
 #include "framework_support.h"
 #include "shell/framework/apputil.h"
 
-TEST(GrowableArrayTest, GrowsBySixteenThenDoublesAndFreesAtZero)
-{
+TEST(GrowableArrayTest, GrowsBySixteenThenDoublesAndFreesAtZero) {
     GrowableArray<int> a;
     EXPECT_EQ(a.setsize(-1), E_INVALIDARG);
     EXPECT_EQ(a.add(7), S_OK);
     EXPECT_EQ(a.capacity, 16);
-    for (int i = 1; i < 17; ++i)
-        a.add(i);
+    for (int i = 1; i < 17; ++i) a.add(i);
     EXPECT_EQ(a.size, 17);
     EXPECT_EQ(a.capacity, 32);
-    for (int i = 17; i < 33; ++i)
-        a.add(i);
+    for (int i = 17; i < 33; ++i) a.add(i);
     EXPECT_EQ(a.capacity, 64);
     EXPECT_EQ(a[0], 7);
     EXPECT_EQ(a[32], 32);
@@ -35,21 +32,18 @@ TEST(GrowableArrayTest, GrowsBySixteenThenDoublesAndFreesAtZero)
 
 namespace {
 
-void parse(std::vector<std::wstring> args)
-{
+void parse(std::vector<std::wstring> args) {
     args.insert(args.begin(), L"drovanel");
     std::vector<wchar_t*> argv;
-    for (std::wstring& a : args)
-        argv.push_back(a.data());
+    for (std::wstring& a : args) argv.push_back(a.data());
     appparsearguments(static_cast<int>(argv.size()), argv.data());
 }
 
-} // namespace
+}  // namespace
 
 using CommandLineTest = FrameworkTest;
 
-TEST_F(CommandLineTest, ValuedSwitchesNeedAColonAndAValue)
-{
+TEST_F(CommandLineTest, ValuedSwitchesNeedAColonAndAValue) {
     struct Case {
         std::vector<std::wstring> args;
         int adapter;
@@ -79,8 +73,7 @@ TEST_F(CommandLineTest, ValuedSwitchesNeedAColonAndAValue)
     }
 }
 
-TEST_F(CommandLineTest, FlagSwitchesMatchWholeNamesOnly)
-{
+TEST_F(CommandLineTest, FlagSwitchesMatchWholeNamesOnly) {
     parse({L"/forcehwvp", L"/windowedx", L"/NoErrorMsgBoxes", L"/automation", L"/nostats", L"/relaunchmce"});
     AppState& s = getappstate();
     EXPECT_TRUE(s.getoverrideforcehwvp());
@@ -104,8 +97,7 @@ TEST_F(CommandLineTest, FlagSwitchesMatchWholeNamesOnly)
     EXPECT_EQ(s.getoverridestarty(), -20);
 }
 
-TEST_F(CommandLineTest, ConstantFrameTimeHasADefaultAndWinsOverTheProgram)
-{
+TEST_F(CommandLineTest, ConstantFrameTimeHasADefaultAndWinsOverTheProgram) {
     parse({L"/constantframetime"});
     AppState& s = getappstate();
     EXPECT_TRUE(s.getoverrideconstantframetime());
@@ -125,8 +117,7 @@ TEST_F(CommandLineTest, ConstantFrameTimeHasADefaultAndWinsOverTheProgram)
     EXPECT_FLOAT_EQ(getappstate().gettimeperframe(), 0.25f);
 }
 
-TEST(SwitchValueTest, CopiesUpToTheFirstBlankAndAtMost255Characters)
-{
+TEST(SwitchValueTest, CopiesUpToTheFirstBlankAndAtMost255Characters) {
     wchar_t out[256];
     const wchar_t* text = L":abc def";
     const wchar_t* cursor = text;
@@ -145,8 +136,7 @@ TEST(SwitchValueTest, CopiesUpToTheFirstBlankAndAtMost255Characters)
     EXPECT_EQ(out[0], 0);
 }
 
-TEST(ErrorTableTest, EachCodeHasItsExitCodeAndText)
-{
+TEST(ErrorTableTest, EachCodeHasItsExitCodeAndText) {
     struct Case {
         HRESULT code;
         int exitcode;
@@ -154,11 +144,14 @@ TEST(ErrorTableTest, EachCodeHasItsExitCodeAndText)
     };
     const Case cases[] = {
         {APPERR_NODIRECT3D, 2,
-         L"Could not initialize Direct3D. You may want to check that the latest version of DirectX is correctly "
-         L"installed on your system.  Also make sure that this program was compiled with header files that match "
+         L"Could not initialize Direct3D. You may want to check that the latest version of DirectX is "
+         L"correctly "
+         L"installed on your system.  Also make sure that this program was compiled with header files that "
+         L"match "
          L"the installed DirectX DLLs."},
         {APPERR_NOCOMPATIBLEDEVICES, 3, L"Could not find any compatible Direct3D devices."},
-        {APPERR_MEDIANOTFOUND, 4, L"Could not find required media. Ensure that the DirectX SDK is correctly installed."},
+        {APPERR_MEDIANOTFOUND, 4,
+         L"Could not find required media. Ensure that the DirectX SDK is correctly installed."},
         {APPERR_NONZEROREFCOUNT, 5,
          L"The D3D device has a non-zero reference count, meaning some objects were not released."},
         {APPERR_CREATINGDEVICE, 6, L"Failed creating the Direct3D device."},
@@ -177,14 +170,14 @@ TEST(ErrorTableTest, EachCodeHasItsExitCodeAndText)
         else
             EXPECT_EQ(apperrortext(c.code, false), nullptr);
     }
-    EXPECT_STREQ(apperrortext(APPERR_NOCOMPATIBLEDEVICES, true), L"Direct3D does not work over a remote session.");
+    EXPECT_STREQ(apperrortext(APPERR_NOCOMPATIBLEDEVICES, true),
+                 L"Direct3D does not work over a remote session.");
     EXPECT_STREQ(apperrortext(APPERR_CREATINGDEVICE, true), L"Failed creating the Direct3D device.");
 }
 
 using ShowErrorTest = FrameworkTest;
 
-TEST_F(ShowErrorTest, StoresTheExitCodeEvenWithoutMessageBoxes)
-{
+TEST_F(ShowErrorTest, StoresTheExitCodeEvenWithoutMessageBoxes) {
     getappstate().setshowmsgboxonerror(false);
     appshowerror(APPERR_RESETTINGDEVICE);
     EXPECT_EQ(appgetexitcode(), 7);
@@ -192,8 +185,7 @@ TEST_F(ShowErrorTest, StoresTheExitCodeEvenWithoutMessageBoxes)
     EXPECT_EQ(appgetexitcode(), 1);
 }
 
-TEST(FormatNameTest, NamesWithAndWithoutPrefix)
-{
+TEST(FormatNameTest, NamesWithAndWithoutPrefix) {
     EXPECT_STREQ(d3dformatname(static_cast<D3DFORMAT>(21), false), L"A8R8G8B8");
     EXPECT_STREQ(d3dformatname(static_cast<D3DFORMAT>(21), true), L"D3DFMT_A8R8G8B8");
     EXPECT_STREQ(d3dformatname(static_cast<D3DFORMAT>(72), true), L"Unknown format");
@@ -203,8 +195,7 @@ TEST(FormatNameTest, NamesWithAndWithoutPrefix)
     EXPECT_STREQ(d3dformatname(static_cast<D3DFORMAT>(0x31545844), false), L"DXT1");
 }
 
-TEST(MediaSearchTest, RefusesShortDestinationsAndReportsMissingMedia)
-{
+TEST(MediaSearchTest, RefusesShortDestinationsAndReportsMissingMedia) {
     wchar_t dest[64];
     EXPECT_EQ(findmediafile(dest, 9, L"x.dds"), E_INVALIDARG);
     EXPECT_EQ(findmediafile(dest, 64, L""), E_INVALIDARG);
@@ -215,8 +206,7 @@ TEST(MediaSearchTest, RefusesShortDestinationsAndReportsMissingMedia)
 
 using StateTest = FrameworkTest;
 
-TEST_F(StateTest, PausesNestAndNeverGoBelowZero)
-{
+TEST_F(StateTest, PausesNestAndNeverGoBelowZero) {
     AppState& s = getappstate();
     apppause(false, false);
     EXPECT_EQ(s.getpausetimecount(), 0);
@@ -236,12 +226,10 @@ TEST_F(StateTest, PausesNestAndNeverGoBelowZero)
     EXPECT_FALSE(getapptimer()->isstopped());
 }
 
-TEST_F(StateTest, NoDeviceMeansZeroSettingsAndTheFullScreenWindow)
-{
+TEST_F(StateTest, NoDeviceMeansZeroSettingsAndTheFullScreenWindow) {
     DeviceSettings settings = appgetdevicesettings();
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&settings);
-    for (size_t i = 0; i < sizeof(settings); ++i)
-        ASSERT_EQ(bytes[i], 0) << "byte " << i;
+    for (size_t i = 0; i < sizeof(settings); ++i) ASSERT_EQ(bytes[i], 0) << "byte " << i;
     EXPECT_FALSE(appiswindowed());
     HWND fake = reinterpret_cast<HWND>(static_cast<intptr_t>(0x1234));
     getappstate().sethwnddevicefullscreen(fake);
@@ -249,8 +237,7 @@ TEST_F(StateTest, NoDeviceMeansZeroSettingsAndTheFullScreenWindow)
     getappstate().sethwnddevicefullscreen(nullptr);
 }
 
-TEST_F(StateTest, KeyQueriesReadTheGenericCodesAndButtons)
-{
+TEST_F(StateTest, KeyQueriesReadTheGenericCodesAndButtons) {
     AppState& s = getappstate();
     s.getkeys()[VK_CONTROL] = true;
     s.getkeys()[0xA2] = true;
@@ -258,8 +245,8 @@ TEST_F(StateTest, KeyQueriesReadTheGenericCodesAndButtons)
     s.getmousebuttons()[2] = true;
     s.getmousebuttons()[1] = true;
     EXPECT_TRUE(appiskeydown(VK_CONTROL));
-    EXPECT_FALSE(appiskeydown(0xA2)); // left Ctrl is never asked of the array
-    EXPECT_TRUE(appiskeydown(3));     // Cancel reads the key array
+    EXPECT_FALSE(appiskeydown(0xA2));  // left Ctrl is never asked of the array
+    EXPECT_TRUE(appiskeydown(3));      // Cancel reads the key array
     EXPECT_TRUE(appiskeydown(VK_RBUTTON));
     EXPECT_TRUE(appiskeydown(VK_MBUTTON));
     EXPECT_FALSE(appiskeydown(VK_LBUTTON));
@@ -269,8 +256,7 @@ TEST_F(StateTest, KeyQueriesReadTheGenericCodesAndButtons)
     EXPECT_EQ(appbuttonindex(1), 0);
 }
 
-TEST(TimerTest, AStoppedTimerStandsStillAndResumesWhereItStopped)
-{
+TEST(TimerTest, AStoppedTimerStandsStillAndResumesWhereItStopped) {
     AppTimer timer;
     timer.reset();
     Sleep(5);
@@ -290,6 +276,6 @@ TEST(TimerTest, AStoppedTimerStandsStillAndResumesWhereItStopped)
     float e3 = 1;
     timer.gettimevalues(&t3, &absolute, &e3);
     EXPECT_GE(t3, t1);
-    EXPECT_LT(t3, t1 + 0.025); // the 30 ms while stopped do not count
+    EXPECT_LT(t3, t1 + 0.025);  // the 30 ms while stopped do not count
     EXPECT_LT(e3, 0.025f);
 }

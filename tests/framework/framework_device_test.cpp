@@ -15,59 +15,45 @@ std::vector<double> gFrameTimes;
 std::vector<float> gFrameElapsed;
 int gRendered = 0;
 
-HRESULT oncreated(IDirect3DDevice9* device, const D3DSURFACE_DESC* desc, void*)
-{
+HRESULT oncreated(IDirect3DDevice9* device, const D3DSURFACE_DESC* desc, void*) {
     gLog.push_back("created");
     EXPECT_NE(device, nullptr);
     EXPECT_NE(desc, nullptr);
     return gCreatedResult;
 }
 
-HRESULT onreset(IDirect3DDevice9*, const D3DSURFACE_DESC* desc, void*)
-{
+HRESULT onreset(IDirect3DDevice9*, const D3DSURFACE_DESC* desc, void*) {
     gLog.push_back("reset " + std::to_string(desc->Width) + "x" + std::to_string(desc->Height));
     return gResetResult;
 }
 
-void onlost(void*)
-{
-    gLog.push_back("lost");
-}
+void onlost(void*) { gLog.push_back("lost"); }
 
-void ondestroyed(void*)
-{
-    gLog.push_back("destroyed");
-}
+void ondestroyed(void*) { gLog.push_back("destroyed"); }
 
-bool onmodify(DeviceSettings*, const D3DCAPS9*, void*)
-{
+bool onmodify(DeviceSettings*, const D3DCAPS9*, void*) {
     gLog.push_back("modify");
     return true;
 }
 
-LRESULT onmsg(HWND, UINT msg, WPARAM, LPARAM, bool*, void*)
-{
-    if (msg == WM_CLOSE)
-        gLog.push_back("close");
+LRESULT onmsg(HWND, UINT msg, WPARAM, LPARAM, bool*, void*) {
+    if (msg == WM_CLOSE) gLog.push_back("close");
     return 0;
 }
 
-void onmove(IDirect3DDevice9*, double time, float elapsed, void*)
-{
+void onmove(IDirect3DDevice9*, double time, float elapsed, void*) {
     gFrameTimes.push_back(time);
     gFrameElapsed.push_back(elapsed);
 }
 
-void onrender(IDirect3DDevice9* device, double, float, void*)
-{
+void onrender(IDirect3DDevice9* device, double, float, void*) {
     ++gRendered;
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060u, 1.0f, 0);
 }
 
 class DeviceLifeTest : public FrameworkTest {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         FrameworkTest::SetUp();
         gLog.clear();
         gCreatedResult = S_OK;
@@ -84,22 +70,18 @@ protected:
     }
 
     // Start, window and a windowed device of the given size.
-    HRESULT start(int width, int height)
-    {
+    HRESULT start(int width, int height) {
         HRESULT hr = appinit(false, false, false, true);
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(hr)) return hr;
         hr = appcreatewindow(L"Drovanel", nullptr, nullptr, nullptr, CW_USEDEFAULT, CW_USEDEFAULT);
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(hr)) return hr;
         return appcreatedevice(0, true, width, height, nullptr, onmodify, nullptr);
     }
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(DeviceLifeTest, CallbacksRunInOrderThroughCreateResetRecreateAndShutdown)
-{
+TEST_F(DeviceLifeTest, CallbacksRunInOrderThroughCreateResetRecreateAndShutdown) {
     ASSERT_EQ(start(320, 240), S_OK);
     EXPECT_EQ(gLog, (std::vector<std::string>{"modify", "created", "reset 320x240"}));
     EXPECT_TRUE(appiswindowed());
@@ -150,8 +132,7 @@ TEST_F(DeviceLifeTest, CallbacksRunInOrderThroughCreateResetRecreateAndShutdown)
     EXPECT_TRUE(gLog.empty());
 }
 
-TEST_F(DeviceLifeTest, FailingCallbacksGiveTheirErrorAndExitCode)
-{
+TEST_F(DeviceLifeTest, FailingCallbacksGiveTheirErrorAndExitCode) {
     struct Case {
         HRESULT created;
         HRESULT reset;
@@ -177,8 +158,7 @@ TEST_F(DeviceLifeTest, FailingCallbacksGiveTheirErrorAndExitCode)
     }
 }
 
-TEST_F(DeviceLifeTest, AResetThatFailsLaterIsFatalWithItsExitCode)
-{
+TEST_F(DeviceLifeTest, AResetThatFailsLaterIsFatalWithItsExitCode) {
     ASSERT_EQ(start(320, 240), S_OK);
     gLog.clear();
     gResetResult = E_FAIL;
@@ -189,15 +169,15 @@ TEST_F(DeviceLifeTest, AResetThatFailsLaterIsFatalWithItsExitCode)
     EXPECT_EQ(appgetdevice(), nullptr);
     EXPECT_EQ(appgethwnd(), nullptr);
     EXPECT_FALSE(appisrenderingpaused());
-    EXPECT_EQ(gLog, (std::vector<std::string>{"modify", "lost", "reset 400x240", "lost", "close", "destroyed"}));
+    EXPECT_EQ(gLog,
+              (std::vector<std::string>{"modify", "lost", "reset 400x240", "lost", "close", "destroyed"}));
 }
 
-TEST_F(DeviceLifeTest, AResetTheRuntimeRefusesFallsBackToRecreation)
-{
+TEST_F(DeviceLifeTest, AResetTheRuntimeRefusesFallsBackToRecreation) {
     ASSERT_EQ(start(320, 240), S_OK);
     gLog.clear();
     DeviceSettings settings = appgetdevicesettings();
-    settings.presentparams.BackBufferFormat = D3DFMT_D16; // no colour format: Reset fails
+    settings.presentparams.BackBufferFormat = D3DFMT_D16;  // no colour format: Reset fails
     EXPECT_EQ(appchangedevice(&settings, true, false), APPERR_CREATINGDEVICE);
     EXPECT_EQ(appgetexitcode(), 6);
     EXPECT_EQ(appgetdevice(), nullptr);
@@ -205,8 +185,7 @@ TEST_F(DeviceLifeTest, AResetTheRuntimeRefusesFallsBackToRecreation)
     EXPECT_EQ(gLog, (std::vector<std::string>{"modify", "lost", "modify", "destroyed", "close"}));
 }
 
-TEST_F(DeviceLifeTest, ARefusedFirstDeviceReportsNoCompatibleDevices)
-{
+TEST_F(DeviceLifeTest, ARefusedFirstDeviceReportsNoCompatibleDevices) {
     ASSERT_EQ(appinit(false, false, false, true), S_OK);
     auto refuse = [](DeviceSettings*, const D3DCAPS9*, void*) { return false; };
     EXPECT_EQ(appcreatedevice(0, true, 320, 240, nullptr, refuse, nullptr), E_ABORT);
@@ -214,8 +193,7 @@ TEST_F(DeviceLifeTest, ARefusedFirstDeviceReportsNoCompatibleDevices)
     EXPECT_EQ(appgetdevice(), nullptr);
 }
 
-TEST_F(DeviceLifeTest, LoopStepsConstantFramesAndQuitsAfterTheGivenFrame)
-{
+TEST_F(DeviceLifeTest, LoopStepsConstantFramesAndQuitsAfterTheGivenFrame) {
     std::wstring a0 = L"drovanel", a1 = L"/constantframetime:0.05", a2 = L"-QuitAfterFrame:3";
     wchar_t* argv[] = {a0.data(), a1.data(), a2.data()};
     appparsearguments(3, argv);
@@ -236,8 +214,7 @@ TEST_F(DeviceLifeTest, LoopStepsConstantFramesAndQuitsAfterTheGivenFrame)
     EXPECT_EQ(gLog.back(), "destroyed");
 }
 
-TEST_F(DeviceLifeTest, PausedRenderingStillMovesButNeitherRendersNorPresents)
-{
+TEST_F(DeviceLifeTest, PausedRenderingStillMovesButNeitherRendersNorPresents) {
     appsetframemovecallback(onmove, nullptr);
     appsetframerendercallback(onrender, nullptr);
     ASSERT_EQ(start(320, 240), S_OK);
@@ -252,12 +229,10 @@ TEST_F(DeviceLifeTest, PausedRenderingStillMovesButNeitherRendersNorPresents)
     EXPECT_EQ(getappstate().getcurrentframenumber(), 3);
 }
 
-TEST_F(DeviceLifeTest, MessageProcedureCanKeepTheWindowOpen)
-{
+TEST_F(DeviceLifeTest, MessageProcedureCanKeepTheWindowOpen) {
     ASSERT_EQ(start(320, 240), S_OK);
     auto keep = [](HWND, UINT msg, WPARAM, LPARAM, bool* stop, void*) -> LRESULT {
-        if (msg == WM_CLOSE)
-            *stop = true;
+        if (msg == WM_CLOSE) *stop = true;
         return 0;
     };
     appsetmsgproccallback(keep, nullptr);
@@ -267,8 +242,7 @@ TEST_F(DeviceLifeTest, MessageProcedureCanKeepTheWindowOpen)
     appsetmsgproccallback(onmsg, nullptr);
 }
 
-TEST_F(DeviceLifeTest, WindowProcedureKeepsKeysAndButtonsAndPausesWhileSizing)
-{
+TEST_F(DeviceLifeTest, WindowProcedureKeepsKeysAndButtonsAndPausesWhileSizing) {
     ASSERT_EQ(start(320, 240), S_OK);
     HWND hwnd = appgethwnd();
     appwndproc(hwnd, WM_KEYDOWN, VK_CONTROL, 0);
@@ -278,7 +252,7 @@ TEST_F(DeviceLifeTest, WindowProcedureKeepsKeysAndButtonsAndPausesWhileSizing)
     appwndproc(hwnd, WM_RBUTTONDOWN, MK_RBUTTON | MK_XBUTTON2, 0);
     EXPECT_TRUE(appiskeydown(VK_RBUTTON));
     EXPECT_TRUE(appiskeydown(VK_XBUTTON2));
-    appwndproc(hwnd, WM_MOUSEMOVE, 0, 0); // moves never touch the buttons
+    appwndproc(hwnd, WM_MOUSEMOVE, 0, 0);  // moves never touch the buttons
     EXPECT_TRUE(appiskeydown(VK_RBUTTON));
     appwndproc(hwnd, WM_RBUTTONUP, 0, 0);
     EXPECT_FALSE(appiskeydown(VK_RBUTTON));
@@ -292,7 +266,7 @@ TEST_F(DeviceLifeTest, WindowProcedureKeepsKeysAndButtonsAndPausesWhileSizing)
     SetWindowPos(hwnd, nullptr, 0, 0, window.right - window.left + 100, window.bottom - window.top + 50,
                  SWP_NOMOVE | SWP_NOZORDER);
     appwndproc(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(420, 290));
-    EXPECT_TRUE(gLog.empty()); // no reset while the frame is dragged
+    EXPECT_TRUE(gLog.empty());  // no reset while the frame is dragged
     appwndproc(hwnd, WM_EXITSIZEMOVE, 0, 0);
     EXPECT_FALSE(appisrenderingpaused());
     EXPECT_EQ(gLog, (std::vector<std::string>{"modify", "lost", "reset 420x290"}));
@@ -306,8 +280,7 @@ TEST_F(DeviceLifeTest, WindowProcedureKeepsKeysAndButtonsAndPausesWhileSizing)
     EXPECT_TRUE(gLog.empty());
 }
 
-TEST_F(DeviceLifeTest, ReferenceDeviceAndLeakedReferencesSetTheirExitCodes)
-{
+TEST_F(DeviceLifeTest, ReferenceDeviceAndLeakedReferencesSetTheirExitCodes) {
     D3DTestAdapter adapter;
     adapter.modes = {D3DDISPLAYMODE{1024, 768, 60, D3DFMT_X8R8G8B8}};
     adapter.devicetypes = {D3DDEVTYPE_HAL, D3DDEVTYPE_REF};
@@ -332,8 +305,7 @@ TEST_F(DeviceLifeTest, ReferenceDeviceAndLeakedReferencesSetTheirExitCodes)
     d3dtestingrestoreadapters();
 }
 
-TEST_F(DeviceLifeTest, AReferenceLeftOnTheDeviceIsReported)
-{
+TEST_F(DeviceLifeTest, AReferenceLeftOnTheDeviceIsReported) {
     auto keepreference = [](IDirect3DDevice9* device, const D3DSURFACE_DESC*, void*) -> HRESULT {
         device->AddRef();
         return S_OK;

@@ -9,49 +9,45 @@
 
 namespace {
 
-D3DDISPLAYMODE mode(UINT w, UINT h, UINT rate = 60, D3DFORMAT f = D3DFMT_X8R8G8B8)
-{
+D3DDISPLAYMODE mode(UINT w, UINT h, UINT rate = 60, D3DFORMAT f = D3DFMT_X8R8G8B8) {
     return D3DDISPLAYMODE{w, h, rate, f};
 }
 
-D3DTestAdapter standardadapter(const std::string& description = "Test adapter")
-{
+D3DTestAdapter standardadapter(const std::string& description = "Test adapter") {
     D3DTestAdapter a;
     a.description = description;
     a.modes = {mode(1280, 1024, 75), mode(800, 600), mode(1024, 768), mode(1280, 1024, 60), mode(640, 480)};
     a.current = mode(1280, 1024, 60);
-    a.multisampletypes = {{D3DMULTISAMPLE_NONE, 1}, {D3DMULTISAMPLE_2_SAMPLES, 2}, {D3DMULTISAMPLE_4_SAMPLES, 1}};
+    a.multisampletypes = {
+        {D3DMULTISAMPLE_NONE, 1}, {D3DMULTISAMPLE_2_SAMPLES, 2}, {D3DMULTISAMPLE_4_SAMPLES, 1}};
     a.depthformats = {D3DFMT_D32, D3DFMT_D24S8, D3DFMT_D16, D3DFMT_D24X8};
     return a;
 }
 
 class ScriptedTest : public FrameworkTest {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         FrameworkTest::SetUp();
         getappstate().setshowmsgboxonerror(false);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         FrameworkTest::TearDown();
         d3dtestingrestoreadapters();
     }
 
     // Framework started with a window; the scripted machine enumerated.
-    DeviceEnumeration* machine(const std::vector<D3DTestAdapter>& adapters)
-    {
+    DeviceEnumeration* machine(const std::vector<D3DTestAdapter>& adapters) {
         d3dtestingsetadapters(adapters);
         EXPECT_EQ(appinit(false, false, false, true), S_OK);
-        EXPECT_EQ(appcreatewindow(L"Drovanel", nullptr, nullptr, nullptr, CW_USEDEFAULT, CW_USEDEFAULT), S_OK);
+        EXPECT_EQ(appcreatewindow(L"Drovanel", nullptr, nullptr, nullptr, CW_USEDEFAULT, CW_USEDEFAULT),
+                  S_OK);
         return appprepareenumeration(true);
     }
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(ScriptedTest, AdaptersWithTheSameDescriptionAreNumbered)
-{
+TEST_F(ScriptedTest, AdaptersWithTheSameDescriptionAreNumbered) {
     DeviceEnumeration* e = machine({standardadapter("Twin"), standardadapter("Twin")});
     ASSERT_EQ(e->adapters.size, 2);
     EXPECT_STREQ(e->adapters[0]->uniquedescription, L"Twin (#0)");
@@ -64,8 +60,7 @@ TEST_F(ScriptedTest, AdaptersWithTheSameDescriptionAreNumbered)
     EXPECT_EQ(std::wstring(e->adapters[0]->uniquedescription), std::wstring(100, L'n'));
 }
 
-TEST_F(ScriptedTest, ModesAreFilteredAndSortedAndSmallAdaptersAreWindowedOnly)
-{
+TEST_F(ScriptedTest, ModesAreFilteredAndSortedAndSmallAdaptersAreWindowedOnly) {
     D3DTestAdapter small = standardadapter("Small");
     small.modes = {mode(320, 200), mode(256, 192)};
     DeviceEnumeration* e = machine({standardadapter(), small});
@@ -73,8 +68,7 @@ TEST_F(ScriptedTest, ModesAreFilteredAndSortedAndSmallAdaptersAreWindowedOnly)
 
     const GrowableArray<D3DDISPLAYMODE>& modes = e->adapters[0]->displaymodes;
     ASSERT_EQ(modes.size, 5);
-    for (int i = 1; i < modes.size; ++i)
-        EXPECT_LT(comparedisplaymodes(modes[i - 1], modes[i]), 0) << i;
+    for (int i = 1; i < modes.size; ++i) EXPECT_LT(comparedisplaymodes(modes[i - 1], modes[i]), 0) << i;
     EXPECT_EQ(modes[0].Width, 640u);
     EXPECT_EQ(modes[3].RefreshRate, 60u);
     EXPECT_EQ(modes[4].RefreshRate, 75u);
@@ -82,19 +76,19 @@ TEST_F(ScriptedTest, ModesAreFilteredAndSortedAndSmallAdaptersAreWindowedOnly)
     AdapterInfo* smallinfo = e->adapters[1];
     EXPECT_EQ(smallinfo->displaymodes.size, 0);
     for (DeviceInfo* device : smallinfo->devices)
-        for (DeviceSettingsCombo* combo : device->combos)
-            EXPECT_TRUE(combo->windowed);
+        for (DeviceSettingsCombo* combo : device->combos) EXPECT_TRUE(combo->windowed);
 }
 
-TEST_F(ScriptedTest, CombinationListsFollowTheChecks)
-{
+TEST_F(ScriptedTest, CombinationListsFollowTheChecks) {
     D3DTestAdapter a = standardadapter();
     a.multisampletypes = {{D3DMULTISAMPLE_NONE, 1}, {D3DMULTISAMPLE_4_SAMPLES, 100000}};
-    a.presentationintervals = D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_TWO;
+    a.presentationintervals =
+        D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_TWO;
     DeviceEnumeration* e = machine({a});
     DeviceSettingsCombo* windowed =
         e->getdevicesettingscombo(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, TRUE);
-    DeviceSettingsCombo* full = e->getdevicesettingscombo(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, FALSE);
+    DeviceSettingsCombo* full =
+        e->getdevicesettingscombo(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, FALSE);
     ASSERT_NE(windowed, nullptr);
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(e->getdevicesettingscombo(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, TRUE), nullptr);
@@ -116,8 +110,7 @@ TEST_F(ScriptedTest, CombinationListsFollowTheChecks)
     EXPECT_FALSE(full->presentintervals.contains(D3DPRESENT_INTERVAL_FOUR));
 }
 
-TEST_F(ScriptedTest, NoUsableAdapterMeansNoCompatibleDevices)
-{
+TEST_F(ScriptedTest, NoUsableAdapterMeansNoCompatibleDevices) {
     D3DTestAdapter a = standardadapter();
     a.multisampletypes = {};
     DeviceEnumeration* e = machine({a});
@@ -127,8 +120,7 @@ TEST_F(ScriptedTest, NoUsableAdapterMeansNoCompatibleDevices)
     EXPECT_EQ(appfindvaliddevicesettings(nullptr, nullptr, nullptr), E_INVALIDARG);
 }
 
-TEST_F(ScriptedTest, ResolutionFollowsTheWindowModeAndTheClosestMode)
-{
+TEST_F(ScriptedTest, ResolutionFollowsTheWindowModeAndTheClosestMode) {
     machine({standardadapter()});
     struct Case {
         BOOL windowed;
@@ -160,11 +152,10 @@ TEST_F(ScriptedTest, ResolutionFollowsTheWindowModeAndTheClosestMode)
     }
 }
 
-TEST_F(ScriptedTest, PreservedAspectsPickTheAdapterThatHasThem)
-{
+TEST_F(ScriptedTest, PreservedAspectsPickTheAdapterThatHasThem) {
     D3DTestAdapter first = standardadapter("First");
     first.depthformats = {D3DFMT_D16};
-    first.devcaps = 0x1; // no hardware transform and lighting
+    first.devcaps = 0x1;  // no hardware transform and lighting
     D3DTestAdapter second = standardadapter("Second");
     second.devcaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
     machine({first, second});
@@ -213,8 +204,7 @@ TEST_F(ScriptedTest, PreservedAspectsPickTheAdapterThatHasThem)
     EXPECT_EQ(appfindvaliddevicesettings(&out, &in, &rules), APPERR_NOCOMPATIBLEDEVICES);
 }
 
-TEST_F(ScriptedTest, EqualScoresGoToTheCombinationEnumeratedFirst)
-{
+TEST_F(ScriptedTest, EqualScoresGoToTheCombinationEnumeratedFirst) {
     D3DTestAdapter a = standardadapter("Same");
     a.devicetypes = {D3DDEVTYPE_HAL, D3DDEVTYPE_SW, D3DDEVTYPE_REF};
     machine({a, a});
@@ -237,8 +227,7 @@ TEST_F(ScriptedTest, EqualScoresGoToTheCombinationEnumeratedFirst)
     EXPECT_EQ(out.devicetype, D3DDEVTYPE_SW);
 }
 
-TEST_F(ScriptedTest, WindowedCombinationsNeedTheDesktopFormat)
-{
+TEST_F(ScriptedTest, WindowedCombinationsNeedTheDesktopFormat) {
     D3DTestAdapter a = standardadapter();
     a.current = mode(1280, 1024, 60, D3DFMT_R5G6B5);
     a.adapterformats = {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5};
@@ -268,13 +257,12 @@ TEST_F(ScriptedTest, WindowedCombinationsNeedTheDesktopFormat)
 
 // The completion of a chosen combination, on hand-made combinations.
 class ValidSettingsTest : public FrameworkTest {
-protected:
+  protected:
     DeviceSettingsCombo combo;
     DeviceInfo device;
     AdapterInfo adapter;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         FrameworkTest::SetUp();
         combo.windowed = TRUE;
         combo.adapterformat = D3DFMT_X8R8G8B8;
@@ -283,8 +271,7 @@ protected:
         combo.adapterinfo = &adapter;
     }
 
-    void multisample(std::vector<int> types)
-    {
+    void multisample(std::vector<int> types) {
         for (int t : types) {
             combo.multisampletypes.add(static_cast<D3DMULTISAMPLE_TYPE>(t));
             combo.multisamplequalities.add(4);
@@ -292,8 +279,7 @@ protected:
     }
 };
 
-TEST_F(ValidSettingsTest, MultisampleTakesTheClosestTypeUnlessTheSwapEffectForbidsIt)
-{
+TEST_F(ValidSettingsTest, MultisampleTakesTheClosestTypeUnlessTheSwapEffectForbidsIt) {
     struct Case {
         std::vector<int> offered;
         int wanted;
@@ -301,10 +287,8 @@ TEST_F(ValidSettingsTest, MultisampleTakesTheClosestTypeUnlessTheSwapEffectForbi
         int expected;
     };
     const Case cases[] = {
-        {{0, 2, 4}, 5, D3DSWAPEFFECT_DISCARD, 4},
-        {{0, 4, 6}, 5, D3DSWAPEFFECT_DISCARD, 4},
-        {{0, 6, 4}, 5, D3DSWAPEFFECT_DISCARD, 6},
-        {{0, 2, 4}, 4, D3DSWAPEFFECT_COPY, 0},
+        {{0, 2, 4}, 5, D3DSWAPEFFECT_DISCARD, 4}, {{0, 4, 6}, 5, D3DSWAPEFFECT_DISCARD, 4},
+        {{0, 6, 4}, 5, D3DSWAPEFFECT_DISCARD, 6}, {{0, 2, 4}, 4, D3DSWAPEFFECT_COPY, 0},
         {{0}, 8, D3DSWAPEFFECT_DISCARD, 0},
     };
     for (const Case& c : cases) {
@@ -324,8 +308,7 @@ TEST_F(ValidSettingsTest, MultisampleTakesTheClosestTypeUnlessTheSwapEffectForbi
     }
 }
 
-TEST_F(ValidSettingsTest, BackBufferCountIsClampedAndSwapEffectKeptWhenKnown)
-{
+TEST_F(ValidSettingsTest, BackBufferCountIsClampedAndSwapEffectKeptWhenKnown) {
     multisample({0});
     struct Case {
         UINT count;
@@ -343,8 +326,7 @@ TEST_F(ValidSettingsTest, BackBufferCountIsClampedAndSwapEffectKeptWhenKnown)
     }
 }
 
-TEST_F(ValidSettingsTest, DepthStencilChoiceByCost)
-{
+TEST_F(ValidSettingsTest, DepthStencilChoiceByCost) {
     multisample({0});
     struct Case {
         std::vector<D3DFORMAT> offered;
@@ -361,19 +343,18 @@ TEST_F(ValidSettingsTest, DepthStencilChoiceByCost)
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.expected));
         combo.depthstencilformats.removeall();
-        for (D3DFORMAT f : c.offered)
-            combo.depthstencilformats.add(f);
+        for (D3DFORMAT f : c.offered) combo.depthstencilformats.add(f);
         MatchOptions rules = matchall(MATCH_IGNORE);
         DeviceSettings out{};
         appbuildvalidsettings(&out, &combo, nullptr, &rules);
         EXPECT_EQ(out.presentparams.AutoDepthStencilFormat, c.expected);
         EXPECT_EQ(out.presentparams.EnableAutoDepthStencil, c.expected != D3DFMT_UNKNOWN ? TRUE : FALSE);
-        EXPECT_EQ(out.presentparams.Flags, c.expected != D3DFMT_UNKNOWN ? D3DPRESENTFLAG_DISCARD_DEPTHSTENCIL : 0u);
+        EXPECT_EQ(out.presentparams.Flags,
+                  c.expected != D3DFMT_UNKNOWN ? D3DPRESENTFLAG_DISCARD_DEPTHSTENCIL : 0u);
     }
 }
 
-TEST(FormatBitsTest, ChannelDepthAndStencilBits)
-{
+TEST(FormatBitsTest, ChannelDepthAndStencilBits) {
     EXPECT_EQ(colorchannelbits(D3DFMT_A8R8G8B8), 8u);
     EXPECT_EQ(colorchannelbits(D3DFMT_R5G6B5), 5u);
     EXPECT_EQ(colorchannelbits(D3DFMT_A2R10G10B10), 10u);
@@ -386,11 +367,10 @@ TEST(FormatBitsTest, ChannelDepthAndStencilBits)
 }
 
 // Settings remembered from an earlier run that this machine cannot give.
-TEST_F(ScriptedTest, StartFallsBackWhenRememberedSettingsAreGone)
-{
+TEST_F(ScriptedTest, StartFallsBackWhenRememberedSettingsAreGone) {
     d3dtestingsetadapters({standardadapter("A"), standardadapter("B")});
     ASSERT_EQ(appinit(false, false, false, true), S_OK);
-    setoverrideadapter(4); // an adapter that is gone
+    setoverrideadapter(4);  // an adapter that is gone
     auto eightsamples = [](DeviceSettings* s, const D3DCAPS9*, void*) {
         s->presentparams.MultiSampleType = D3DMULTISAMPLE_8_SAMPLES;
         s->presentparams.FullScreen_RefreshRateInHz = 85;
@@ -404,8 +384,7 @@ TEST_F(ScriptedTest, StartFallsBackWhenRememberedSettingsAreGone)
     EXPECT_NE(appgetdevice(), nullptr);
 }
 
-TEST_F(ScriptedTest, FullScreenRefreshRateFitsTheModesOfTheSize)
-{
+TEST_F(ScriptedTest, FullScreenRefreshRateFitsTheModesOfTheSize) {
     machine({standardadapter()});
     DeviceSettings s{};
     s.adapterordinal = 0;
@@ -420,7 +399,7 @@ TEST_F(ScriptedTest, FullScreenRefreshRateFitsTheModesOfTheSize)
     s.presentparams.MultiSampleQuality = 1;
     appfitsettingstoenumeration(&s);
     EXPECT_EQ(s.presentparams.FullScreen_RefreshRateInHz, 75u);
-    EXPECT_EQ(s.presentparams.MultiSampleType, D3DMULTISAMPLE_2_SAMPLES); // offered: left alone
+    EXPECT_EQ(s.presentparams.MultiSampleType, D3DMULTISAMPLE_2_SAMPLES);  // offered: left alone
     EXPECT_EQ(s.presentparams.MultiSampleQuality, 1u);
     s.presentparams.FullScreen_RefreshRateInHz = 60;
     appfitsettingstoenumeration(&s);

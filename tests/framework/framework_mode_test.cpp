@@ -8,29 +8,27 @@
 namespace {
 
 class ModeTest : public FrameworkTest {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         FrameworkTest::SetUp();
         getappstate().setshowmsgboxonerror(false);
         D3DTestAdapter a;
-        a.modes = {D3DDISPLAYMODE{800, 600, 60, D3DFMT_X8R8G8B8}, D3DDISPLAYMODE{1024, 768, 60, D3DFMT_X8R8G8B8},
+        a.modes = {D3DDISPLAYMODE{800, 600, 60, D3DFMT_X8R8G8B8},
+                   D3DDISPLAYMODE{1024, 768, 60, D3DFMT_X8R8G8B8},
                    D3DDISPLAYMODE{1280, 1024, 60, D3DFMT_X8R8G8B8}};
         a.current = D3DDISPLAYMODE{1280, 1024, 60, D3DFMT_X8R8G8B8};
         d3dtestingsetadapters({a});
         ASSERT_EQ(appinit(false, false, false, true), S_OK);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         FrameworkTest::TearDown();
         d3dtestingrestoreadapters();
     }
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(ModeTest, ForcedFullScreenTakesTheDesktopSizeUnlessASizeIsGiven)
-{
+TEST_F(ModeTest, ForcedFullScreenTakesTheDesktopSizeUnlessASizeIsGiven) {
     appforcefullscreen();
     ASSERT_EQ(appcreatedevice(0, true, 960, 720, nullptr, nullptr, nullptr), S_OK);
     EXPECT_FALSE(appiswindowed());
@@ -55,8 +53,7 @@ TEST_F(ModeTest, ForcedFullScreenTakesTheDesktopSizeUnlessASizeIsGiven)
     EXPECT_EQ(appgetdevicesettings().presentparams.BackBufferHeight, 768u);
 }
 
-TEST_F(ModeTest, AltEnterTogglesAndRestoresTheWindowedSize)
-{
+TEST_F(ModeTest, AltEnterTogglesAndRestoresTheWindowedSize) {
     ASSERT_EQ(appcreatedevice(0, true, 640, 480, nullptr, nullptr, nullptr), S_OK);
     ASSERT_TRUE(appiswindowed());
     HWND hwnd = appgethwnd();
@@ -88,11 +85,9 @@ namespace {
 int gModifyCalls = 0;
 D3DFORMAT gSpoiledFormat = D3DFMT_UNKNOWN;
 
-bool spoilfirstfullscreen(DeviceSettings* settings, const D3DCAPS9*, void*)
-{
+bool spoilfirstfullscreen(DeviceSettings* settings, const D3DCAPS9*, void*) {
     D3DPRESENT_PARAMETERS& pp = settings->presentparams;
-    if (pp.Windowed)
-        return true;
+    if (pp.Windowed) return true;
     if (gModifyCalls == 0) {
         gSpoiledFormat = pp.AutoDepthStencilFormat;
         pp.AutoDepthStencilFormat = D3DFMT_X8R8G8B8;
@@ -103,17 +98,16 @@ bool spoilfirstfullscreen(DeviceSettings* settings, const D3DCAPS9*, void*)
     return true;
 }
 
-} // namespace
+}  // namespace
 
-TEST_F(ModeTest, ARecreationAfterAFailedResetStillRestoresTheWindowedStyle)
-{
+TEST_F(ModeTest, ARecreationAfterAFailedResetStillRestoresTheWindowedStyle) {
     gModifyCalls = 0;
     ASSERT_EQ(appcreatedevice(0, true, 640, 480, nullptr, spoilfirstfullscreen, nullptr), S_OK);
     const LONG windowed = GetWindowLongW(appgethwnd(), GWL_STYLE) & WS_OVERLAPPEDWINDOW;
     ASSERT_EQ(windowed, WS_OVERLAPPEDWINDOW);
 
     ASSERT_EQ(apptogglefullscreen(), S_OK);
-    ASSERT_EQ(gModifyCalls, 2); // the reset failed and the device was made again
+    ASSERT_EQ(gModifyCalls, 2);  // the reset failed and the device was made again
     EXPECT_FALSE(appiswindowed());
 
     ASSERT_EQ(apptogglefullscreen(), S_OK);
@@ -124,8 +118,7 @@ TEST_F(ModeTest, ARecreationAfterAFailedResetStillRestoresTheWindowedStyle)
 
 using ShortcutKeyTest = FrameworkTest;
 
-TEST_F(ShortcutKeyTest, FullScreenSwitchesOffHotKeysTheUserHasNotTurnedOnAndGivesThemBack)
-{
+TEST_F(ShortcutKeyTest, FullScreenSwitchesOffHotKeysTheUserHasNotTurnedOnAndGivesThemBack) {
     win32resetaccessibility();
     // Sticky keys switched on by the user; toggle and filter keys off with their hot keys.
     STICKYKEYS sticky{sizeof(STICKYKEYS), 0};
@@ -158,8 +151,7 @@ TEST_F(ShortcutKeyTest, FullScreenSwitchesOffHotKeysTheUserHasNotTurnedOnAndGive
     win32resetaccessibility();
 }
 
-TEST_F(ShortcutKeyTest, TheHookSwallowsOnlyWindowsKeyPressesWhileDisallowed)
-{
+TEST_F(ShortcutKeyTest, TheHookSwallowsOnlyWindowsKeyPressesWhileDisallowed) {
     KBDLLHOOKSTRUCT win{};
     win.vkCode = VK_LWIN;
     KBDLLHOOKSTRUCT letter{};
@@ -176,8 +168,7 @@ TEST_F(ShortcutKeyTest, TheHookSwallowsOnlyWindowsKeyPressesWhileDisallowed)
     EXPECT_EQ(appkeyboardhook(HC_ACTION, WM_KEYDOWN, w), 0);
 }
 
-TEST_F(ModeTest, SwitchOverridesReachTheFirstDevice)
-{
+TEST_F(ModeTest, SwitchOverridesReachTheFirstDevice) {
     struct Case {
         int vsync;
         bool swvp;
@@ -197,7 +188,7 @@ TEST_F(ModeTest, SwitchOverridesReachTheFirstDevice)
         std::wstring a0 = L"drovanel", a1 = L"/windowed", a2 = c.swvp ? L"/forceswvp" : L"/nostats";
         wchar_t* argv[] = {a0.data(), vsync.data(), a1.data(), a2.data()};
         appparsearguments(4, argv);
-        appforcefullscreen(); // the windowed switch still wins
+        appforcefullscreen();  // the windowed switch still wins
         ASSERT_EQ(appcreatedevice(0, true, 640, 480, nullptr, nullptr, nullptr), S_OK);
         DeviceSettings s = appgetdevicesettings();
         EXPECT_TRUE(s.presentparams.Windowed);

@@ -7,16 +7,15 @@
 #include "platform/win32/win32_testing.h"
 #include "shell/framework/app.h"
 
-inline void resetframework()
-{
+inline void resetframework() {
     appshutdown(0);
-    win32clearqueue(); // the quit message of a window closed outside a loop
+    win32clearqueue();  // the quit message of a window closed outside a loop
     getappstate().setdefaults();
     gAppLockEnabled = true;
 }
 
 class FrameworkTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { resetframework(); }
     void TearDown() override { resetframework(); }
 };

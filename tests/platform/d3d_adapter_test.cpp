@@ -5,27 +5,24 @@
 namespace {
 
 class D3DObject : public ::testing::Test {
-protected:
+  protected:
     D3DWindow window{64, 64};
     IDirect3D9* d3d = nullptr;
-    void SetUp() override
-    {
+    void SetUp() override {
         d3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(d3d, nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         d3dtestingrestoreadapters();
-        if (d3d)
-            d3d->Release();
+        if (d3d) d3d->Release();
     }
 };
 
-std::vector<D3DTestAdapter> twoadapters()
-{
+std::vector<D3DTestAdapter> twoadapters() {
     D3DTestAdapter a;
     a.description = "First card";
-    a.modes = {{800, 600, 60, D3DFMT_X8R8G8B8}, {1024, 768, 75, D3DFMT_X8R8G8B8}, {640, 480, 60, D3DFMT_R5G6B5}};
+    a.modes = {
+        {800, 600, 60, D3DFMT_X8R8G8B8}, {1024, 768, 75, D3DFMT_X8R8G8B8}, {640, 480, 60, D3DFMT_R5G6B5}};
     a.current = {1024, 768, 75, D3DFMT_X8R8G8B8};
     a.adapterformats = {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5};
     a.depthformats = {D3DFMT_D16};
@@ -41,8 +38,7 @@ std::vector<D3DTestAdapter> twoadapters()
 
 }  // namespace
 
-TEST_F(D3DObject, RealAnswersOnTheOffscreenDriver)
-{
+TEST_F(D3DObject, RealAnswersOnTheOffscreenDriver) {
     ASSERT_EQ(d3d->GetAdapterCount(), 1u);
     D3DADAPTER_IDENTIFIER9 id;
     ASSERT_EQ(d3d->GetAdapterIdentifier(0, 0, &id), D3D_OK);
@@ -66,18 +62,31 @@ TEST_F(D3DObject, RealAnswersOnTheOffscreenDriver)
         HRESULT got, expected;
         const char* what;
     } checks[] = {
-        {d3d->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, FALSE), D3D_OK, "HAL A8R8G8B8"},
-        {d3d->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, TRUE), D3DERR_NOTAVAILABLE, "16-bit back buffer"},
-        {d3d->CheckDeviceType(0, D3DDEVTYPE_REF, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, TRUE), D3DERR_NOTAVAILABLE, "REF"},
-        {d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_QUERY_POSTPIXELSHADER_BLENDING, D3DRTYPE_TEXTURE, D3DFMT_A8R8G8B8), D3D_OK, "blending"},
-        {d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_D24S8), D3D_OK, "D24S8"},
-        {d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_D32), D3DERR_NOTAVAILABLE, "D32"},
-        {d3d->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_D16), D3D_OK, "D16 match"},
-        {d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_4_SAMPLES, nullptr), D3D_OK, "4 samples"},
-        {d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_3_SAMPLES, nullptr), D3DERR_NOTAVAILABLE, "3 samples"},
+        {d3d->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, FALSE), D3D_OK,
+         "HAL A8R8G8B8"},
+        {d3d->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, TRUE), D3DERR_NOTAVAILABLE,
+         "16-bit back buffer"},
+        {d3d->CheckDeviceType(0, D3DDEVTYPE_REF, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, TRUE), D3DERR_NOTAVAILABLE,
+         "REF"},
+        {d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_QUERY_POSTPIXELSHADER_BLENDING,
+                                D3DRTYPE_TEXTURE, D3DFMT_A8R8G8B8),
+         D3D_OK, "blending"},
+        {d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE,
+                                D3DFMT_D24S8),
+         D3D_OK, "D24S8"},
+        {d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE,
+                                D3DFMT_D32),
+         D3DERR_NOTAVAILABLE, "D32"},
+        {d3d->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_D16), D3D_OK,
+         "D16 match"},
+        {d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_4_SAMPLES,
+                                         nullptr),
+         D3D_OK, "4 samples"},
+        {d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_3_SAMPLES,
+                                         nullptr),
+         D3DERR_NOTAVAILABLE, "3 samples"},
     };
-    for (const Check& c : checks)
-        EXPECT_EQ(c.got, c.expected) << c.what;
+    for (const Check& c : checks) EXPECT_EQ(c.got, c.expected) << c.what;
     D3DCAPS9 caps;
     ASSERT_EQ(d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps), D3D_OK);
     EXPECT_EQ(caps.PixelShaderVersion, D3DPS_VERSION(3, 0));
@@ -86,8 +95,7 @@ TEST_F(D3DObject, RealAnswersOnTheOffscreenDriver)
     EXPECT_EQ(d3d->GetDeviceCaps(0, D3DDEVTYPE_SW, &caps), D3DERR_NOTAVAILABLE);
 }
 
-TEST_F(D3DObject, ScriptedTableAnswersEveryQueryUntilRestored)
-{
+TEST_F(D3DObject, ScriptedTableAnswersEveryQueryUntilRestored) {
     d3dtestingsetadapters(twoadapters());
     ASSERT_TRUE(d3dtestingactive());
     ASSERT_EQ(d3d->GetAdapterCount(), 2u);
@@ -106,13 +114,21 @@ TEST_F(D3DObject, ScriptedTableAnswersEveryQueryUntilRestored)
     EXPECT_EQ(m.Width, 1920u);
     EXPECT_EQ(d3d->GetAdapterMonitor(1), reinterpret_cast<HMONITOR>(static_cast<intptr_t>(2)));
     EXPECT_EQ(d3d->CheckDeviceType(0, D3DDEVTYPE_REF, D3DFMT_R5G6B5, D3DFMT_X8R8G8B8, FALSE), D3D_OK);
-    EXPECT_EQ(d3d->CheckDeviceType(1, D3DDEVTYPE_REF, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, FALSE), D3DERR_NOTAVAILABLE);
-    EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_D24S8), D3DERR_NOTAVAILABLE);
-    EXPECT_EQ(d3d->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_D16), D3D_OK);
+    EXPECT_EQ(d3d->CheckDeviceType(1, D3DDEVTYPE_REF, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, FALSE),
+              D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL,
+                                     D3DRTYPE_SURFACE, D3DFMT_D24S8),
+              D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(d3d->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_D16),
+              D3D_OK);
     DWORD q = 0;
-    EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_4_SAMPLES, &q), D3D_OK);
+    EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE,
+                                              D3DMULTISAMPLE_4_SAMPLES, &q),
+              D3D_OK);
     EXPECT_EQ(q, 3u);
-    EXPECT_EQ(d3d->CheckDeviceMultiSampleType(1, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_4_SAMPLES, &q), D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(d3d->CheckDeviceMultiSampleType(1, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE,
+                                              D3DMULTISAMPLE_4_SAMPLES, &q),
+              D3DERR_NOTAVAILABLE);
     D3DCAPS9 caps;
     ASSERT_EQ(d3d->GetDeviceCaps(1, D3DDEVTYPE_HAL, &caps), D3D_OK);
     EXPECT_EQ(caps.PixelShaderVersion, D3DPS_VERSION(1, 4));
@@ -124,7 +140,9 @@ TEST_F(D3DObject, ScriptedTableAnswersEveryQueryUntilRestored)
     pp.Windowed = TRUE;
     pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
     IDirect3DDevice9* dev = nullptr;
-    ASSERT_EQ(d3d->CreateDevice(1, D3DDEVTYPE_HAL, &window.hwnd, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+    ASSERT_EQ(
+        d3d->CreateDevice(1, D3DDEVTYPE_HAL, &window.hwnd, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev),
+        D3D_OK);
     dev->GetDeviceCaps(&caps);
     EXPECT_EQ(caps.PixelShaderVersion, D3DPS_VERSION(1, 4));
     EXPECT_EQ(dev->Release(), 0u);
@@ -138,8 +156,7 @@ TEST_F(D3DObject, ScriptedTableAnswersEveryQueryUntilRestored)
     EXPECT_STRNE(id.Description, "First card");
 }
 
-TEST_F(D3DObject, CreationRefusesBadArguments)
-{
+TEST_F(D3DObject, CreationRefusesBadArguments) {
     EXPECT_EQ(Direct3DCreate9(31), nullptr);
     D3DPRESENT_PARAMETERS pp{};
     pp.Windowed = TRUE;

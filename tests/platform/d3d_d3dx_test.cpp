@@ -5,22 +5,19 @@
 
 namespace {
 
-void put16(std::vector<uint8_t>& b, size_t at, uint32_t v)
-{
+void put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
     b[at] = static_cast<uint8_t>(v);
     b[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 
-void put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
-{
-    const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
-    if (at + 4 <= b.size())
-        std::memcpy(b.data() + at, bytes, 4);
+void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                              static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+    if (at + 4 <= b.size()) std::memcpy(b.data() + at, bytes, 4);
 }
 
 // A 24-bit bottom-up BMP of w x h pixels from packed RGB words, row 0 the top.
-std::vector<uint8_t> bmp24(UINT w, UINT h, const std::vector<uint32_t>& rgb)
-{
+std::vector<uint8_t> bmp24(UINT w, UINT h, const std::vector<uint32_t>& rgb) {
     size_t row = (w * 3 + 3) & ~3u;
     std::vector<uint8_t> b(54 + row * h, 0);
     b[0] = 'B';
@@ -44,8 +41,7 @@ std::vector<uint8_t> bmp24(UINT w, UINT h, const std::vector<uint32_t>& rgb)
 }
 
 // A 32-bit DDS with bytes red, green, blue, alpha in memory, top row first.
-std::vector<uint8_t> ddsrgba(UINT w, UINT h, const std::vector<uint32_t>& argb)
-{
+std::vector<uint8_t> ddsrgba(UINT w, UINT h, const std::vector<uint32_t>& argb) {
     std::vector<uint8_t> b(128 + w * h * 4, 0);
     std::memcpy(b.data(), "DDS ", 4);
     put32(b, 4, 124);
@@ -70,14 +66,12 @@ std::vector<uint8_t> ddsrgba(UINT w, UINT h, const std::vector<uint32_t>& argb)
     return b;
 }
 
-std::vector<D3DCOLOR> level0(IDirect3DTexture9* t)
-{
+std::vector<D3DCOLOR> level0(IDirect3DTexture9* t) {
     D3DSURFACE_DESC d;
     t->GetLevelDesc(0, &d);
     D3DLOCKED_RECT lr;
     std::vector<D3DCOLOR> out;
-    if (t->LockRect(0, &lr, nullptr, D3DLOCK_READONLY) != D3D_OK)
-        return out;
+    if (t->LockRect(0, &lr, nullptr, D3DLOCK_READONLY) != D3D_OK) return out;
     for (UINT y = 0; y < d.Height; ++y) {
         auto* row = reinterpret_cast<const D3DCOLOR*>(static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch);
         out.insert(out.end(), row, row + d.Width);
@@ -86,16 +80,16 @@ std::vector<D3DCOLOR> level0(IDirect3DTexture9* t)
     return out;
 }
 
-HRESULT load(IDirect3DDevice9* dev, const std::vector<uint8_t>& file, IDirect3DTexture9** t, D3DCOLOR key = 0, D3DXIMAGE_INFO* info = nullptr)
-{
-    return D3DXCreateTextureFromFileInMemoryEx(dev, file.data(), static_cast<UINT>(file.size()), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0,
-        D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, key, info, nullptr, t);
+HRESULT load(IDirect3DDevice9* dev, const std::vector<uint8_t>& file, IDirect3DTexture9** t, D3DCOLOR key = 0,
+             D3DXIMAGE_INFO* info = nullptr) {
+    return D3DXCreateTextureFromFileInMemoryEx(dev, file.data(), static_cast<UINT>(file.size()), D3DX_DEFAULT,
+                                               D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
+                                               D3DX_DEFAULT, D3DX_DEFAULT, key, info, nullptr, t);
 }
 
 }  // namespace
 
-TEST_F(D3DTest, BmpLoadsWithItsTopRowFirst)
-{
+TEST_F(D3DTest, BmpLoadsWithItsTopRowFirst) {
     IDirect3DTexture9* t = nullptr;
     D3DXIMAGE_INFO info;
     ASSERT_EQ(load(dev, bmp24(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0x123456}), &t, 0, &info), D3D_OK);
@@ -109,8 +103,7 @@ TEST_F(D3DTest, BmpLoadsWithItsTopRowFirst)
     t->Release();
 }
 
-TEST_F(D3DTest, DdsWithAlphaAndColourKey)
-{
+TEST_F(D3DTest, DdsWithAlphaAndColourKey) {
     IDirect3DTexture9* t = nullptr;
     ASSERT_EQ(load(dev, ddsrgba(2, 1, {0x80FF0000, 0xFF00FF00}), &t), D3D_OK);
     D3DSURFACE_DESC d;
@@ -119,7 +112,8 @@ TEST_F(D3DTest, DdsWithAlphaAndColourKey)
     EXPECT_EQ(level0(t), (std::vector<D3DCOLOR>{0x80FF0000, 0xFF00FF00}));
     t->Release();
     ASSERT_EQ(load(dev, bmp24(2, 1, {0xFF00FF, 0x112233}), &t, 0xFFFF00FF), D3D_OK);
-    EXPECT_EQ(level0(t), (std::vector<D3DCOLOR>{0x00000000, 0xFF112233})) << "keyed texels turn transparent black";
+    EXPECT_EQ(level0(t), (std::vector<D3DCOLOR>{0x00000000, 0xFF112233}))
+        << "keyed texels turn transparent black";
     t->Release();
     // Non-power-of-two images grow to the next power by default, or keep their size.
     ASSERT_EQ(load(dev, bmp24(3, 1, {1, 2, 3}), &t), D3D_OK);
@@ -128,8 +122,7 @@ TEST_F(D3DTest, DdsWithAlphaAndColourKey)
     t->Release();
 }
 
-TEST_F(D3DTest, BadImagesAreRefusedWhole)
-{
+TEST_F(D3DTest, BadImagesAreRefusedWhole) {
     std::vector<uint8_t> good = bmp24(4, 4, std::vector<uint32_t>(16, 0xFFFFFF));
     std::vector<uint8_t> truncated(good.begin(), good.end() - 10);
     std::vector<uint8_t> huge = good;
@@ -149,8 +142,9 @@ TEST_F(D3DTest, BadImagesAreRefusedWhole)
         EXPECT_EQ(t, nullptr);
     }
     IDirect3DTexture9* t = nullptr;
-    EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileExW(dev, L"/nonexistent/skin.dds", D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN,
-        D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &t)));
+    EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileExW(dev, L"/nonexistent/skin.dds", D3DX_DEFAULT, D3DX_DEFAULT,
+                                                    1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT,
+                                                    D3DX_DEFAULT, 0, nullptr, nullptr, &t)));
     EXPECT_EQ(t, nullptr);
 }
 
@@ -158,8 +152,8 @@ namespace {
 
 // A 32-bit BI_BITFIELDS BMP of one row: the masks follow a 40-byte header or sit inside a
 // larger one; `stored` holds the pixels as the file stores them.
-std::vector<uint8_t> bmp32bitfields(uint32_t headersize, const uint32_t masks[3], const std::vector<uint32_t>& stored)
-{
+std::vector<uint8_t> bmp32bitfields(uint32_t headersize, const uint32_t masks[3],
+                                    const std::vector<uint32_t>& stored) {
     const size_t pixels = 14 + headersize + (headersize == 40 ? 12 : 0);
     std::vector<uint8_t> b(pixels + stored.size() * 4, 0);
     b[0] = 'B';
@@ -172,17 +166,14 @@ std::vector<uint8_t> bmp32bitfields(uint32_t headersize, const uint32_t masks[3]
     put16(b, 26, 1);
     put16(b, 28, 32);
     put32(b, 30, 3);
-    for (int i = 0; i < 3; ++i)
-        put32(b, 54 + 4 * static_cast<size_t>(i), masks[i]);
-    for (size_t i = 0; i < stored.size(); ++i)
-        put32(b, pixels + 4 * i, stored[i]);
+    for (int i = 0; i < 3; ++i) put32(b, 54 + 4 * static_cast<size_t>(i), masks[i]);
+    for (size_t i = 0; i < stored.size(); ++i) put32(b, pixels + 4 * i, stored[i]);
     return b;
 }
 
 }  // namespace
 
-TEST_F(D3DTest, BitfieldsBmpDecodesThroughItsMasks)
-{
+TEST_F(D3DTest, BitfieldsBmpDecodesThroughItsMasks) {
     // Red in the top byte, green, then blue, the low byte unused: the order a plain 32-bit
     // file would read as other colours.
     const uint32_t shifted[3] = {0xFF000000u, 0x00FF0000u, 0x0000FF00u};
@@ -194,8 +185,12 @@ TEST_F(D3DTest, BitfieldsBmpDecodesThroughItsMasks)
         std::vector<D3DCOLOR> texels;
     };
     const Case cases[] = {
-        {"masks after the header", bmp32bitfields(40, shifted, {0x12345600u, 0xFF000000u}), {0xFF123456u, 0xFFFF0000u}},
-        {"masks inside a larger header", bmp32bitfields(108, shifted, {0x00FF0000u, 0x0000FF00u}), {0xFF00FF00u, 0xFF0000FFu}},
+        {"masks after the header",
+         bmp32bitfields(40, shifted, {0x12345600u, 0xFF000000u}),
+         {0xFF123456u, 0xFFFF0000u}},
+        {"masks inside a larger header",
+         bmp32bitfields(108, shifted, {0x00FF0000u, 0x0000FF00u}),
+         {0xFF00FF00u, 0xFF0000FFu}},
         {"narrow masks", bmp32bitfields(40, narrow, {0x0000F800u, 0x0000041Fu}), {0xFFFF0000u, 0xFF0082FFu}},
     };
     for (const Case& c : cases) {
@@ -206,8 +201,7 @@ TEST_F(D3DTest, BitfieldsBmpDecodesThroughItsMasks)
     }
 }
 
-TEST_F(D3DTest, BmpHeadersAndSizesAreCheckedBeforeUse)
-{
+TEST_F(D3DTest, BmpHeadersAndSizesAreCheckedBeforeUse) {
     const std::vector<uint8_t> good = bmp24(4, 4, std::vector<uint32_t>(16, 0xFFFFFF));
     auto with = [&](std::vector<uint8_t> b, size_t at, uint32_t v) {
         put32(b, at, v);
@@ -239,8 +233,7 @@ TEST_F(D3DTest, BmpHeadersAndSizesAreCheckedBeforeUse)
     t->Release();
 }
 
-TEST_F(D3DTest, TextureFromFileWithFullMipChain)
-{
+TEST_F(D3DTest, TextureFromFileWithFullMipChain) {
     std::string path = testing::TempDir() + "d3dx_tex.bmp";
     std::vector<uint8_t> file = bmp24(4, 4, std::vector<uint32_t>(16, 0x204080));
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -249,19 +242,21 @@ TEST_F(D3DTest, TextureFromFileWithFullMipChain)
     std::fclose(f);
     std::wstring wpath(path.begin(), path.end());
     IDirect3DTexture9* t = nullptr;
-    ASSERT_EQ(D3DXCreateTextureFromFileExW(dev, wpath.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8,
-                  D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &t), D3D_OK);
+    ASSERT_EQ(D3DXCreateTextureFromFileExW(dev, wpath.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                           D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                           nullptr, nullptr, &t),
+              D3D_OK);
     EXPECT_EQ(t->GetLevelCount(), 3u);
     D3DLOCKED_RECT lr;
     ASSERT_EQ(t->LockRect(2, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
-    EXPECT_EQ(*static_cast<D3DCOLOR*>(lr.pBits), 0xFF204080u) << "the smallest level is filtered from the image";
+    EXPECT_EQ(*static_cast<D3DCOLOR*>(lr.pBits), 0xFF204080u)
+        << "the smallest level is filtered from the image";
     t->UnlockRect(2);
     t->Release();
     std::remove(path.c_str());
 }
 
-TEST_F(D3DTest, SpriteDrawsTexelsOneToOneThroughItsTransform)
-{
+TEST_F(D3DTest, SpriteDrawsTexelsOneToOneThroughItsTransform) {
     IDirect3DTexture9* tex = maketexture(dev, 2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF});
     ID3DXSprite* sprite = nullptr;
     ASSERT_EQ(D3DXCreateSprite(dev, &sprite), D3D_OK);
@@ -294,11 +289,11 @@ TEST_F(D3DTest, SpriteDrawsTexelsOneToOneThroughItsTransform)
     EXPECT_EQ(tex->Release(), 0u);
 }
 
-TEST_F(D3DTest, FontMeasuresAndDrawsInsideItsRectangle)
-{
+TEST_F(D3DTest, FontMeasuresAndDrawsInsideItsRectangle) {
     ID3DXFont* font = nullptr;
-    ASSERT_EQ(D3DXCreateFontW(dev, 14, 0, FW_NORMAL, 1, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                  DEFAULT_PITCH | FF_DONTCARE, L"Arial", &font), D3D_OK);
+    ASSERT_EQ(D3DXCreateFontW(dev, 14, 0, FW_NORMAL, 1, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                              DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Arial", &font),
+              D3D_OK);
     RECT one = {0, 0, 0, 0};
     INT h = font->DrawTextW(nullptr, L"Hello", -1, &one, DT_CALCRECT | DT_SINGLELINE, 0xFFFFFFFF);
     EXPECT_EQ(h, 14);
@@ -310,12 +305,16 @@ TEST_F(D3DTest, FontMeasuresAndDrawsInsideItsRectangle)
     RECT lines = {0, 0, 0, 0};
     EXPECT_EQ(font->DrawTextW(nullptr, L"a\nb", -1, &lines, DT_CALCRECT, 0xFFFFFFFF), 28);
     RECT narrow = {0, 0, one.right + 5, 0};
-    EXPECT_EQ(font->DrawTextW(nullptr, L"Hello Hello Hello", -1, &narrow, DT_CALCRECT | DT_WORDBREAK, 0xFFFFFFFF), 42);
+    EXPECT_EQ(
+        font->DrawTextW(nullptr, L"Hello Hello Hello", -1, &narrow, DT_CALCRECT | DT_WORDBREAK, 0xFFFFFFFF),
+        42);
 
     dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
     dev->BeginScene();
     RECT box = {8, 20, 56, 44};
-    EXPECT_EQ(font->DrawTextW(nullptr, L"MMMMMMMMMMMM", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0xFFFFFF00), 14);
+    EXPECT_EQ(font->DrawTextW(nullptr, L"MMMMMMMMMMMM", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+                              0xFFFFFF00),
+              14);
     dev->EndScene();
     auto px = readback();
     int inside = 0, outside = 0;
@@ -330,10 +329,11 @@ TEST_F(D3DTest, FontMeasuresAndDrawsInsideItsRectangle)
     EXPECT_EQ(font->Release(), 0u);
 }
 
-TEST_F(D3DTest, RenderToSurfaceDrawsIntoTheTargetAndRestoresTheBackBuffer)
-{
+TEST_F(D3DTest, RenderToSurfaceDrawsIntoTheTargetAndRestoresTheBackBuffer) {
     IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(D3DXCreateTexture(dev, 32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target), D3D_OK);
+    ASSERT_EQ(
+        D3DXCreateTexture(dev, 32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target),
+        D3D_OK);
     IDirect3DSurface9* surface = nullptr;
     target->GetSurfaceLevel(0, &surface);
     D3DSURFACE_DESC d;

@@ -10,8 +10,7 @@ class D3DDraw : public D3DSceneTest {};
 
 }  // namespace
 
-TEST_F(D3DDraw, ClearRectanglesAreClippedToTheViewport)
-{
+TEST_F(D3DDraw, ClearRectanglesAreClippedToTheViewport) {
     D3DVIEWPORT9 vp = {8, 8, 16, 16, 0, 1};
     dev->SetViewport(&vp);
     D3DRECT r = {0, 0, 12, 12};
@@ -25,8 +24,7 @@ TEST_F(D3DDraw, ClearRectanglesAreClippedToTheViewport)
     EXPECT_EQ(pixel(24, 24), kBack & 0xFFFFFF) << "no rectangle clears only the viewport";
 }
 
-TEST_F(D3DDraw, PixelEdgesCoverExactlyTheirPixels)
-{
+TEST_F(D3DDraw, PixelEdgesCoverExactlyTheirPixels) {
     drawrect(dev, 10, 20, 20, 30, 0xFF00FF00);
     EXPECT_EQ(pixel(10, 20), 0x00FF00u);
     EXPECT_EQ(pixel(19, 29), 0x00FF00u);
@@ -36,15 +34,13 @@ TEST_F(D3DDraw, PixelEdgesCoverExactlyTheirPixels)
     EXPECT_EQ(pixel(10, 30), kBack & 0xFFFFFF);
 }
 
-TEST_F(D3DDraw, TransformedQuadTakesItsVertexColourAndYPointsUp)
-{
+TEST_F(D3DDraw, TransformedQuadTakesItsVertexColourAndYPointsUp) {
     drawclipquad(dev, -1, 0, 1, 1, 0.5f, 0xFFFF8000);  // upper half of the screen
     EXPECT_EQ(pixel(32, 10), 0xFF8000u);
     EXPECT_EQ(pixel(32, 50), kBack & 0xFFFFFF);
 }
 
-TEST_F(D3DDraw, TextureRowZeroIsTheTopAndTexelsMapOneToOne)
-{
+TEST_F(D3DDraw, TextureRowZeroIsTheTopAndTexelsMapOneToOne) {
     // 2 x 2 texture: top row red, green; bottom row blue, white.
     IDirect3DTexture9* tex = maketexture(dev, 2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF});
     ASSERT_NE(tex, nullptr);
@@ -65,8 +61,7 @@ TEST_F(D3DDraw, TextureRowZeroIsTheTopAndTexelsMapOneToOne)
     EXPECT_EQ(tex->Release(), 0u);
 }
 
-TEST_F(D3DDraw, DepthTestAndClippingBelowZeroAndAboveOne)
-{
+TEST_F(D3DDraw, DepthTestAndClippingBelowZeroAndAboveOne) {
     drawclipquad(dev, -1, -1, 1, 1, 0.5f, 0xFF00FF00);
     drawclipquad(dev, -1, -1, 1, 1, 0.7f, 0xFFFF0000);  // behind: fails LESSEQUAL
     EXPECT_EQ(pixel(32, 32), 0x00FF00u);
@@ -83,8 +78,7 @@ TEST_F(D3DDraw, DepthTestAndClippingBelowZeroAndAboveOne)
     EXPECT_EQ(pixel(50, 32), 0xFFFFFFu);
 }
 
-TEST_F(D3DDraw, ZWriteOffKeepsTheDepthBuffer)
-{
+TEST_F(D3DDraw, ZWriteOffKeepsTheDepthBuffer) {
     dev->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
     drawclipquad(dev, -1, -1, 1, 1, 0.2f, 0xFF00FF00);
     dev->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
@@ -92,21 +86,21 @@ TEST_F(D3DDraw, ZWriteOffKeepsTheDepthBuffer)
     EXPECT_EQ(pixel(32, 32), 0xFF0000u);
 }
 
-TEST_F(D3DDraw, CullModesAgainstWinding)
-{
+TEST_F(D3DDraw, CullModesAgainstWinding) {
     struct Case {
         DWORD cull;
         bool clockwise;
         bool drawn;
     } cases[] = {
         {D3DCULL_CCW, true, true}, {D3DCULL_CCW, false, false}, {D3DCULL_CW, true, false},
-        {D3DCULL_CW, false, true}, {D3DCULL_NONE, true, true}, {D3DCULL_NONE, false, true},
+        {D3DCULL_CW, false, true}, {D3DCULL_NONE, true, true},  {D3DCULL_NONE, false, true},
     };
     for (const Case& c : cases) {
         dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBack, 1.0f, 0);
         dev->SetRenderState(D3DRS_CULLMODE, c.cull);
         // On screen (y down): top-left, top-right, bottom-left is clockwise.
-        ColourVertex cw[3] = {{-1, 1, 0.5f, 0xFFFFFFFF}, {1, 1, 0.5f, 0xFFFFFFFF}, {-1, -1, 0.5f, 0xFFFFFFFF}};
+        ColourVertex cw[3] = {
+            {-1, 1, 0.5f, 0xFFFFFFFF}, {1, 1, 0.5f, 0xFFFFFFFF}, {-1, -1, 0.5f, 0xFFFFFFFF}};
         ColourVertex ccw[3] = {cw[0], cw[2], cw[1]};
         dev->SetFVF(kColourFVF);
         dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, c.clockwise ? cw : ccw, sizeof(ColourVertex));
@@ -114,13 +108,15 @@ TEST_F(D3DDraw, CullModesAgainstWinding)
     }
 }
 
-TEST_F(D3DDraw, AlphaTestComparesAgainstTheReference)
-{
+TEST_F(D3DDraw, AlphaTestComparesAgainstTheReference) {
     struct Case {
         DWORD ref, func;
         bool drawn;
     } cases[] = {
-        {0x80, D3DCMP_GREATEREQUAL, false}, {0x40, D3DCMP_GREATEREQUAL, true}, {0x41, D3DCMP_LESS, true}, {0x40, D3DCMP_LESS, false},
+        {0x80, D3DCMP_GREATEREQUAL, false},
+        {0x40, D3DCMP_GREATEREQUAL, true},
+        {0x41, D3DCMP_LESS, true},
+        {0x40, D3DCMP_LESS, false},
     };
     auto run = [&](const Case* first, const Case* last, const char* phase) {
         dev->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
@@ -129,7 +125,8 @@ TEST_F(D3DDraw, AlphaTestComparesAgainstTheReference)
             dev->SetRenderState(D3DRS_ALPHAREF, c->ref);
             dev->SetRenderState(D3DRS_ALPHAFUNC, c->func);
             drawrect(dev, 0, 0, 16, 16, 0x40FFFFFF);
-            EXPECT_EQ(pixel(8, 8) == 0xFFFFFFu, c->drawn) << phase << ": ref " << c->ref << " func " << c->func;
+            EXPECT_EQ(pixel(8, 8) == 0xFFFFFFu, c->drawn)
+                << phase << ": ref " << c->ref << " func " << c->func;
         }
         dev->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
     };
@@ -140,19 +137,23 @@ TEST_F(D3DDraw, AlphaTestComparesAgainstTheReference)
     EXPECT_EQ(pixel(8, 8), 0xFFFFFFu) << "disabled test passes everything";
     // Switching the test back on after draws without it drops fragments again, and an
     // enabled test that always passes keeps them.
-    const Case again[] = {{0x80, D3DCMP_GREATEREQUAL, false}, {0xFF, D3DCMP_ALWAYS, true}, {0x80, D3DCMP_GREATEREQUAL, false}};
+    const Case again[] = {
+        {0x80, D3DCMP_GREATEREQUAL, false}, {0xFF, D3DCMP_ALWAYS, true}, {0x80, D3DCMP_GREATEREQUAL, false}};
     run(std::begin(again), std::end(again), "again");
 }
 
 // User-memory draws share one stream buffer: each draw, larger or smaller than the one
 // before, reads its own vertices and indices and nothing left over from an earlier one.
-TEST_F(D3DDraw, UserMemoryDrawsOfChangingSizesReadTheirOwnVertices)
-{
+TEST_F(D3DDraw, UserMemoryDrawsOfChangingSizesReadTheirOwnVertices) {
     struct Case {
         int quads;  // quads in a row along x, each 2 pixels wide
         float y;
         D3DCOLOR colour;
-    } cases[] = {{1, 0, 0xFFFF0000}, {3000, 4, 0xFF00FF00}, {2, 8, 0xFF0000FF}, {6000, 12, 0xFFFFFF00}, {1, 16, 0xFF00FFFF}};
+    } cases[] = {{1, 0, 0xFFFF0000},
+                 {3000, 4, 0xFF00FF00},
+                 {2, 8, 0xFF0000FF},
+                 {6000, 12, 0xFFFFFF00},
+                 {1, 16, 0xFF00FFFF}};
     dev->Clear(0, nullptr, D3DCLEAR_TARGET, kBack, 1.0f, 0);
     dev->SetFVF(kTLFVF);
     for (const Case& c : cases) {
@@ -160,24 +161,26 @@ TEST_F(D3DDraw, UserMemoryDrawsOfChangingSizesReadTheirOwnVertices)
         std::vector<uint16_t> indices;
         for (int q = 0; q < c.quads; ++q) {
             // Quads past the first 30 lie off the target: they make the draw large.
-            float x0 = q < 30 ? float(q * 2) - 0.5f : 2000.0f, x1 = x0 + 2.0f, y0 = c.y - 0.5f, y1 = c.y + 3.5f;
+            float x0 = q < 30 ? float(q * 2) - 0.5f : 2000.0f, x1 = x0 + 2.0f, y0 = c.y - 0.5f,
+                  y1 = c.y + 3.5f;
             uint16_t base = uint16_t(v.size() & 0xFFFF);
             v.push_back({x0, y0, 0.5f, 1, c.colour, 0, 0});
             v.push_back({x1, y0, 0.5f, 1, c.colour, 1, 0});
             v.push_back({x0, y1, 0.5f, 1, c.colour, 0, 1});
             v.push_back({x1, y1, 0.5f, 1, c.colour, 1, 1});
-            for (uint16_t k : {0, 1, 2, 2, 1, 3})
-                indices.push_back(uint16_t(base + k));
+            for (uint16_t k : {0, 1, 2, 2, 1, 3}) indices.push_back(uint16_t(base + k));
         }
         if (c.quads <= 16000 / 4) {
-            ASSERT_EQ(dev->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, UINT(v.size()), UINT(indices.size() / 3),
-                          indices.data(), D3DFMT_INDEX16, v.data(), sizeof(TLVertex)),
+            ASSERT_EQ(
+                dev->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, UINT(v.size()), UINT(indices.size() / 3),
+                                            indices.data(), D3DFMT_INDEX16, v.data(), sizeof(TLVertex)),
                 D3D_OK);
         } else {
             std::vector<TLVertex> list;
-            for (uint16_t i : indices)
-                list.push_back(v[i]);
-            ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(list.size() / 3), list.data(), sizeof(TLVertex)), D3D_OK);
+            for (uint16_t i : indices) list.push_back(v[i]);
+            ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(list.size() / 3), list.data(),
+                                           sizeof(TLVertex)),
+                      D3D_OK);
         }
     }
     for (const Case& c : cases) {
@@ -185,13 +188,13 @@ TEST_F(D3DDraw, UserMemoryDrawsOfChangingSizesReadTheirOwnVertices)
         EXPECT_EQ(pixel(1, int(c.y) + 1), c.colour & 0xFFFFFF) << c.quads << " quads";
         EXPECT_EQ(pixel(drawn * 2 - 1, int(c.y) + 1), c.colour & 0xFFFFFF) << c.quads << " quads, last";
         if (drawn * 2 + 1 < 64) {
-            EXPECT_EQ(pixel(drawn * 2 + 1, int(c.y) + 1), kBack & 0xFFFFFF) << c.quads << " quads, past the end";
+            EXPECT_EQ(pixel(drawn * 2 + 1, int(c.y) + 1), kBack & 0xFFFFFF)
+                << c.quads << " quads, past the end";
         }
     }
 }
 
-TEST_F(D3DDraw, AlphaBlendingWithInverseAlphaAndAdditive)
-{
+TEST_F(D3DDraw, AlphaBlendingWithInverseAlphaAndAdditive) {
     struct Case {
         DWORD dest;
         D3DCOLOR expected;
@@ -209,8 +212,7 @@ TEST_F(D3DDraw, AlphaBlendingWithInverseAlphaAndAdditive)
     }
 }
 
-TEST_F(D3DDraw, DirectionalLightOnANormal)
-{
+TEST_F(D3DDraw, DirectionalLightOnANormal) {
     struct NormalVertex {
         float x, y, z, nx, ny, nz;
     };
@@ -229,11 +231,15 @@ TEST_F(D3DDraw, DirectionalLightOnANormal)
     dev->LightEnable(0, TRUE);
     dev->SetRenderState(D3DRS_LIGHTING, TRUE);
     for (const Case& c : cases) {
-        NormalVertex v[4] = {{-1, 1, 0.5f, 0, 0, c.nz}, {1, 1, 0.5f, 0, 0, c.nz}, {-1, -1, 0.5f, 0, 0, c.nz}, {1, -1, 0.5f, 0, 0, c.nz}};
+        NormalVertex v[4] = {{-1, 1, 0.5f, 0, 0, c.nz},
+                             {1, 1, 0.5f, 0, 0, c.nz},
+                             {-1, -1, 0.5f, 0, 0, c.nz},
+                             {1, -1, 0.5f, 0, 0, c.nz}};
         dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBack, 1.0f, 0);
         dev->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
         dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(NormalVertex));
-        EXPECT_LE(channeldiff(pixel(32, 32), c.expected), 2) << "normal z " << c.nz << " got " << std::hex << pixel(32, 32);
+        EXPECT_LE(channeldiff(pixel(32, 32), c.expected), 2)
+            << "normal z " << c.nz << " got " << std::hex << pixel(32, 32);
     }
     dev->LightEnable(0, FALSE);
     dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBack, 1.0f, 0);
@@ -242,8 +248,7 @@ TEST_F(D3DDraw, DirectionalLightOnANormal)
     EXPECT_EQ(pixel(10, 10), 0u) << "no light: only the (black) ambient";
 }
 
-TEST_F(D3DDraw, TextureFactorModulatesOnStageOne)
-{
+TEST_F(D3DDraw, TextureFactorModulatesOnStageOne) {
     dev->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF408000);
     dev->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
     dev->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TFACTOR);
@@ -254,8 +259,7 @@ TEST_F(D3DDraw, TextureFactorModulatesOnStageOne)
     EXPECT_EQ(pixel(8, 8), 0xFFFFFFu);
 }
 
-TEST_F(D3DDraw, UserClipPlaneKeepsTheNonNegativeSide)
-{
+TEST_F(D3DDraw, UserClipPlaneKeepsTheNonNegativeSide) {
     float plane[4] = {1, 0, 0, 0};  // world x >= 0
     dev->SetClipPlane(0, plane);
     dev->SetRenderState(D3DRS_CLIPPLANEENABLE, D3DCLIPPLANE0);
@@ -268,8 +272,7 @@ TEST_F(D3DDraw, UserClipPlaneKeepsTheNonNegativeSide)
     EXPECT_EQ(pixel(5, 32), 0xFF0000u);
 }
 
-TEST_F(D3DDraw, WorldViewProjectionTransformsAreRowVectors)
-{
+TEST_F(D3DDraw, WorldViewProjectionTransformsAreRowVectors) {
     D3DXMATRIX world, proj;
     D3DXMatrixTranslation(&world, 0.5f, 0, 0);  // p x M moves x by +0.5
     dev->SetTransform(D3DTS_WORLD, &world);
@@ -280,8 +283,7 @@ TEST_F(D3DDraw, WorldViewProjectionTransformsAreRowVectors)
     EXPECT_EQ(pixel(32, 32), kBack & 0xFFFFFF);
 }
 
-TEST_F(D3DDraw, IndexedDrawFromBuffers)
-{
+TEST_F(D3DDraw, IndexedDrawFromBuffers) {
     IDirect3DVertexBuffer9* vb = nullptr;
     IDirect3DIndexBuffer9* ib = nullptr;
     ASSERT_EQ(dev->CreateVertexBuffer(5 * sizeof(ColourVertex), 0, 0, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
@@ -301,7 +303,8 @@ TEST_F(D3DDraw, IndexedDrawFromBuffers)
     ib->Unlock();
     // A vertex declaration instead of an FVF code.
     D3DVERTEXELEMENT9 decl[] = {{0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-        {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0}, D3DDECL_END()};
+                                {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+                                D3DDECL_END()};
     IDirect3DVertexDeclaration9* vd = nullptr;
     ASSERT_EQ(dev->CreateVertexDeclaration(decl, &vd), D3D_OK);
     dev->SetVertexDeclaration(vd);
@@ -310,14 +313,18 @@ TEST_F(D3DDraw, IndexedDrawFromBuffers)
     ASSERT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 1, 0, 4, 0, 2), D3D_OK);
     EXPECT_EQ(pixel(5, 5), 0x00FFFFu);
     EXPECT_EQ(pixel(60, 60), 0x00FFFFu);
-    EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 4, 2), D3DERR_INVALIDCALL) << "indices past the buffer";
+    EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 4, 2), D3DERR_INVALIDCALL)
+        << "indices past the buffer";
     // Draws that would read past the vertex buffer are refused, not handed to the driver.
-    EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 2, 0, 4, 0, 2), D3DERR_INVALIDCALL) << "index 3 + 2 is vertex 5";
+    EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 2, 0, 4, 0, 2), D3DERR_INVALIDCALL)
+        << "index 3 + 2 is vertex 5";
     EXPECT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLELIST, 3, 1), D3DERR_INVALIDCALL);
     EXPECT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLELIST, 2, 1), D3D_OK);
     const WORD far[3] = {0, 1, 7};
     ColourVertex up[4] = {};
-    EXPECT_EQ(dev->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 1, far, D3DFMT_INDEX16, up, sizeof(ColourVertex)), D3DERR_INVALIDCALL);
+    EXPECT_EQ(dev->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 1, far, D3DFMT_INDEX16, up,
+                                          sizeof(ColourVertex)),
+              D3DERR_INVALIDCALL);
     dev->SetStreamSource(0, nullptr, 0, 0);
     dev->SetIndices(nullptr);
     dev->SetVertexDeclaration(nullptr);
@@ -326,8 +333,7 @@ TEST_F(D3DDraw, IndexedDrawFromBuffers)
     EXPECT_EQ(ib->Release(), 0u);
 }
 
-TEST_F(D3DDraw, LockedMipLevelIsReadBackAndSampled)
-{
+TEST_F(D3DDraw, LockedMipLevelIsReadBackAndSampled) {
     IDirect3DTexture9* tex = nullptr;
     ASSERT_EQ(dev->CreateTexture(8, 8, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
     ASSERT_EQ(tex->GetLevelCount(), 4u);
@@ -341,7 +347,8 @@ TEST_F(D3DDraw, LockedMipLevelIsReadBackAndSampled)
         EXPECT_EQ(lr.Pitch, static_cast<INT>(side * 4));
         for (UINT y = 0; y < side; ++y)
             for (UINT x = 0; x < side; ++x)
-                reinterpret_cast<D3DCOLOR*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = l == 2 ? 0xFF00FF00 : 0xFFFF0000;
+                reinterpret_cast<D3DCOLOR*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x] =
+                    l == 2 ? 0xFF00FF00 : 0xFFFF0000;
         tex->UnlockRect(l);
     }
     D3DLOCKED_RECT lr;
@@ -358,11 +365,12 @@ TEST_F(D3DDraw, LockedMipLevelIsReadBackAndSampled)
     tex->Release();
 }
 
-TEST_F(D3DDraw, RenderTargetTextureReadWithGetRenderTargetData)
-{
+TEST_F(D3DDraw, RenderTargetTextureReadWithGetRenderTargetData) {
     IDirect3DTexture9* rt = nullptr;
     IDirect3DTexture9* sys = nullptr;
-    ASSERT_EQ(dev->CreateTexture(16, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt, nullptr), D3D_OK);
+    ASSERT_EQ(
+        dev->CreateTexture(16, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt, nullptr),
+        D3D_OK);
     ASSERT_EQ(dev->CreateTexture(16, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &sys, nullptr), D3D_OK);
     IDirect3DSurface9 *rts = nullptr, *syss = nullptr, *old = nullptr, *olddepth = nullptr;
     rt->GetSurfaceLevel(0, &rts);
@@ -380,7 +388,9 @@ TEST_F(D3DDraw, RenderTargetTextureReadWithGetRenderTargetData)
     ASSERT_EQ(dev->GetRenderTargetData(rts, syss), D3D_OK);
     D3DLOCKED_RECT lr;
     ASSERT_EQ(sys->LockRect(0, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
-    auto at = [&](int x, int y) { return reinterpret_cast<const D3DCOLOR*>(static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch)[x]; };
+    auto at = [&](int x, int y) {
+        return reinterpret_cast<const D3DCOLOR*>(static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch)[x];
+    };
     EXPECT_EQ(at(0, 0), 0x80FF0000u) << "alpha kept in an A8R8G8B8 target";
     EXPECT_EQ(at(8, 0), 0xFF0000FFu);
     EXPECT_EQ(at(8, 4), 0x80FF0000u);
@@ -393,14 +403,12 @@ TEST_F(D3DDraw, RenderTargetTextureReadWithGetRenderTargetData)
     EXPECT_EQ(pixel(12, 1), 0x0000FFu);
     EXPECT_EQ(pixel(2, 6), 0xFF0000u);
     dev->SetTexture(0, nullptr);
-    for (IDirect3DSurface9* s : {rts, syss, old, olddepth})
-        s->Release();
+    for (IDirect3DSurface9* s : {rts, syss, old, olddepth}) s->Release();
     EXPECT_EQ(rt->Release(), 0u);
     EXPECT_EQ(sys->Release(), 0u);
 }
 
-TEST_F(D3DDraw, StateBlockPutsCapturedStatesBack)
-{
+TEST_F(D3DDraw, StateBlockPutsCapturedStatesBack) {
     IDirect3DStateBlock9* sb = nullptr;
     dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
     ASSERT_EQ(dev->CreateStateBlock(D3DSBT_ALL, &sb), D3D_OK);
@@ -424,16 +432,18 @@ TEST_F(D3DDraw, StateBlockPutsCapturedStatesBack)
     EXPECT_EQ(tex->Release(), 0u);
 }
 
-TEST_F(D3DTest, DefaultStateIsDirect3DsDocumentedOne)
-{
+TEST_F(D3DTest, DefaultStateIsDirect3DsDocumentedOne) {
     struct Case {
         D3DRENDERSTATETYPE state;
         DWORD value;
     } cases[] = {
-        {D3DRS_ZENABLE, D3DZB_TRUE}, {D3DRS_CULLMODE, D3DCULL_CCW}, {D3DRS_ZFUNC, D3DCMP_LESSEQUAL}, {D3DRS_LIGHTING, TRUE},
-        {D3DRS_SRCBLEND, D3DBLEND_ONE}, {D3DRS_DESTBLEND, D3DBLEND_ZERO}, {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
-        {D3DRS_TEXTUREFACTOR, 0xFFFFFFFF}, {D3DRS_COLORWRITEENABLE, 0xF}, {D3DRS_ZWRITEENABLE, TRUE}, {D3DRS_CLIPPLANEENABLE, 0},
-        {D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1}, {D3DRS_ALPHABLENDENABLE, FALSE}, {D3DRS_FOGENABLE, FALSE},
+        {D3DRS_ZENABLE, D3DZB_TRUE},      {D3DRS_CULLMODE, D3DCULL_CCW},
+        {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},  {D3DRS_LIGHTING, TRUE},
+        {D3DRS_SRCBLEND, D3DBLEND_ONE},   {D3DRS_DESTBLEND, D3DBLEND_ZERO},
+        {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS}, {D3DRS_TEXTUREFACTOR, 0xFFFFFFFF},
+        {D3DRS_COLORWRITEENABLE, 0xF},    {D3DRS_ZWRITEENABLE, TRUE},
+        {D3DRS_CLIPPLANEENABLE, 0},       {D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1},
+        {D3DRS_ALPHABLENDENABLE, FALSE},  {D3DRS_FOGENABLE, FALSE},
     };
     for (const Case& c : cases) {
         DWORD v = 0xDEAD;
@@ -455,8 +465,7 @@ TEST_F(D3DTest, DefaultStateIsDirect3DsDocumentedOne)
     EXPECT_EQ(vp.MaxZ, 1.0f);
 }
 
-TEST_F(D3DTest, ResetMakesANewBackBufferAndDefaultState)
-{
+TEST_F(D3DTest, ResetMakesANewBackBufferAndDefaultState) {
     dev->SetRenderState(D3DRS_LIGHTING, FALSE);
     pp.BackBufferWidth = 32;
     pp.BackBufferHeight = 24;
@@ -479,8 +488,7 @@ TEST_F(D3DTest, ResetMakesANewBackBufferAndDefaultState)
     EXPECT_EQ(pp.BackBufferHeight, H);
 }
 
-TEST_F(D3DTest, PresentWritesTheCapturedFrameAsABottomUpBmp)
-{
+TEST_F(D3DTest, PresentWritesTheCapturedFrameAsABottomUpBmp) {
     std::string path = testing::TempDir() + "d3d_capture.bmp";
     std::remove(path.c_str());
     dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
@@ -508,8 +516,7 @@ TEST_F(D3DTest, PresentWritesTheCapturedFrameAsABottomUpBmp)
     std::remove(path.c_str());
 }
 
-TEST_F(D3DTest, ReferenceCountsAndCreationErrors)
-{
+TEST_F(D3DTest, ReferenceCountsAndCreationErrors) {
     IDirect3DTexture9* tex = nullptr;
     ASSERT_EQ(dev->CreateTexture(4, 4, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
     IDirect3DSurface9* s = nullptr;
@@ -544,8 +551,7 @@ TEST_F(D3DTest, ReferenceCountsAndCreationErrors)
     EXPECT_EQ(cp.BehaviorFlags, static_cast<DWORD>(D3DCREATE_HARDWARE_VERTEXPROCESSING));
 }
 
-TEST_F(D3DTest, ObjectsOutlivingTheDeviceAreSafeToRelease)
-{
+TEST_F(D3DTest, ObjectsOutlivingTheDeviceAreSafeToRelease) {
     IDirect3DTexture9* tex = nullptr;
     IDirect3DVertexBuffer9* vb = nullptr;
     ASSERT_EQ(dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
@@ -559,8 +565,7 @@ TEST_F(D3DTest, ObjectsOutlivingTheDeviceAreSafeToRelease)
     EXPECT_EQ(vb->Release(), 0u);
 }
 
-TEST_F(D3DTest, RecordedStateBlockHoldsOnlyWhatWasSet)
-{
+TEST_F(D3DTest, RecordedStateBlockHoldsOnlyWhatWasSet) {
     IDirect3DTexture9* tex = maketexture(dev, 1, 1, {0xFFFFFFFF});
     ASSERT_EQ(dev->BeginStateBlock(), D3D_OK);
     dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
@@ -596,8 +601,7 @@ TEST_F(D3DTest, RecordedStateBlockHoldsOnlyWhatWasSet)
     EXPECT_EQ(tex->Release(), 0u);
 }
 
-TEST_F(D3DDraw, X8R8G8B8TexturesAndTargetsHaveOpaqueAlpha)
-{
+TEST_F(D3DDraw, X8R8G8B8TexturesAndTargetsHaveOpaqueAlpha) {
     IDirect3DTexture9* tex = nullptr;
     ASSERT_EQ(dev->CreateTexture(1, 1, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
     D3DLOCKED_RECT lr;

@@ -56,32 +56,28 @@ endtechnique
 )";
 
 class D3DEffect : public D3DTest {
-protected:
+  protected:
     ID3DXEffect* fx = nullptr;
-    void SetUp() override
-    {
+    void SetUp() override {
         D3DTest::SetUp();
         ASSERT_NE(dev, nullptr);
         ID3DXBuffer* errors = nullptr;
-        HRESULT hr = D3DXCreateEffect(dev, kEffect, static_cast<UINT>(std::strlen(kEffect)), nullptr, nullptr, D3DXFX_NOT_CLONEABLE, nullptr, &fx, &errors);
+        HRESULT hr = D3DXCreateEffect(dev, kEffect, static_cast<UINT>(std::strlen(kEffect)), nullptr, nullptr,
+                                      D3DXFX_NOT_CLONEABLE, nullptr, &fx, &errors);
         std::string msg = errors ? static_cast<const char*>(errors->GetBufferPointer()) : "";
-        if (errors)
-            errors->Release();
+        if (errors) errors->Release();
         ASSERT_EQ(hr, D3D_OK) << msg;
         dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
         dev->BeginScene();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (fx) {
             EXPECT_EQ(fx->Release(), 0u);
         }
-        if (dev)
-            dev->EndScene();
+        if (dev) dev->EndScene();
         D3DTest::TearDown();
     }
-    void runpasses(UINT expected)
-    {
+    void runpasses(UINT expected) {
         UINT passes = 0;
         ASSERT_EQ(fx->Begin(&passes, 0), D3D_OK);
         ASSERT_EQ(passes, expected);
@@ -96,8 +92,7 @@ protected:
 
 }  // namespace
 
-TEST_F(D3DEffect, TwoPassesWithParametersAndRestoredStates)
-{
+TEST_F(D3DEffect, TwoPassesWithParametersAndRestoredStates) {
     D3DXMATRIX wvp;
     D3DXMatrixTranslation(&wvp, 1.0f, 0, 0);  // the quad moves right by half the screen
     ASSERT_EQ(fx->SetTechnique("Two"), D3D_OK);
@@ -121,8 +116,7 @@ TEST_F(D3DEffect, TwoPassesWithParametersAndRestoredStates)
     EXPECT_EQ(pixel(16, 32), 0x00FF00u);
 }
 
-TEST_F(D3DEffect, CommitChangesUploadsParametersInsideAPass)
-{
+TEST_F(D3DEffect, CommitChangesUploadsParametersInsideAPass) {
     D3DXMATRIX id;
     D3DXMatrixIdentity(&id);
     fx->SetTechnique("Two");
@@ -140,8 +134,7 @@ TEST_F(D3DEffect, CommitChangesUploadsParametersInsideAPass)
     EXPECT_EQ(pixel(32, 32), 0x00FF00u);
 }
 
-TEST_F(D3DEffect, TextureParameterIsBoundForThePassAndUnboundAfter)
-{
+TEST_F(D3DEffect, TextureParameterIsBoundForThePassAndUnboundAfter) {
     IDirect3DTexture9* tex = maketexture(dev, 1, 1, {0xFF123456});
     D3DXMATRIX id;
     D3DXMatrixIdentity(&id);
@@ -160,8 +153,7 @@ TEST_F(D3DEffect, TextureParameterIsBoundForThePassAndUnboundAfter)
     EXPECT_EQ(tex->Release(), 0u);
 }
 
-TEST_F(D3DEffect, UnknownNamesAreRefused)
-{
+TEST_F(D3DEffect, UnknownNamesAreRefused) {
     D3DXVECTOR4 v(0, 0, 0, 0);
     EXPECT_EQ(fx->SetTechnique("Missing"), D3DERR_INVALIDCALL);
     EXPECT_EQ(fx->SetVector("g_vMissing", &v), D3DERR_INVALIDCALL);
@@ -170,16 +162,15 @@ TEST_F(D3DEffect, UnknownNamesAreRefused)
     EXPECT_EQ(fx->BeginPass(0), D3DERR_INVALIDCALL) << "no Begin";
 }
 
-TEST_F(D3DTest, BrokenEffectFilesFailWithoutAnEffect)
-{
+TEST_F(D3DTest, BrokenEffectFilesFailWithoutAnEffect) {
     const std::string vs = "shader V\nvoid main() { gl_Position = vec4(0.0); }\nendshader\n";
     const std::string ps = "shader P\nvoid main() { dx_FragColor = vec4(1.0); }\nendshader\n";
     const std::string pass = "technique T\npass A\nvertexshader V\npixelshader P\n";
     const std::string cases[] = {
         "",
         "// nothing but a comment\n",
-        vs + ps,  // no technique
-        vs + ps + pass,  // unterminated
+        vs + ps,                                                                   // no technique
+        vs + ps + pass,                                                            // unterminated
         vs + ps + "technique T\npass A\nvertexshader V\nendpass\nendtechnique\n",  // no pixel shader
         vs + ps + pass + "renderstate NOSUCHSTATE 1\nendpass\nendtechnique\n",
         vs + ps + pass + "renderstate SRCBLEND SIDEWAYS\nendpass\nendtechnique\n",
@@ -191,7 +182,8 @@ TEST_F(D3DTest, BrokenEffectFilesFailWithoutAnEffect)
     };
     for (const std::string& text : cases) {
         ID3DXEffect* fx = reinterpret_cast<ID3DXEffect*>(1);
-        HRESULT hr = D3DXCreateEffect(dev, text.c_str(), static_cast<UINT>(text.size()), nullptr, nullptr, 0, nullptr, &fx, nullptr);
+        HRESULT hr = D3DXCreateEffect(dev, text.c_str(), static_cast<UINT>(text.size()), nullptr, nullptr, 0,
+                                      nullptr, &fx, nullptr);
         EXPECT_TRUE(FAILED(hr)) << text;
         EXPECT_EQ(fx, nullptr);
     }
@@ -199,28 +191,31 @@ TEST_F(D3DTest, BrokenEffectFilesFailWithoutAnEffect)
     ID3DXBuffer* errors = nullptr;
     ID3DXEffect* fx = nullptr;
     const std::string& bad = cases[8];
-    D3DXCreateEffect(dev, bad.c_str(), static_cast<UINT>(bad.size()), nullptr, nullptr, 0, nullptr, &fx, &errors);
+    D3DXCreateEffect(dev, bad.c_str(), static_cast<UINT>(bad.size()), nullptr, nullptr, 0, nullptr, &fx,
+                     &errors);
     ASSERT_NE(errors, nullptr);
-    EXPECT_NE(std::string(static_cast<const char*>(errors->GetBufferPointer())).find("vertex shader"), std::string::npos);
+    EXPECT_NE(std::string(static_cast<const char*>(errors->GetBufferPointer())).find("vertex shader"),
+              std::string::npos);
     errors->Release();
     // A good file with a text that stops at its first zero byte.
     std::string good = vs + ps + pass + "endpass\nendtechnique\n";
     std::string padded = good + std::string(1, '\0') + "garbage";
-    ASSERT_EQ(D3DXCreateEffect(dev, padded.data(), static_cast<UINT>(padded.size()), nullptr, nullptr, 0, nullptr, &fx, nullptr), D3D_OK);
+    ASSERT_EQ(D3DXCreateEffect(dev, padded.data(), static_cast<UINT>(padded.size()), nullptr, nullptr, 0,
+                               nullptr, &fx, nullptr),
+              D3D_OK);
     fx->Release();
 }
 
 // Lines of nothing but white space, vertical tabs and form feeds among it, are blank lines;
 // a line the parser cannot read fails with its number.
-TEST_F(D3DTest, EffectWhiteSpaceIsOneThingEverywhere)
-{
+TEST_F(D3DTest, EffectWhiteSpaceIsOneThingEverywhere) {
     const std::string vs = "shader V\nvoid main() { gl_Position = vec4(0.0); }\nendshader\n";
     const std::string ps = "shader P\nvoid main() { dx_FragColor = vec4(1.0); }\nendshader\n";
     const std::string pass = "technique\vT\npass\fA\n\v\n \f\t\nvertexshader V\npixelshader P\n";
     struct Case {
         const char* what;
         std::string text;
-        const char* error; // null: the effect loads
+        const char* error;  // null: the effect loads
     };
     const Case cases[] = {
         {"a vertical tab alone", "\v", "no technique"},
@@ -231,8 +226,8 @@ TEST_F(D3DTest, EffectWhiteSpaceIsOneThingEverywhere)
     for (const Case& c : cases) {
         ID3DXEffect* fx = nullptr;
         ID3DXBuffer* errors = nullptr;
-        HRESULT hr = D3DXCreateEffect(dev, c.text.data(), static_cast<UINT>(c.text.size()), nullptr, nullptr, 0, nullptr,
-                                      &fx, &errors);
+        HRESULT hr = D3DXCreateEffect(dev, c.text.data(), static_cast<UINT>(c.text.size()), nullptr, nullptr,
+                                      0, nullptr, &fx, &errors);
         if (!c.error) {
             EXPECT_EQ(hr, D3D_OK) << c.what;
             ASSERT_NE(fx, nullptr) << c.what;
@@ -245,16 +240,15 @@ TEST_F(D3DTest, EffectWhiteSpaceIsOneThingEverywhere)
             EXPECT_TRUE(FAILED(hr)) << c.what;
             EXPECT_EQ(fx, nullptr) << c.what;
             ASSERT_NE(errors, nullptr) << c.what;
-            EXPECT_NE(std::string(static_cast<const char*>(errors->GetBufferPointer())).find(c.error), std::string::npos)
+            EXPECT_NE(std::string(static_cast<const char*>(errors->GetBufferPointer())).find(c.error),
+                      std::string::npos)
                 << c.what << ": " << static_cast<const char*>(errors->GetBufferPointer());
         }
-        if (errors)
-            errors->Release();
+        if (errors) errors->Release();
     }
 }
 
-TEST_F(D3DTest, MeshDeclarationFeedsEveryAttributeToTheEffect)
-{
+TEST_F(D3DTest, MeshDeclarationFeedsEveryAttributeToTheEffect) {
     // The 56-byte mesh vertex: position, texture coordinate, normal, tangent, binormal.
     const char* text = R"(shader VS
 layout(location = DX_POSITION) in vec3 inPos;
@@ -277,19 +271,23 @@ endpass
 endtechnique
 )";
     ID3DXEffect* fx = nullptr;
-    ASSERT_EQ(D3DXCreateEffect(dev, text, static_cast<UINT>(std::strlen(text)), nullptr, nullptr, 0, nullptr, &fx, nullptr), D3D_OK);
+    ASSERT_EQ(D3DXCreateEffect(dev, text, static_cast<UINT>(std::strlen(text)), nullptr, nullptr, 0, nullptr,
+                               &fx, nullptr),
+              D3D_OK);
     D3DVERTEXELEMENT9 decl[] = {{0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-        {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-        {0, 20, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
-        {0, 32, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
-        {0, 44, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BINORMAL, 0}, D3DDECL_END()};
+                                {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+                                {0, 20, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+                                {0, 32, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
+                                {0, 44, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BINORMAL, 0},
+                                D3DDECL_END()};
     IDirect3DVertexDeclaration9* vd = nullptr;
     ASSERT_EQ(dev->CreateVertexDeclaration(decl, &vd), D3D_OK);
     struct MeshVertex {
         float p[3], uv[2], n[3], t[3], b[3];
     };
     MeshVertex v[3] = {{{-1, 1, 0.5f}, {1, 0}, {0, 0.5f, 0}, {0, 0, 0.25f}, {1, 1, 1}},
-        {{3, 1, 0.5f}, {1, 0}, {0, 0.5f, 0}, {0, 0, 0.25f}, {1, 1, 1}}, {{-1, -3, 0.5f}, {1, 0}, {0, 0.5f, 0}, {0, 0, 0.25f}, {1, 1, 1}}};
+                       {{3, 1, 0.5f}, {1, 0}, {0, 0.5f, 0}, {0, 0, 0.25f}, {1, 1, 1}},
+                       {{-1, -3, 0.5f}, {1, 0}, {0, 0.5f, 0}, {0, 0, 0.25f}, {1, 1, 1}}};
     static_assert(sizeof(MeshVertex) == 56);
     dev->BeginScene();
     dev->SetVertexDeclaration(vd);

@@ -8,14 +8,11 @@
 
 namespace {
 
-void expectmatrix(const D3DXMATRIX& m, const float (&e)[16], float tol = 1e-5f)
-{
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR((&m._11)[i], e[i], tol) << "element " << i / 4 + 1 << i % 4 + 1;
+void expectmatrix(const D3DXMATRIX& m, const float (&e)[16], float tol = 1e-5f) {
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR((&m._11)[i], e[i], tol) << "element " << i / 4 + 1 << i % 4 + 1;
 }
 
-void expectvec(const D3DXVECTOR3& v, float x, float y, float z, float tol = 1e-5f)
-{
+void expectvec(const D3DXVECTOR3& v, float x, float y, float z, float tol = 1e-5f) {
     EXPECT_NEAR(v.x, x, tol);
     EXPECT_NEAR(v.y, y, tol);
     EXPECT_NEAR(v.z, z, tol);
@@ -23,14 +20,14 @@ void expectvec(const D3DXVECTOR3& v, float x, float y, float z, float tol = 1e-5
 
 }  // namespace
 
-TEST(D3DXMath, MultiplyAppliesTheLeftMatrixFirst)
-{
+TEST(D3DXMath, MultiplyAppliesTheLeftMatrixFirst) {
     D3DXMATRIX a(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
     D3DXMATRIX b(2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 1, 1, 1, 1);
     D3DXMATRIX r;
     D3DXMatrixMultiply(&r, &a, &b);
     // Row i of r is row i of a times b.
-    expectmatrix(r, {2 + 4, 6 + 4, 12 + 4, 4, 10 + 8, 18 + 8, 28 + 8, 8, 18 + 12, 30 + 12, 44 + 12, 12, 26 + 16, 42 + 16, 60 + 16, 16});
+    expectmatrix(r, {2 + 4, 6 + 4, 12 + 4, 4, 10 + 8, 18 + 8, 28 + 8, 8, 18 + 12, 30 + 12, 44 + 12, 12,
+                     26 + 16, 42 + 16, 60 + 16, 16});
     D3DXMatrixMultiply(&a, &a, &b);  // output may alias an input
     expectmatrix(a, {6, 10, 16, 4, 18, 26, 36, 8, 30, 42, 56, 12, 42, 58, 76, 16});
     D3DXMATRIX t, s;
@@ -44,8 +41,7 @@ TEST(D3DXMath, MultiplyAppliesTheLeftMatrixFirst)
     expectvec(out, 3, 4, 5);
 }
 
-TEST(D3DXMath, RotationsTurnCounterClockwiseSeenFromThePositiveAxis)
-{
+TEST(D3DXMath, RotationsTurnCounterClockwiseSeenFromThePositiveAxis) {
     struct Case {
         D3DXVECTOR3 axis, in;
         float ex, ey, ez;
@@ -73,8 +69,7 @@ TEST(D3DXMath, RotationsTurnCounterClockwiseSeenFromThePositiveAxis)
     EXPECT_NEAR(z._21, -std::sin(0.3f), 1e-6f);
 }
 
-TEST(D3DXMath, InverseAndSingularMatrices)
-{
+TEST(D3DXMath, InverseAndSingularMatrices) {
     D3DXMATRIX t, s, m, inv, id;
     D3DXMatrixTranslation(&t, 3, -2, 5);
     D3DXMatrixScaling(&s, 2, 4, 0.5f);
@@ -93,8 +88,7 @@ TEST(D3DXMath, InverseAndSingularMatrices)
     EXPECT_EQ(untouched, t);
 }
 
-TEST(D3DXMath, VectorTransformsDifferInW)
-{
+TEST(D3DXMath, VectorTransformsDifferInW) {
     D3DXMATRIX m(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 10, 20, 30, 2);  // w = z + 2
     D3DXVECTOR3 p(1, 2, 2), out;
     D3DXVECTOR4 four;
@@ -113,8 +107,7 @@ TEST(D3DXMath, VectorTransformsDifferInW)
     expectvec(out, 0.6f, 0, 0.8f);
 }
 
-TEST(D3DXMath, PlaneFromPointsUsesTheCrossProductOfTheEdges)
-{
+TEST(D3DXMath, PlaneFromPointsUsesTheCrossProductOfTheEdges) {
     D3DXVECTOR3 a(0, 0, 2), b(1, 0, 2), c(0, 1, 2);
     D3DXPLANE p;
     D3DXPlaneFromPoints(&p, &a, &b, &c);
@@ -128,8 +121,7 @@ TEST(D3DXMath, PlaneFromPointsUsesTheCrossProductOfTheEdges)
     EXPECT_NEAR(p.c, -1, 1e-6f) << "the other winding flips the normal";
 }
 
-TEST(D3DXMath, ProjectionMatricesByTheirDefinitions)
-{
+TEST(D3DXMath, ProjectionMatricesByTheirDefinitions) {
     D3DXMATRIX m;
     D3DXMatrixPerspectiveFovLH(&m, D3DX_PI / 2, 2.0f, 1.0f, 11.0f);
     expectmatrix(m, {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1.1f, 1, 0, 0, -1.1f, 0});
@@ -141,8 +133,7 @@ TEST(D3DXMath, ProjectionMatricesByTheirDefinitions)
     expectvec(out, 0, 0, 5);
 }
 
-TEST(D3DXMath, UnprojectInvertsProject)
-{
+TEST(D3DXMath, UnprojectInvertsProject) {
     D3DXMATRIX proj, view, world;
     D3DXMatrixPerspectiveFovLH(&proj, 1.0f, 4.0f / 3.0f, 0.5f, 100.0f);
     D3DXMatrixTranslation(&view, 0, 0, 10);
@@ -161,8 +152,7 @@ TEST(D3DXMath, UnprojectInvertsProject)
     expectvec(back, 0, 0, 0.5f, 1e-4f);
 }
 
-TEST(D3DXMath, ColourConversionClampsAndRounds)
-{
+TEST(D3DXMath, ColourConversionClampsAndRounds) {
     EXPECT_EQ(static_cast<DWORD>(D3DXCOLOR(1.0f, 0.5f, 0.0f, 1.0f)), 0xFFFF8000u);
     EXPECT_EQ(static_cast<DWORD>(D3DXCOLOR(2.0f, -1.0f, 0.2f, 0.5f)), 0x80FF0033u);
     D3DXCOLOR c(0x80402010u);

@@ -15,26 +15,24 @@ constexpr int kSize = 64;  // the fixture's back buffer, W by H
 
 // The upper-left half of the target in kFore at depth z: its edge runs through the centres
 // of the pixels with x + y = W - 1.
-void drawhalf(IDirect3DDevice9* dev, float z = 0.5f, D3DCOLOR colour = kFore)
-{
+void drawhalf(IDirect3DDevice9* dev, float z = 0.5f, D3DCOLOR colour = kFore) {
     constexpr float e = kSize - 0.5f;
-    TLVertex v[3] = {{-0.5f, -0.5f, z, 1, colour, 0, 0}, {e, -0.5f, z, 1, colour, 0, 0}, {-0.5f, e, z, 1, colour, 0, 0}};
+    TLVertex v[3] = {
+        {-0.5f, -0.5f, z, 1, colour, 0, 0}, {e, -0.5f, z, 1, colour, 0, 0}, {-0.5f, e, z, 1, colour, 0, 0}};
     dev->SetFVF(kTLFVF);
     dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof v[0]);
 }
 
-void drawedge(IDirect3DDevice9* dev)
-{
+void drawedge(IDirect3DDevice9* dev) {
     dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kGround, 1.0f, 0);
     drawhalf(dev);
 }
 
-bool between(D3DCOLOR c, D3DCOLOR a, D3DCOLOR b)
-{
+bool between(D3DCOLOR c, D3DCOLOR a, D3DCOLOR b) {
     for (int s = 0; s < 24; s += 8) {
-        int v = static_cast<int>((c >> s) & 0xFF), x = static_cast<int>((a >> s) & 0xFF), y = static_cast<int>((b >> s) & 0xFF);
-        if (v <= std::min(x, y) || v >= std::max(x, y))
-            return false;
+        int v = static_cast<int>((c >> s) & 0xFF), x = static_cast<int>((a >> s) & 0xFF),
+            y = static_cast<int>((b >> s) & 0xFF);
+        if (v <= std::min(x, y) || v >= std::max(x, y)) return false;
     }
     return true;
 }
@@ -42,12 +40,11 @@ bool between(D3DCOLOR c, D3DCOLOR a, D3DCOLOR b)
 // What a picture of drawhalf's edge (inside in `in`, outside in `out`) shows.
 struct Edge {
     int blends = 0;  // diagonal pixels strictly between the two colours
-    int pure = 0;  // diagonal pixels exactly one of the two
-    int wrong = 0;  // pixels two or more away from the diagonal that are not exactly their side's colour
+    int pure = 0;    // diagonal pixels exactly one of the two
+    int wrong = 0;   // pixels two or more away from the diagonal that are not exactly their side's colour
 };
 
-Edge examine(const std::vector<D3DCOLOR>& px, D3DCOLOR in = kFore, D3DCOLOR out = kGround)
-{
+Edge examine(const std::vector<D3DCOLOR>& px, D3DCOLOR in = kFore, D3DCOLOR out = kGround) {
     Edge e;
     constexpr int n = kSize;
     if (px.size() != static_cast<size_t>(n) * n) {
@@ -73,9 +70,8 @@ Edge examine(const std::vector<D3DCOLOR>& px, D3DCOLOR in = kFore, D3DCOLOR out 
 constexpr int kDiagonal = kSize - 2;  // diagonal pixels examined
 
 class D3DMultisample : public D3DTest {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         D3DTest::SetUp();
         ASSERT_NE(dev, nullptr);
         ASSERT_EQ(W, static_cast<UINT>(kSize));
@@ -83,20 +79,20 @@ protected:
     }
 
     // A new device on the same window whose back buffer and depth buffer have `type`.
-    void recreate(D3DMULTISAMPLE_TYPE type)
-    {
+    void recreate(D3DMULTISAMPLE_TYPE type) {
         if (dev) {
             ASSERT_EQ(dev->Release(), 0u);
         }
         dev = nullptr;
         pp.MultiSampleType = type;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, &window.hwnd, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, &window.hwnd, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
+                                    &dev),
+                  D3D_OK);
         dev->SetRenderState(D3DRS_LIGHTING, FALSE);
         dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     }
 
-    D3DMULTISAMPLE_TYPE backbuffertype()
-    {
+    D3DMULTISAMPLE_TYPE backbuffertype() {
         IDirect3DSurface9* bb = nullptr;
         D3DSURFACE_DESC d{};
         if (dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb) == D3D_OK) {
@@ -106,22 +102,20 @@ protected:
         return d.MultiSampleType;
     }
 
-    static std::vector<D3DCOLOR> lockread(IDirect3DSurface9* s)
-    {
+    static std::vector<D3DCOLOR> lockread(IDirect3DSurface9* s) {
         std::vector<D3DCOLOR> out;
         D3DLOCKED_RECT lr;
-        if (s->LockRect(&lr, nullptr, D3DLOCK_READONLY) != D3D_OK)
-            return out;
+        if (s->LockRect(&lr, nullptr, D3DLOCK_READONLY) != D3D_OK) return out;
         for (UINT y = 0; y < H; ++y) {
-            const auto* row = reinterpret_cast<const D3DCOLOR*>(static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch);
+            const auto* row =
+                reinterpret_cast<const D3DCOLOR*>(static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch);
             out.insert(out.end(), row, row + W);
         }
         s->UnlockRect();
         return out;
     }
 
-    IDirect3DSurface9* backbuffer()
-    {
+    IDirect3DSurface9* backbuffer() {
         IDirect3DSurface9* bb = nullptr;
         dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
         return bb;
@@ -130,8 +124,7 @@ protected:
 
 }  // namespace
 
-TEST_F(D3DMultisample, EdgesBlendOnlyWhenSamplesAreThereAndAntialiasingIsOn)
-{
+TEST_F(D3DMultisample, EdgesBlendOnlyWhenSamplesAreThereAndAntialiasingIsOn) {
     struct Case {
         const char* name;
         D3DMULTISAMPLE_TYPE type;
@@ -160,64 +153,66 @@ TEST_F(D3DMultisample, EdgesBlendOnlyWhenSamplesAreThereAndAntialiasingIsOn)
     }
 }
 
-TEST_F(D3DMultisample, EveryReadOfTheBackBufferGetsTheResolvedPicture)
-{
+TEST_F(D3DMultisample, EveryReadOfTheBackBufferGetsTheResolvedPicture) {
     std::string bmp = testing::TempDir() + "d3d_multisample_capture.bmp";
     struct Read {
         const char* name;
         std::function<std::vector<D3DCOLOR>()> read;
     } reads[] = {
         {"GetRenderTargetData", [&] { return readback(); }},
-        {"LockRect", [&] {
+        {"LockRect",
+         [&] {
              IDirect3DSurface9* bb = backbuffer();
              auto px = lockread(bb);
              bb->Release();
              return px;
          }},
-        {"GetFrontBufferData", [&] {
+        {"GetFrontBufferData",
+         [&] {
              std::vector<D3DCOLOR> px;
              IDirect3DSurface9* mem = nullptr;
-             if (dev->CreateOffscreenPlainSurface(W, H, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &mem, nullptr) != D3D_OK)
+             if (dev->CreateOffscreenPlainSurface(W, H, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &mem, nullptr) !=
+                 D3D_OK)
                  return px;
-             if (dev->GetFrontBufferData(0, mem) == D3D_OK)
-                 px = lockread(mem);
+             if (dev->GetFrontBufferData(0, mem) == D3D_OK) px = lockread(mem);
              mem->Release();
              return px;
          }},
-        {"StretchRect into a render-target texture", [&] {
+        {"StretchRect into a render-target texture",
+         [&] {
              std::vector<D3DCOLOR> px;
              IDirect3DTexture9* t = nullptr;
-             if (dev->CreateTexture(W, H, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &t, nullptr) != D3D_OK)
+             if (dev->CreateTexture(W, H, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &t,
+                                    nullptr) != D3D_OK)
                  return px;
              IDirect3DSurface9* level = nullptr;
              IDirect3DSurface9* bb = backbuffer();
              t->GetSurfaceLevel(0, &level);
-             if (dev->StretchRect(bb, nullptr, level, nullptr, D3DTEXF_NONE) == D3D_OK)
-                 px = readback(level);
+             if (dev->StretchRect(bb, nullptr, level, nullptr, D3DTEXF_NONE) == D3D_OK) px = readback(level);
              level->Release();
              bb->Release();
              t->Release();
              return px;
          }},
-        {"Present's captured frame", [&] {
+        {"Present's captured frame",
+         [&] {
              std::vector<D3DCOLOR> px;
              std::remove(bmp.c_str());
              setenv("DROVANEL_CAPTURE", bmp.c_str(), 1);
              HRESULT hr = dev->Present(nullptr, nullptr, nullptr, nullptr);
              unsetenv("DROVANEL_CAPTURE");
              FILE* f = std::fopen(bmp.c_str(), "rb");
-             if (hr != D3D_OK || !f)
-                 return px;
+             if (hr != D3D_OK || !f) return px;
              std::vector<uint8_t> b(54 + W * H * 3);
              bool whole = std::fread(b.data(), 1, b.size(), f) == b.size();
              std::fclose(f);
              std::remove(bmp.c_str());
-             if (!whole)
-                 return px;
+             if (!whole) return px;
              for (UINT y = 0; y < H; ++y)
                  for (UINT x = 0; x < W; ++x) {
                      const uint8_t* p = &b[54 + ((H - 1 - y) * W + x) * 3];  // bottom row first, B, G, R
-                     px.push_back(0xFF000000u | (static_cast<D3DCOLOR>(p[2]) << 16) | (static_cast<D3DCOLOR>(p[1]) << 8) | p[0]);
+                     px.push_back(0xFF000000u | (static_cast<D3DCOLOR>(p[2]) << 16) |
+                                  (static_cast<D3DCOLOR>(p[1]) << 8) | p[0]);
                  }
              return px;
          }},
@@ -231,19 +226,24 @@ TEST_F(D3DMultisample, EveryReadOfTheBackBufferGetsTheResolvedPicture)
     }
 }
 
-TEST_F(D3DMultisample, StretchRectFromItScalesTheResolvedPicture)
-{
+TEST_F(D3DMultisample, StretchRectFromItScalesTheResolvedPicture) {
     drawedge(dev);
     IDirect3DSurface9* small = nullptr;
-    ASSERT_EQ(dev->CreateRenderTarget(W / 2, H / 2, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &small, nullptr), D3D_OK);
+    ASSERT_EQ(dev->CreateRenderTarget(W / 2, H / 2, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &small,
+                                      nullptr),
+              D3D_OK);
     IDirect3DSurface9* bb = backbuffer();
     ASSERT_EQ(dev->StretchRect(bb, nullptr, small, nullptr, D3DTEXF_POINT), D3D_OK);
     IDirect3DSurface9* mem = nullptr;
-    ASSERT_EQ(dev->CreateOffscreenPlainSurface(W / 2, H / 2, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &mem, nullptr), D3D_OK);
+    ASSERT_EQ(
+        dev->CreateOffscreenPlainSurface(W / 2, H / 2, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &mem, nullptr),
+        D3D_OK);
     ASSERT_EQ(dev->GetRenderTargetData(small, mem), D3D_OK);
     D3DLOCKED_RECT lr;
     ASSERT_EQ(mem->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
-    auto at = [&](int x, int y) { return static_cast<const D3DCOLOR*>(lr.pBits)[y * lr.Pitch / 4 + x] & 0x00FFFFFF; };
+    auto at = [&](int x, int y) {
+        return static_cast<const D3DCOLOR*>(lr.pBits)[y * lr.Pitch / 4 + x] & 0x00FFFFFF;
+    };
     EXPECT_EQ(at(4, 4), kFore & 0x00FFFFFF);
     EXPECT_EQ(at(28, 28), kGround & 0x00FFFFFF);
     mem->UnlockRect();
@@ -252,29 +252,29 @@ TEST_F(D3DMultisample, StretchRectFromItScalesTheResolvedPicture)
     small->Release();
 }
 
-TEST_F(D3DMultisample, WritesReachTheSamplesAndSurviveLaterDrawing)
-{
+TEST_F(D3DMultisample, WritesReachTheSamplesAndSurviveLaterDrawing) {
     const RECT mark = {44, 44, 60, 60};  // well inside the uncovered half
     struct Write {
         const char* name;
         std::function<HRESULT(IDirect3DSurface9* bb)> write;
     } writes[] = {
         {"ColorFill", [&](IDirect3DSurface9* bb) { return dev->ColorFill(bb, &mark, kMark); }},
-        {"LockRect", [&](IDirect3DSurface9* bb) {
+        {"LockRect",
+         [&](IDirect3DSurface9* bb) {
              D3DLOCKED_RECT lr;
              HRESULT hr = bb->LockRect(&lr, &mark, 0);
-             if (hr != D3D_OK)
-                 return hr;
+             if (hr != D3D_OK) return hr;
              for (LONG y = 0; y < mark.bottom - mark.top; ++y)
                  for (LONG x = 0; x < mark.right - mark.left; ++x)
                      reinterpret_cast<D3DCOLOR*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = kMark;
              return bb->UnlockRect();
          }},
-        {"StretchRect into it", [&](IDirect3DSurface9* bb) {
+        {"StretchRect into it",
+         [&](IDirect3DSurface9* bb) {
              IDirect3DSurface9* src = nullptr;
-             HRESULT hr = dev->CreateRenderTarget(4, 4, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &src, nullptr);
-             if (hr != D3D_OK)
-                 return hr;
+             HRESULT hr =
+                 dev->CreateRenderTarget(4, 4, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &src, nullptr);
+             if (hr != D3D_OK) return hr;
              dev->ColorFill(src, nullptr, kMark);
              hr = dev->StretchRect(src, nullptr, bb, &mark, D3DTEXF_NONE);
              src->Release();
@@ -294,20 +294,23 @@ TEST_F(D3DMultisample, WritesReachTheSamplesAndSurviveLaterDrawing)
         auto px = readback();
         ASSERT_EQ(px.size(), static_cast<size_t>(W) * H);
         for (auto [x, y] : {std::pair{50, 50}, std::pair{44, 59}, std::pair{32, 58}, std::pair{58, 32}})
-            EXPECT_EQ(px[static_cast<size_t>(y) * W + static_cast<size_t>(x)] & 0x00FFFFFF, kMark & 0x00FFFFFF) << x << "," << y;
+            EXPECT_EQ(px[static_cast<size_t>(y) * W + static_cast<size_t>(x)] & 0x00FFFFFF,
+                      kMark & 0x00FFFFFF)
+                << x << "," << y;
         ASSERT_EQ(first.size(), px.size());
-        EXPECT_EQ(first[32 * W + 58] & 0x00FFFFFF, kGround & 0x00FFFFFF) << "the later rectangle was not there yet";
+        EXPECT_EQ(first[32 * W + 58] & 0x00FFFFFF, kGround & 0x00FFFFFF)
+            << "the later rectangle was not there yet";
         EXPECT_EQ(first[50 * W + 50] & 0x00FFFFFF, kMark & 0x00FFFFFF);
         EXPECT_TRUE(between(px[10 * W + 53], kFore, kGround)) << "the edge keeps its blend through the write";
     }
 }
 
-TEST_F(D3DMultisample, ResetChangesTheSampleCountAndKeepsDrawing)
-{
+TEST_F(D3DMultisample, ResetChangesTheSampleCountAndKeepsDrawing) {
     struct Step {
         D3DMULTISAMPLE_TYPE type;
         bool blends;
-    } steps[] = {{D3DMULTISAMPLE_NONE, false}, {D3DMULTISAMPLE_4_SAMPLES, true}, {D3DMULTISAMPLE_NONE, false}};
+    } steps[] = {
+        {D3DMULTISAMPLE_NONE, false}, {D3DMULTISAMPLE_4_SAMPLES, true}, {D3DMULTISAMPLE_NONE, false}};
     for (const Step& s : steps) {
         SCOPED_TRACE(static_cast<int>(s.type));
         // Reset goes back to the default state, antialiasing on.
@@ -331,13 +334,16 @@ TEST_F(D3DMultisample, ResetChangesTheSampleCountAndKeepsDrawing)
     }
 }
 
-TEST_F(D3DMultisample, RenderTargetWithItsOwnSamplesOnASingleSampledDevice)
-{
+TEST_F(D3DMultisample, RenderTargetWithItsOwnSamplesOnASingleSampledDevice) {
     recreate(D3DMULTISAMPLE_NONE);
     IDirect3DSurface9* rt = nullptr;
     IDirect3DSurface9* z = nullptr;
-    ASSERT_EQ(dev->CreateRenderTarget(W, H, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_4_SAMPLES, 0, FALSE, &rt, nullptr), D3D_OK);
-    ASSERT_EQ(dev->CreateDepthStencilSurface(W, H, D3DFMT_D24S8, D3DMULTISAMPLE_4_SAMPLES, 0, TRUE, &z, nullptr), D3D_OK);
+    ASSERT_EQ(
+        dev->CreateRenderTarget(W, H, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_4_SAMPLES, 0, FALSE, &rt, nullptr),
+        D3D_OK);
+    ASSERT_EQ(
+        dev->CreateDepthStencilSurface(W, H, D3DFMT_D24S8, D3DMULTISAMPLE_4_SAMPLES, 0, TRUE, &z, nullptr),
+        D3D_OK);
     D3DSURFACE_DESC d;
     rt->GetDesc(&d);
     EXPECT_EQ(d.MultiSampleType, D3DMULTISAMPLE_4_SAMPLES);
@@ -372,8 +378,7 @@ TEST_F(D3DMultisample, RenderTargetWithItsOwnSamplesOnASingleSampledDevice)
     rt->Release();
 }
 
-TEST_F(D3DMultisample, TargetAndDepthOfDifferentSampleCountsStillDraw)
-{
+TEST_F(D3DMultisample, TargetAndDepthOfDifferentSampleCountsStillDraw) {
     struct Case {
         const char* name;
         D3DMULTISAMPLE_TYPE device, target;

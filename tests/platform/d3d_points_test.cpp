@@ -6,21 +6,19 @@
 namespace {
 
 class D3DPoints : public D3DSceneTest {
-protected:
+  protected:
     // The pixels that differ from the background: their bounding box and how many.
     struct Lit {
         int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1, count = 0;
         D3DCOLOR colour = 0;
     };
-    Lit lit()
-    {
+    Lit lit() {
         Lit l;
         auto px = readback();
         for (int y = 0; y < int(H); ++y)
             for (int x = 0; x < int(W); ++x) {
                 D3DCOLOR c = px[size_t(y) * W + size_t(x)] & 0xFFFFFF;
-                if (c == (kBack & 0xFFFFFF))
-                    continue;
+                if (c == (kBack & 0xFFFFFF)) continue;
                 l.x0 = std::min(l.x0, x);
                 l.y0 = std::min(l.y0, y);
                 l.x1 = std::max(l.x1, x);
@@ -30,8 +28,7 @@ protected:
             }
         return l;
     }
-    void setpointsize(float size)
-    {
+    void setpointsize(float size) {
         DWORD d;
         std::memcpy(&d, &size, sizeof d);
         dev->SetRenderState(D3DRS_POINTSIZE, d);
@@ -40,19 +37,14 @@ protected:
 
 }  // namespace
 
-TEST_F(D3DPoints, PreTransformedPointLightsThePixelItFallsIn)
-{
+TEST_F(D3DPoints, PreTransformedPointLightsThePixelItFallsIn) {
     // Pixel centres are at integer coordinates, so anything within half a pixel of one lands there.
     struct Case {
         float x, y;
         int px, py;
     } cases[] = {
-        {10, 12, 10, 12},
-        {0, 0, 0, 0},
-        {63, 63, 63, 63},
-        {31, 40, 31, 40},
-        {10.4f, 12.6f, 10, 13},
-        {47.7f, 5.2f, 48, 5},
+        {10, 12, 10, 12}, {0, 0, 0, 0},           {63, 63, 63, 63},
+        {31, 40, 31, 40}, {10.4f, 12.6f, 10, 13}, {47.7f, 5.2f, 48, 5},
     };
     dev->SetFVF(kTLFVF);
     for (const Case& c : cases) {
@@ -68,15 +60,15 @@ TEST_F(D3DPoints, PreTransformedPointLightsThePixelItFallsIn)
     }
 }
 
-TEST_F(D3DPoints, TransformedPointLandsWhereWorldViewAndProjectionPutIt)
-{
+TEST_F(D3DPoints, TransformedPointLandsWhereWorldViewAndProjectionPutIt) {
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
     D3DXMATRIX shifted, view, perspective, scaled;
     D3DXMatrixTranslation(&shifted, 0.5f, 0.25f, 0);
     D3DXVECTOR3 eye(0, 0, -5), at(0, 0, 0), up(0, 1, 0);
     D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    D3DXMatrixPerspectiveFovLH(&perspective, 3.14159265f / 2, 1.0f, 1.0f, 100.0f);  // w = distance, x and y unscaled
+    D3DXMatrixPerspectiveFovLH(&perspective, 3.14159265f / 2, 1.0f, 1.0f,
+                               100.0f);  // w = distance, x and y unscaled
     D3DXMatrixScaling(&scaled, 0.5f, 0.5f, 1);
     struct Case {
         const char* name;
@@ -87,7 +79,13 @@ TEST_F(D3DPoints, TransformedPointLandsWhereWorldViewAndProjectionPutIt)
         {"identity", &identity, &identity, &identity, {0, 0, 0.5f, 0xFF00FF00}, 32, 32},
         {"world moves it right and up", &shifted, &identity, &identity, {0, 0, 0.5f, 0xFF00FF00}, 48, 24},
         {"projection scales it", &identity, &identity, &scaled, {-1, -1, 0.5f, 0xFF00FF00}, 16, 48},
-        {"perspective divides by distance", &identity, &view, &perspective, {2.5f, -1.25f, 0, 0xFF00FF00}, 48, 40},
+        {"perspective divides by distance",
+         &identity,
+         &view,
+         &perspective,
+         {2.5f, -1.25f, 0, 0xFF00FF00},
+         48,
+         40},
     };
     dev->SetFVF(kColourFVF);
     for (const Case& c : cases) {
@@ -105,8 +103,7 @@ TEST_F(D3DPoints, TransformedPointLandsWhereWorldViewAndProjectionPutIt)
     }
 }
 
-TEST_F(D3DPoints, PointSizeDrawsASquareCentredOnThePoint)
-{
+TEST_F(D3DPoints, PointSizeDrawsASquareCentredOnThePoint) {
     // A square of side s around centre c covers the pixel centres in [c - s/2, c + s/2).
     struct Case {
         float size;
@@ -135,8 +132,7 @@ TEST_F(D3DPoints, PointSizeDrawsASquareCentredOnThePoint)
     }
 }
 
-TEST_F(D3DPoints, EachPointTakesItsOwnColourAndTextureCoordinate)
-{
+TEST_F(D3DPoints, EachPointTakesItsOwnColourAndTextureCoordinate) {
     TLVertex v[3] = {
         {5, 5, 0.5f, 1, 0xFFFF0000, 0.25f, 0.25f},
         {30, 8, 0.5f, 1, 0xFF00FF00, 0.75f, 0.25f},
@@ -165,8 +161,7 @@ TEST_F(D3DPoints, EachPointTakesItsOwnColourAndTextureCoordinate)
     tex->Release();
 }
 
-TEST_F(D3DPoints, EveryDrawCallDrawsPointLists)
-{
+TEST_F(D3DPoints, EveryDrawCallDrawsPointLists) {
     // Five points along a row; each path draws the middle three.
     ColourVertex v[5];
     for (int i = 0; i < 5; ++i)
@@ -185,27 +180,32 @@ TEST_F(D3DPoints, EveryDrawCallDrawsPointLists)
     ib->Unlock();
     struct Case {
         const char* name;
-        HRESULT (*draw)(IDirect3DDevice9*, IDirect3DVertexBuffer9*, IDirect3DIndexBuffer9*, const ColourVertex*, const WORD*);
+        HRESULT(*draw)
+        (IDirect3DDevice9*, IDirect3DVertexBuffer9*, IDirect3DIndexBuffer9*, const ColourVertex*,
+         const WORD*);
     } cases[] = {
         {"DrawPrimitiveUP",
-            [](IDirect3DDevice9* d, IDirect3DVertexBuffer9*, IDirect3DIndexBuffer9*, const ColourVertex* verts, const WORD*) {
-                return d->DrawPrimitiveUP(D3DPT_POINTLIST, 3, verts + 1, sizeof(ColourVertex));
-            }},
+         [](IDirect3DDevice9* d, IDirect3DVertexBuffer9*, IDirect3DIndexBuffer9*, const ColourVertex* verts,
+            const WORD*) { return d->DrawPrimitiveUP(D3DPT_POINTLIST, 3, verts + 1, sizeof(ColourVertex)); }},
         {"DrawPrimitive",
-            [](IDirect3DDevice9* d, IDirect3DVertexBuffer9* vbuf, IDirect3DIndexBuffer9*, const ColourVertex*, const WORD*) {
-                d->SetStreamSource(0, vbuf, 0, sizeof(ColourVertex));
-                return d->DrawPrimitive(D3DPT_POINTLIST, 1, 3);
-            }},
+         [](IDirect3DDevice9* d, IDirect3DVertexBuffer9* vbuf, IDirect3DIndexBuffer9*, const ColourVertex*,
+            const WORD*) {
+             d->SetStreamSource(0, vbuf, 0, sizeof(ColourVertex));
+             return d->DrawPrimitive(D3DPT_POINTLIST, 1, 3);
+         }},
         {"DrawIndexedPrimitive",
-            [](IDirect3DDevice9* d, IDirect3DVertexBuffer9* vbuf, IDirect3DIndexBuffer9* ibuf, const ColourVertex*, const WORD*) {
-                d->SetStreamSource(0, vbuf, 0, sizeof(ColourVertex));
-                d->SetIndices(ibuf);
-                return d->DrawIndexedPrimitive(D3DPT_POINTLIST, 0, 0, 5, 0, 3);
-            }},
+         [](IDirect3DDevice9* d, IDirect3DVertexBuffer9* vbuf, IDirect3DIndexBuffer9* ibuf,
+            const ColourVertex*, const WORD*) {
+             d->SetStreamSource(0, vbuf, 0, sizeof(ColourVertex));
+             d->SetIndices(ibuf);
+             return d->DrawIndexedPrimitive(D3DPT_POINTLIST, 0, 0, 5, 0, 3);
+         }},
         {"DrawIndexedPrimitiveUP",
-            [](IDirect3DDevice9* d, IDirect3DVertexBuffer9*, IDirect3DIndexBuffer9*, const ColourVertex* verts, const WORD* indices) {
-                return d->DrawIndexedPrimitiveUP(D3DPT_POINTLIST, 0, 5, 3, indices, D3DFMT_INDEX16, verts, sizeof(ColourVertex));
-            }},
+         [](IDirect3DDevice9* d, IDirect3DVertexBuffer9*, IDirect3DIndexBuffer9*, const ColourVertex* verts,
+            const WORD* indices) {
+             return d->DrawIndexedPrimitiveUP(D3DPT_POINTLIST, 0, 5, 3, indices, D3DFMT_INDEX16, verts,
+                                              sizeof(ColourVertex));
+         }},
     };
     dev->SetFVF(kColourFVF);
     for (const Case& c : cases) {
@@ -214,8 +214,7 @@ TEST_F(D3DPoints, EveryDrawCallDrawsPointLists)
         ASSERT_EQ(c.draw(dev, vb, ib, v, idx), D3D_OK);
         Lit l = lit();
         EXPECT_EQ(l.count, 3);
-        for (int x : {16, 24, 32})
-            EXPECT_EQ(pixel(x, 16), 0x00FFFFu) << x;
+        for (int x : {16, 24, 32}) EXPECT_EQ(pixel(x, 16), 0x00FFFFu) << x;
     }
     dev->SetStreamSource(0, nullptr, 0, 0);
     dev->SetIndices(nullptr);
@@ -223,12 +222,12 @@ TEST_F(D3DPoints, EveryDrawCallDrawsPointLists)
     vb->Release();
 }
 
-TEST_F(D3DPoints, UnknownPrimitiveTypesAreStillRefused)
-{
+TEST_F(D3DPoints, UnknownPrimitiveTypesAreStillRefused) {
     TLVertex v{10, 10, 0.5f, 1, 0xFFFF0000, 0, 0};
     dev->SetFVF(kTLFVF);
     for (int t : {0, 7, 100}) {
-        EXPECT_EQ(dev->DrawPrimitiveUP(static_cast<D3DPRIMITIVETYPE>(t), 1, &v, sizeof v), D3DERR_INVALIDCALL) << t;
+        EXPECT_EQ(dev->DrawPrimitiveUP(static_cast<D3DPRIMITIVETYPE>(t), 1, &v, sizeof v), D3DERR_INVALIDCALL)
+            << t;
     }
     EXPECT_EQ(lit().count, 0);
 }

@@ -13,8 +13,7 @@
 
 namespace {
 
-WAVEFORMATEX pcm(WORD channels, DWORD rate, WORD bits)
-{
+WAVEFORMATEX pcm(WORD channels, DWORD rate, WORD bits) {
     WAVEFORMATEX f{};
     f.wFormatTag = WAVE_FORMAT_PCM;
     f.nChannels = channels;
@@ -26,25 +25,20 @@ WAVEFORMATEX pcm(WORD channels, DWORD rate, WORD bits)
 }
 
 class Mix : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         dsoundsetmanualmixing(true, 44100);
         ASSERT_EQ(DirectSoundCreate8(nullptr, &ds, nullptr), DS_OK);
         ASSERT_EQ(ds->SetCooperativeLevel(nullptr, DSSCL_PRIORITY), DS_OK);
     }
-    void TearDown() override
-    {
-        for (auto* b : buffers)
-            b->Release();
-        if (ds)
-            ds->Release();
+    void TearDown() override {
+        for (auto* b : buffers) b->Release();
+        if (ds) ds->Release();
         dsoundsetmanualmixing(false);
     }
     // A buffer whose every 16-bit sample is `value`.
-    IDirectSoundBuffer* constant(int16_t value, DWORD frames, DWORD flags = DSBCAPS_CTRLVOLUME, WORD channels = 1,
-                                 DWORD rate = 44100)
-    {
+    IDirectSoundBuffer* constant(int16_t value, DWORD frames, DWORD flags = DSBCAPS_CTRLVOLUME,
+                                 WORD channels = 1, DWORD rate = 44100) {
         WAVEFORMATEX f = pcm(channels, rate, 16);
         DSBUFFERDESC d{};
         d.dwSize = sizeof d;
@@ -53,26 +47,22 @@ protected:
         d.lpwfxFormat = &f;
         IDirectSoundBuffer* b = nullptr;
         EXPECT_EQ(ds->CreateSoundBuffer(&d, &b, nullptr), DS_OK);
-        if (!b)
-            return nullptr;
+        if (!b) return nullptr;
         void* p1;
         DWORD n1;
         EXPECT_EQ(b->Lock(0, 0, &p1, &n1, nullptr, nullptr, DSBLOCK_ENTIREBUFFER), DS_OK);
         auto* s = static_cast<int16_t*>(p1);
-        for (DWORD i = 0; i < n1 / 2; ++i)
-            s[i] = value;
+        for (DWORD i = 0; i < n1 / 2; ++i) s[i] = value;
         b->Unlock(p1, n1, nullptr, 0);
         buffers.push_back(b);
         return b;
     }
-    std::vector<float> mix(int frames)
-    {
+    std::vector<float> mix(int frames) {
         std::vector<float> out(2 * static_cast<size_t>(frames));
         dsoundmix(out.data(), frames);
         return out;
     }
-    DWORD play(IDirectSoundBuffer* b)
-    {
+    DWORD play(IDirectSoundBuffer* b) {
         DWORD p = 0, w = 0;
         b->GetCurrentPosition(&p, &w);
         return p;
@@ -81,12 +71,11 @@ protected:
     std::vector<IDirectSoundBuffer*> buffers;
 };
 
-TEST_F(Mix, TwoBuffersAtKnownVolumes)
-{
-    IDirectSoundBuffer* a = constant(8192, 1000);    // 0.25
-    IDirectSoundBuffer* b = constant(-16384, 300);   // -0.5
+TEST_F(Mix, TwoBuffersAtKnownVolumes) {
+    IDirectSoundBuffer* a = constant(8192, 1000);   // 0.25
+    IDirectSoundBuffer* b = constant(-16384, 300);  // -0.5
     ASSERT_EQ(a->SetVolume(0), DS_OK);
-    ASSERT_EQ(b->SetVolume(-2000), DS_OK);           // gain 0.1
+    ASSERT_EQ(b->SetVolume(-2000), DS_OK);  // gain 0.1
     ASSERT_EQ(a->Play(0, 0, 0), DS_OK);
     ASSERT_EQ(b->Play(0, 0, 0), DS_OK);
     std::vector<float> out = mix(200);
@@ -118,8 +107,7 @@ TEST_F(Mix, TwoBuffersAtKnownVolumes)
     EXPECT_EQ(play(b), 20u);
 }
 
-TEST_F(Mix, VolumeIsHundredthsOfADecibel)
-{
+TEST_F(Mix, VolumeIsHundredthsOfADecibel) {
     struct Case {
         LONG volume;
         float gain;
@@ -142,8 +130,7 @@ TEST_F(Mix, VolumeIsHundredthsOfADecibel)
     EXPECT_EQ(plain->SetFrequency(22050), DSERR_CONTROLUNAVAIL);
 }
 
-TEST_F(Mix, PanAndStereo)
-{
+TEST_F(Mix, PanAndStereo) {
     IDirectSoundBuffer* b = constant(16384, 1000, DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN);
     b->Play(0, 0, 0);
     ASSERT_EQ(b->SetPan(2000), DS_OK);  // to the right: the left side is 20 dB down
@@ -171,8 +158,7 @@ TEST_F(Mix, PanAndStereo)
     EXPECT_NEAR(out[3], 0.0f, 1e-5f);
 }
 
-TEST_F(Mix, EightBitSilenceIsTheMidpoint)
-{
+TEST_F(Mix, EightBitSilenceIsTheMidpoint) {
     WAVEFORMATEX f = pcm(1, 44100, 8);
     DSBUFFERDESC d{sizeof(DSBUFFERDESC), 0, 100, 0, &f, {}};
     IDirectSoundBuffer* b = nullptr;
@@ -183,8 +169,7 @@ TEST_F(Mix, EightBitSilenceIsTheMidpoint)
     EXPECT_FLOAT_EQ(out[0], 0.0f) << "a new 8-bit buffer holds silence (128)";
 }
 
-TEST_F(Mix, LoopingWrapsAndResamples)
-{
+TEST_F(Mix, LoopingWrapsAndResamples) {
     IDirectSoundBuffer* loop = constant(1000, 100);
     loop->Play(0, 0, DSBPLAY_LOOPING);
     mix(250);
@@ -227,8 +212,7 @@ TEST_F(Mix, LoopingWrapsAndResamples)
     EXPECT_NEAR(out[6], 0.25f, 1e-5f) << "halfway back to the first frame across the loop";
 }
 
-TEST_F(Mix, LockWrapsIntoTwoRegions)
-{
+TEST_F(Mix, LockWrapsIntoTwoRegions) {
     IDirectSoundBuffer* b = constant(0, 50);  // 100 bytes
     void *p1, *p2;
     DWORD n1, n2;
@@ -252,8 +236,7 @@ TEST_F(Mix, LockWrapsIntoTwoRegions)
     EXPECT_EQ(play(b), 40u);
 }
 
-TEST_F(Mix, DuplicatesShareSamplesButNotCursors)
-{
+TEST_F(Mix, DuplicatesShareSamplesButNotCursors) {
     IDirectSoundBuffer* a = constant(8192, 100);
     IDirectSoundBuffer* dup = nullptr;
     ASSERT_EQ(ds->DuplicateSoundBuffer(a, &dup), DS_OK);
@@ -271,8 +254,7 @@ TEST_F(Mix, DuplicatesShareSamplesButNotCursors)
     EXPECT_EQ(play(a), 0u);
 }
 
-TEST_F(Mix, PrimaryBufferAndBadDescriptions)
-{
+TEST_F(Mix, PrimaryBufferAndBadDescriptions) {
     DSBUFFERDESC pd{DSBUFFERDESC_MINSIZE, DSBCAPS_PRIMARYBUFFER, 0, 0, nullptr, {}};
     IDirectSoundBuffer* primary = nullptr;
     ASSERT_EQ(ds->CreateSoundBuffer(&pd, &primary, nullptr), DS_OK);
@@ -301,8 +283,7 @@ TEST_F(Mix, PrimaryBufferAndBadDescriptions)
     EXPECT_EQ(b, nullptr);
 }
 
-TEST_F(Mix, TwoDevicesMixTogether)
-{
+TEST_F(Mix, TwoDevicesMixTogether) {
     IDirectSound8* music = nullptr;
     ASSERT_EQ(DirectSoundCreate8(nullptr, &music, nullptr), DS_OK);
     music->SetCooperativeLevel(nullptr, DSSCL_PRIORITY);
@@ -313,8 +294,7 @@ TEST_F(Mix, TwoDevicesMixTogether)
     void* p;
     DWORD n;
     m->Lock(0, 0, &p, &n, nullptr, nullptr, DSBLOCK_ENTIREBUFFER);
-    for (DWORD i = 0; i < n / 2; ++i)
-        static_cast<int16_t*>(p)[i] = 3277;  // 0.1
+    for (DWORD i = 0; i < n / 2; ++i) static_cast<int16_t*>(p)[i] = 3277;  // 0.1
     m->Unlock(p, n, nullptr, 0);
     IDirectSoundBuffer* fx = constant(8192, 100);
     m->Play(0, 0, DSBPLAY_LOOPING);
@@ -328,12 +308,10 @@ TEST_F(Mix, TwoDevicesMixTogether)
     m->Release();
 }
 
-TEST(DirectSoundDevice, CursorsAdvanceOnTheDummyDriver)
-{
+TEST(DirectSoundDevice, CursorsAdvanceOnTheDummyDriver) {
     dsoundsetmanualmixing(false);
     // The headless runs ask for the dummy driver; make sure of it when run by hand.
-    if (!SDL_WasInit(SDL_INIT_AUDIO))
-        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     IDirectSound8* ds = nullptr;
     ASSERT_EQ(DirectSoundCreate8(nullptr, &ds, nullptr), DS_OK);
     ds->SetCooperativeLevel(nullptr, DSSCL_PRIORITY);

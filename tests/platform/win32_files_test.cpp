@@ -18,9 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 class Files : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         char tmpl[] = "/tmp/drovanel-win32-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         root = tmpl;
@@ -30,8 +29,7 @@ protected:
         setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
         setenv("HOME", (root + "/home").c_str(), 1);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         restore("XDG_DATA_HOME", savedxdg, hadxdg);
         restore("HOME", savedhome, hadhome);
         restore("TZ", savedtz, hadtz);
@@ -39,14 +37,12 @@ protected:
         std::error_code ec;
         fs::remove_all(root, ec);
     }
-    static void keep(const char* name, std::string& value, bool& had)
-    {
+    static void keep(const char* name, std::string& value, bool& had) {
         const char* v = std::getenv(name);
         had = v != nullptr;
         value = v ? v : "";
     }
-    static void restore(const char* name, const std::string& value, bool had)
-    {
+    static void restore(const char* name, const std::string& value, bool had) {
         if (had)
             setenv(name, value.c_str(), 1);
         else
@@ -56,8 +52,7 @@ protected:
     bool hadxdg = false, hadhome = false, hadtz = false;
 };
 
-TEST_F(Files, AppDataFolderFollowsXdgDataHome)
-{
+TEST_F(Files, AppDataFolderFollowsXdgDataHome) {
     char path[MAX_PATH];
     ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, path), S_OK);
     EXPECT_EQ(std::string(path), root + "/data");
@@ -72,8 +67,7 @@ TEST_F(Files, AppDataFolderFollowsXdgDataHome)
     EXPECT_EQ(SHGetFolderPathA(nullptr, 0x7777, nullptr, 0, path), E_INVALIDARG);
 }
 
-TEST_F(Files, PathAppendJoinsWithOneSeparator)
-{
+TEST_F(Files, PathAppendJoinsWithOneSeparator) {
     struct Case {
         const char* base;
         const char* more;
@@ -97,8 +91,7 @@ TEST_F(Files, PathAppendJoinsWithOneSeparator)
     EXPECT_EQ(std::string(full), longbase) << "and leaves the path alone";
 }
 
-TEST_F(Files, CreateDirectoryTakesBackslashes)
-{
+TEST_F(Files, CreateDirectoryTakesBackslashes) {
     std::string base = root + "\\made";
     ASSERT_TRUE(CreateDirectoryA(base.c_str(), nullptr));
     EXPECT_TRUE(fs::is_directory(root + "/made"));
@@ -114,12 +107,11 @@ TEST_F(Files, CreateDirectoryTakesBackslashes)
     EXPECT_FALSE(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-TEST_F(Files, LastWriteTimeAndItsLocalText)
-{
+TEST_F(Files, LastWriteTimeAndItsLocalText) {
     std::string file = root + "/Game3.sav";
     std::ofstream(file) << "save";
     // 7 March 2009 18:05:30 UTC.
-    struct tm when{};
+    struct tm when {};
     when.tm_year = 109;
     when.tm_mon = 2;
     when.tm_mday = 7;
@@ -179,8 +171,7 @@ TEST_F(Files, LastWriteTimeAndItsLocalText)
     EXPECT_FALSE(CloseHandle(missing));
 }
 
-TEST_F(Files, SystemTimeRoundTripAndBadFields)
-{
+TEST_F(Files, SystemTimeRoundTripAndBadFields) {
     SYSTEMTIME st{2026, 12, 0, 18, 23, 50, 0, 0};
     FILETIME ft{};
     ASSERT_TRUE(SystemTimeToFileTime(&st, &ft));

@@ -11,21 +11,17 @@
 
 namespace {
 
-std::vector<std::wstring> split(LPCWSTR line)
-{
+std::vector<std::wstring> split(LPCWSTR line) {
     int n = 0;
     LPWSTR* argv = CommandLineToArgvW(line, &n);
     std::vector<std::wstring> out;
-    if (!argv)
-        return out;
-    for (int i = 0; i < n; ++i)
-        out.push_back(argv[i]);
+    if (!argv) return out;
+    for (int i = 0; i < n; ++i) out.push_back(argv[i]);
     LocalFree(argv);
     return out;
 }
 
-TEST(CommandLine, SplitFollowsWindowsQuoting)
-{
+TEST(CommandLine, SplitFollowsWindowsQuoting) {
     struct Case {
         const wchar_t* line;
         std::vector<std::wstring> args;
@@ -42,14 +38,13 @@ TEST(CommandLine, SplitFollowsWindowsQuoting)
         EXPECT_EQ(split(c.line), c.args) << std::string(c.line, c.line + std::wcslen(c.line));
 }
 
-TEST(CommandLine, ProgramArgumentsRoundTrip)
-{
-    const char* argv[] = {"/opt/dro vanel/drovanel", "/width:1024", "with space", "quote\"inside", "trail\\", ""};
+TEST(CommandLine, ProgramArgumentsRoundTrip) {
+    const char* argv[] = {"/opt/dro vanel/drovanel", "/width:1024", "with space",
+                          "quote\"inside",           "trail\\",     ""};
     win32setcommandline(6, const_cast<char**>(argv));
     std::vector<std::wstring> back = split(GetCommandLineW());
     ASSERT_EQ(back.size(), 6u);
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(back[i], std::wstring(argv[i], argv[i] + std::strlen(argv[i])));
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(back[i], std::wstring(argv[i], argv[i] + std::strlen(argv[i])));
     const char* none[] = {"drovanel"};
     win32setcommandline(1, const_cast<char**>(none));
     EXPECT_EQ(split(GetCommandLineW()).size(), 1u);
@@ -64,8 +59,7 @@ TEST(CommandLine, ProgramArgumentsRoundTrip)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
 }
 
-TEST(Libraries, AnsweredFromTheBuiltInTable)
-{
+TEST(Libraries, AnsweredFromTheBuiltInTable) {
     wchar_t sys[MAX_PATH];
     UINT len = GetSystemDirectoryW(sys, MAX_PATH);
     ASSERT_GT(len, 0u);
@@ -118,8 +112,7 @@ TEST(Libraries, AnsweredFromTheBuiltInTable)
     FreeLibrary(xi);
 }
 
-TEST(Accessibility, RecordsAreKeptAndChecked)
-{
+TEST(Accessibility, RecordsAreKeptAndChecked) {
     win32resetaccessibility();
     STICKYKEYS sk{sizeof(STICKYKEYS), 0};
     ASSERT_TRUE(SystemParametersInfoW(SPI_GETSTICKYKEYS, sizeof sk, &sk, 0));
@@ -138,14 +131,14 @@ TEST(Accessibility, RecordsAreKeptAndChecked)
     ASSERT_TRUE(SystemParametersInfoW(SPI_GETFILTERKEYS, sizeof fk, &fk, 0));
     EXPECT_TRUE(fk.dwFlags & FKF_HOTKEYACTIVE);
     TOGGLEKEYS wrong{4, 0};
-    EXPECT_FALSE(SystemParametersInfoW(SPI_GETTOGGLEKEYS, sizeof wrong, &wrong, 0)) << "a record of the wrong size";
+    EXPECT_FALSE(SystemParametersInfoW(SPI_GETTOGGLEKEYS, sizeof wrong, &wrong, 0))
+        << "a record of the wrong size";
     UINT lines = 0;
     ASSERT_TRUE(SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0));
     EXPECT_EQ(lines, 3u);
 }
 
-TEST(System, VersionPowerAndMetrics)
-{
+TEST(System, VersionPowerAndMetrics) {
     OSVERSIONINFOW v{};
     v.dwOSVersionInfoSize = sizeof v;
     ASSERT_TRUE(GetVersionExW(&v));
@@ -173,8 +166,7 @@ TEST(System, VersionPowerAndMetrics)
     EXPECT_GE(b.QuadPart - a.QuadPart, f.QuadPart / 1000);
 }
 
-TEST(System, MessageBoxesGoToStandardErrorHeadless)
-{
+TEST(System, MessageBoxesGoToStandardErrorHeadless) {
     win32messageboxes(true);
     testing::internal::CaptureStderr();
     EXPECT_EQ(MessageBoxW(nullptr, L"Failed creating the Direct3D device.", L"Drovanel", MB_ICONERROR), IDOK);
@@ -186,8 +178,7 @@ TEST(System, MessageBoxesGoToStandardErrorHeadless)
     EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_ICONERROR));
 }
 
-TEST(System, ArrowCursorBitmaps)
-{
+TEST(System, ArrowCursorBitmaps) {
     HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
     ASSERT_NE(arrow, nullptr);
     ICONINFO info{};
@@ -223,14 +214,12 @@ TEST(System, ArrowCursorBitmaps)
 }
 
 std::vector<std::string> gopened;
-bool recordopen(const char* url)
-{
+bool recordopen(const char* url) {
     gopened.push_back(url);
     return true;
 }
 
-TEST(Shell, OnlyWebAddressesAreOpened)
-{
+TEST(Shell, OnlyWebAddressesAreOpened) {
     win32seturlopener(recordopen);
     gopened.clear();
     struct Case {
@@ -258,8 +247,7 @@ TEST(Shell, OnlyWebAddressesAreOpened)
     win32seturlopener(nullptr);
 }
 
-TEST(Win32Rect, OffsetMovesAllFourEdges)
-{
+TEST(Win32Rect, OffsetMovesAllFourEdges) {
     RECT r = {10, 20, 30, 40};
     EXPECT_TRUE(OffsetRect(&r, -5, 7));
     EXPECT_EQ(r.left, 5);

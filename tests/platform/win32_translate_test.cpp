@@ -13,15 +13,11 @@
 
 namespace {
 
-LRESULT quietproc(HWND h, UINT m, WPARAM w, LPARAM l)
-{
-    return DefWindowProcW(h, m, w, l);
-}
+LRESULT quietproc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
 
 class Translate : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         win32resetinput();
         WNDCLASSW wc{};
         wc.style = CS_DBLCLKS;
@@ -33,13 +29,12 @@ protected:
         RegisterClassW(&wc);
         dbl = CreateWindowExW(0, L"TranslateDbl", L"t", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
                               nullptr, nullptr);
-        plain = CreateWindowExW(0, L"TranslatePlain", L"p", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-                                nullptr, nullptr);
+        plain = CreateWindowExW(0, L"TranslatePlain", L"p", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
+                                nullptr, nullptr, nullptr);
         ASSERT_NE(dbl, nullptr);
         ASSERT_NE(plain, nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         DestroyWindow(dbl);
         DestroyWindow(plain);
         UnregisterClassW(L"TranslateDbl", nullptr);
@@ -47,8 +42,7 @@ protected:
         win32clearqueue();
         win32resetinput();
     }
-    static SDL_Event key(SDL_Scancode sc, bool down, bool repeat = false, Uint32 window = 0)
-    {
+    static SDL_Event key(SDL_Scancode sc, bool down, bool repeat = false, Uint32 window = 0) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
@@ -58,8 +52,7 @@ protected:
         return e;
     }
     Uint32 id(HWND h) { return SDL_GetWindowID(h->sdl); }
-    SDL_Event button(HWND h, Uint8 b, bool down, Uint8 clicks, int x, int y)
-    {
+    SDL_Event button(HWND h, Uint8 b, bool down, Uint8 clicks, int x, int y) {
         SDL_Event e{};
         e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         e.button.windowID = id(h);
@@ -70,8 +63,7 @@ protected:
         e.button.y = y;
         return e;
     }
-    SDL_Event wheel(float y, bool flipped = false)
-    {
+    SDL_Event wheel(float y, bool flipped = false) {
         SDL_Event e{};
         e.type = SDL_MOUSEWHEEL;
         e.wheel.windowID = id(dbl);
@@ -93,8 +85,7 @@ struct KeyStep {
     uint32_t lparam;
 };
 
-TEST_F(Translate, KeySequencesGiveWin32Records)
-{
+TEST_F(Translate, KeySequencesGiveWin32Records) {
     const KeyStep steps[] = {
         // A key, its auto-repeat and its release: bit 30 is the previous state, 31 the release.
         {SDL_SCANCODE_A, true, false, WM_KEYDOWN, 'A', 0x001E0001},
@@ -129,8 +120,7 @@ TEST_F(Translate, KeySequencesGiveWin32Records)
     }
 }
 
-TEST_F(Translate, CtrlVariantsOnlyInKeyState)
-{
+TEST_F(Translate, CtrlVariantsOnlyInKeyState) {
     auto down = [](int vk) { return (GetKeyState(vk) & 0x8000) != 0; };
     win32translateevent(key(SDL_SCANCODE_LCTRL, true));
     EXPECT_TRUE(down(VK_LCONTROL));
@@ -153,8 +143,7 @@ TEST_F(Translate, CtrlVariantsOnlyInKeyState)
     EXPECT_EQ(state[VK_RSHIFT] & 0x80, 0);
 }
 
-TEST_F(Translate, CtrlAltKeysAreNotSystemKeys)
-{
+TEST_F(Translate, CtrlAltKeysAreNotSystemKeys) {
     win32translateevent(key(SDL_SCANCODE_LCTRL, true));
     win32translateevent(key(SDL_SCANCODE_LALT, true));
     std::vector<MSG> out = win32translateevent(key(SDL_SCANCODE_E, true));
@@ -163,8 +152,7 @@ TEST_F(Translate, CtrlAltKeysAreNotSystemKeys)
     EXPECT_TRUE(out[0].lParam & (1 << 29));
 }
 
-TEST_F(Translate, DoubleClickOnlyForDoubleClickClasses)
-{
+TEST_F(Translate, DoubleClickOnlyForDoubleClickClasses) {
     struct Case {
         bool dblclass;
         UINT second;
@@ -195,8 +183,7 @@ TEST_F(Translate, DoubleClickOnlyForDoubleClickClasses)
     EXPECT_EQ(third[0].message, static_cast<UINT>(WM_LBUTTONDOWN));
 }
 
-TEST_F(Translate, ButtonsSetMouseKeyState)
-{
+TEST_F(Translate, ButtonsSetMouseKeyState) {
     win32translateevent(button(dbl, SDL_BUTTON_RIGHT, true, 1, 5, 5));
     std::vector<MSG> m = win32translateevent(button(dbl, SDL_BUTTON_MIDDLE, true, 1, 5, 5));
     ASSERT_EQ(m.size(), 1u);
@@ -212,13 +199,13 @@ TEST_F(Translate, ButtonsSetMouseKeyState)
     EXPECT_EQ(GET_KEYSTATE_WPARAM(x[0].wParam), MK_RBUTTON | MK_MBUTTON | MK_XBUTTON1);
 }
 
-TEST_F(Translate, WheelStepsInUnitsOf120)
-{
+TEST_F(Translate, WheelStepsInUnitsOf120) {
     struct Case {
         float precise;
         bool flipped;
         short delta;
-    } cases[] = {{0.5f, false, 60}, {2.0f, false, 240}, {1.0f, false, 120}, {-0.5f, false, -60}, {1.0f, true, -120}};
+    } cases[] = {
+        {0.5f, false, 60}, {2.0f, false, 240}, {1.0f, false, 120}, {-0.5f, false, -60}, {1.0f, true, -120}};
     for (const Case& c : cases) {
         std::vector<MSG> out = win32translateevent(wheel(c.precise, c.flipped));
         ASSERT_EQ(out.size(), 1u) << c.precise;
@@ -233,8 +220,7 @@ TEST_F(Translate, WheelStepsInUnitsOf120)
     EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(out[0].wParam), 1);
 }
 
-TEST_F(Translate, MoveWithTwoButtonsHeld)
-{
+TEST_F(Translate, MoveWithTwoButtonsHeld) {
     win32translateevent(key(SDL_SCANCODE_LSHIFT, true));
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
@@ -258,8 +244,7 @@ TEST_F(Translate, MoveWithTwoButtonsHeld)
 // A window that moves the pointer on every move (the full-screen device cursor) must not
 // get its own move back as input, or its message loop never idles. The point given is on
 // the screen; the warp lands at that point of the window.
-TEST_F(Translate, OwnPointerWarpLandsInTheWindowAndDoesNotComeBack)
-{
+TEST_F(Translate, OwnPointerWarpLandsInTheWindowAndDoesNotComeBack) {
     SDL_FlushEvent(SDL_MOUSEMOTION);
     int wx = 0, wy = 0;
     SDL_GetWindowPosition(dbl->sdl, &wx, &wy);
@@ -290,8 +275,7 @@ TEST_F(Translate, OwnPointerWarpLandsInTheWindowAndDoesNotComeBack)
     SDL_FlushEvent(SDL_MOUSEMOTION);
 }
 
-TEST_F(Translate, TextBecomesCharMessages)
-{
+TEST_F(Translate, TextBecomesCharMessages) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
     e.text.windowID = id(dbl);
@@ -303,8 +287,7 @@ TEST_F(Translate, TextBecomesCharMessages)
     EXPECT_EQ(out[1].wParam, 0xE9u);
 }
 
-TEST_F(Translate, WindowEvents)
-{
+TEST_F(Translate, WindowEvents) {
     auto win = [this](Uint8 ev, int a = 0, int b = 0) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -322,7 +305,8 @@ TEST_F(Translate, WindowEvents)
     RECT rc;
     GetClientRect(dbl, &rc);
     EXPECT_EQ(rc.right, 640);
-    EXPECT_TRUE(win(SDL_WINDOWEVENT_SIZE_CHANGED, 640, 480).empty()) << "a size already known is not repeated";
+    EXPECT_TRUE(win(SDL_WINDOWEVENT_SIZE_CHANGED, 640, 480).empty())
+        << "a size already known is not repeated";
 
     out = win(SDL_WINDOWEVENT_MINIMIZED);
     ASSERT_EQ(out.size(), 1u);
@@ -360,23 +344,21 @@ TEST_F(Translate, WindowEvents)
 // The hook as the framework writes it: swallow the Windows keys.
 HHOOK ghook = nullptr;
 std::vector<std::pair<WPARAM, KBDLLHOOKSTRUCT>> gseen;
-LRESULT swallowwin(int code, WPARAM w, LPARAM l)
-{
+LRESULT swallowwin(int code, WPARAM w, LPARAM l) {
     auto* k = reinterpret_cast<KBDLLHOOKSTRUCT*>(l);
     gseen.push_back({w, *k});
-    if (code == HC_ACTION && (w == WM_KEYDOWN || w == WM_KEYUP) && (k->vkCode == VK_LWIN || k->vkCode == VK_RWIN))
+    if (code == HC_ACTION && (w == WM_KEYDOWN || w == WM_KEYUP) &&
+        (k->vkCode == VK_LWIN || k->vkCode == VK_RWIN))
         return 1;
     return CallNextHookEx(ghook, code, w, l);
 }
 int gnextcalls = 0;
-LRESULT counting(int code, WPARAM w, LPARAM l)
-{
+LRESULT counting(int code, WPARAM w, LPARAM l) {
     ++gnextcalls;
     return CallNextHookEx(nullptr, code, w, l);
 }
 
-TEST_F(Translate, KeyboardHookSeesAndSwallowsKeys)
-{
+TEST_F(Translate, KeyboardHookSeesAndSwallowsKeys) {
     gseen.clear();
     gnextcalls = 0;
     HHOOK older = SetWindowsHookExW(WH_KEYBOARD_LL, counting, GetModuleHandleW(nullptr), 0);

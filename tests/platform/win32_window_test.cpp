@@ -21,46 +21,36 @@ struct Seen {
 std::vector<Seen> gseen;
 bool gswallowclose = false;
 
-LRESULT recordingproc(HWND h, UINT m, WPARAM w, LPARAM l)
-{
+LRESULT recordingproc(HWND h, UINT m, WPARAM w, LPARAM l) {
     gseen.push_back({m, w, l});
     switch (m) {
-    case WM_CLOSE:
-        if (gswallowclose)
-            return 0;
-        break;
-    case WM_DESTROY:
-        PostQuitMessage(3);
-        return 0;
-    case WM_GETMINMAXINFO:
-        reinterpret_cast<MINMAXINFO*>(l)->ptMinTrackSize = {200, 200};
-        return 0;
-    default: break;
+        case WM_CLOSE:
+            if (gswallowclose) return 0;
+            break;
+        case WM_DESTROY: PostQuitMessage(3); return 0;
+        case WM_GETMINMAXINFO: reinterpret_cast<MINMAXINFO*>(l)->ptMinTrackSize = {200, 200}; return 0;
+        default: break;
     }
     return DefWindowProcW(h, m, w, l);
 }
 
-const Seen* find(UINT message)
-{
+const Seen* find(UINT message) {
     for (const Seen& s : gseen)
-        if (s.message == message)
-            return &s;
+        if (s.message == message) return &s;
     return nullptr;
 }
 
 // Events a test leaves behind (the cursor warp of SetCursorPos, window events) would reach
 // the next test's queue as messages, so each test starts and ends with both queues empty.
-void drainevents()
-{
+void drainevents() {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     win32clearqueue();
 }
 
 class Window : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         gseen.clear();
         gswallowclose = false;
         drainevents();
@@ -74,22 +64,19 @@ protected:
         RECT rc{0, 0, 800, 600};
         AdjustWindowRect(&rc, WS_OVERLAPPEDWINDOW, FALSE);
         hwnd = CreateWindowExW(0, L"Direct3DWindowClass", L"Drovanel", WS_OVERLAPPEDWINDOW, 40, 50,
-                               rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr, GetModuleHandleW(nullptr),
-                               nullptr);
+                               rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(hwnd, nullptr);
     }
-    void TearDown() override
-    {
-        if (IsWindow(hwnd))
-            DestroyWindow(hwnd);
+    void TearDown() override {
+        if (IsWindow(hwnd)) DestroyWindow(hwnd);
         UnregisterClassW(L"Direct3DWindowClass", nullptr);
         drainevents();
     }
     HWND hwnd = nullptr;
 };
 
-TEST_F(Window, CreationGivesClientSizeAndFrame)
-{
+TEST_F(Window, CreationGivesClientSizeAndFrame) {
     ASSERT_NE(find(WM_CREATE), nullptr);
     const Seen* size = find(WM_SIZE);
     ASSERT_NE(size, nullptr);
@@ -108,7 +95,8 @@ TEST_F(Window, CreationGivesClientSizeAndFrame)
     EXPECT_LT(adjusted.top, adjusted.left) << "the caption makes the top frame thicker";
     EXPECT_FALSE(IsWindowVisible(hwnd)) << "created hidden";
     EXPECT_EQ(GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE, 0);
-    EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrW(hwnd, GCLP_HCURSOR)), LoadCursorW(nullptr, IDC_ARROW));
+    EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrW(hwnd, GCLP_HCURSOR)),
+              LoadCursorW(nullptr, IDC_ARROW));
 
     WNDCLASSW again{};
     again.lpfnWndProc = recordingproc;
@@ -118,8 +106,7 @@ TEST_F(Window, CreationGivesClientSizeAndFrame)
     EXPECT_FALSE(UnregisterClassW(L"Direct3DWindowClass", nullptr)) << "a class with windows stays";
 }
 
-TEST_F(Window, CloseDestroysAndEndsTheLoop)
-{
+TEST_F(Window, CloseDestroysAndEndsTheLoop) {
     ShowWindow(hwnd, SW_SHOW);
     ASSERT_TRUE(PostMessageW(hwnd, WM_CLOSE, 0, 0));
     MSG msg{};
@@ -140,8 +127,7 @@ TEST_F(Window, CloseDestroysAndEndsTheLoop)
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) << "the quit message comes once";
 }
 
-TEST_F(Window, SwallowedCloseKeepsTheWindow)
-{
+TEST_F(Window, SwallowedCloseKeepsTheWindow) {
     gswallowclose = true;
     SendMessageW(hwnd, WM_CLOSE, 0, 0);
     EXPECT_TRUE(IsWindow(hwnd));
@@ -152,8 +138,7 @@ TEST_F(Window, SwallowedCloseKeepsTheWindow)
     EXPECT_FALSE(PostMessageW(hwnd, WM_USER, 0, 0));
 }
 
-TEST_F(Window, QueueOrderAndFilters)
-{
+TEST_F(Window, QueueOrderAndFilters) {
     PostMessageW(hwnd, WM_USER + 1, 1, 0);
     PostMessageW(nullptr, WM_USER + 2, 2, 0);
     PostMessageW(hwnd, WM_USER + 3, 3, 0);
@@ -174,8 +159,7 @@ TEST_F(Window, QueueOrderAndFilters)
     EXPECT_EQ(GetMessageW(&msg, hwnd, WM_USER, WM_USER), 0) << "the quit ignores the filters";
 }
 
-TEST_F(Window, SizingMinimiseRestoreAndPlacement)
-{
+TEST_F(Window, SizingMinimiseRestoreAndPlacement) {
     ShowWindow(hwnd, SW_SHOW);
     gseen.clear();
     RECT target{100, 100, 100 + 1000, 100 + 700};
@@ -239,8 +223,7 @@ TEST_F(Window, SizingMinimiseRestoreAndPlacement)
     EXPECT_FALSE(GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
-TEST_F(Window, AcceleratorsBecomeCommands)
-{
+TEST_F(Window, AcceleratorsBecomeCommands) {
     ACCEL table[] = {{FVIRTKEY | FALT, VK_RETURN, 7}};
     HACCEL accel = CreateAcceleratorTableW(table, 1);
     ASSERT_NE(accel, nullptr);
@@ -255,8 +238,7 @@ TEST_F(Window, AcceleratorsBecomeCommands)
     EXPECT_EQ(LoadAcceleratorsW(nullptr, L"MAIN"), nullptr);
 }
 
-TEST_F(Window, TranslateMessageMakesControlCharacters)
-{
+TEST_F(Window, TranslateMessageMakesControlCharacters) {
     MSG enter{hwnd, WM_KEYDOWN, VK_RETURN, 0x001C0001, 0, {}};
     EXPECT_TRUE(TranslateMessage(&enter));
     MSG msg{};
@@ -264,11 +246,11 @@ TEST_F(Window, TranslateMessageMakesControlCharacters)
     EXPECT_EQ(msg.wParam, 13u);
     MSG letter{hwnd, WM_KEYDOWN, 'A', 0x001E0001, 0, {}};
     TranslateMessage(&letter);
-    EXPECT_FALSE(PeekMessageW(&msg, hwnd, WM_CHAR, WM_CHAR, PM_REMOVE)) << "printable text comes from SDL text input";
+    EXPECT_FALSE(PeekMessageW(&msg, hwnd, WM_CHAR, WM_CHAR, PM_REMOVE))
+        << "printable text comes from SDL text input";
 }
 
-TEST_F(Window, MonitorsAndDisplayModes)
-{
+TEST_F(Window, MonitorsAndDisplayModes) {
     HMONITOR m = MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST);
     EXPECT_EQ(m, reinterpret_cast<HMONITOR>(intptr_t(1)));
     MONITORINFO mi{sizeof(MONITORINFO), {}, {}, 0};
@@ -304,8 +286,7 @@ TEST_F(Window, MonitorsAndDisplayModes)
     EXPECT_FALSE(EnumDisplaySettingsW(L"\\\\.\\DISPLAY9", ENUM_REGISTRY_SETTINGS, &dm));
 }
 
-TEST_F(Window, CaptureChangesAreAnnounced)
-{
+TEST_F(Window, CaptureChangesAreAnnounced) {
     EXPECT_EQ(SetCapture(hwnd), nullptr);
     EXPECT_EQ(GetCapture(), hwnd);
     gseen.clear();
@@ -331,12 +312,10 @@ TEST_F(Window, CaptureChangesAreAnnounced)
     EXPECT_EQ(got.right - got.left, GetSystemMetrics(SM_CXVIRTUALSCREEN));
 }
 
-TEST_F(Window, SdlEventsArriveThroughTheQueueWithCursorSetting)
-{
+TEST_F(Window, SdlEventsArriveThroughTheQueueWithCursorSetting) {
     ShowWindow(hwnd, SW_SHOW);
     MSG msg{};
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageW(&msg);
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
     e.motion.windowID = SDL_GetWindowID(platformsdlwindow(hwnd));
@@ -349,7 +328,8 @@ TEST_F(Window, SdlEventsArriveThroughTheQueueWithCursorSetting)
     EXPECT_EQ(msg.lParam, MAKELPARAM(12, 34));
     ASSERT_NE(find(WM_SETCURSOR), nullptr) << "the window is asked to set the cursor first";
     EXPECT_EQ(LOWORD(find(WM_SETCURSOR)->lparam), HTCLIENT);
-    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW)) << "the default handling puts the class cursor back";
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW))
+        << "the default handling puts the class cursor back";
 }
 
 }  // namespace

@@ -15,12 +15,11 @@ namespace fs = std::filesystem;
 namespace {
 
 class GrDraw : public RenderDeviceTest {
-protected:
+  protected:
     D3DCOLOR at(const std::vector<D3DCOLOR>& px, int x, int y) { return px.at(size_t(y) * W + size_t(x)); }
 
     // The 2D overlay: no projection, no view, no culling; grvertex2 lands at depth 0.999.
-    void overlay()
-    {
+    void overlay() {
         grdisable(GR_CULLFACE);
         grmatrixmode(GR_PROJECTION);
         grloadidentity();
@@ -31,8 +30,8 @@ protected:
         grdisable(GR_DEPTHTEST);
     }
     // A pack at root/t.pak that holds the one bitmap (pitch bytes a row).
-    static void writebitmappack(const fs::path& root, const char* name, const uint8_t* texels, int pitch, int w, int h)
-    {
+    static void writebitmappack(const fs::path& root, const char* name, const uint8_t* texels, int pitch,
+                                int w, int h) {
         fs::create_directories(root / "files");
         ASSERT_TRUE(writebmp((root / "files" / name).c_str(), texels, pitch, w, h, false));
         std::vector<PackSourceFile> files;
@@ -40,8 +39,7 @@ protected:
         ASSERT_TRUE(collectpackfiles({(root / "files").string()}, files, error)) << error;
         ASSERT_TRUE(writepack((root / "t.pak").string(), files, error)) << error;
     }
-    static void quad2(float x0, float y0, float x1, float y1)
-    {
+    static void quad2(float x0, float y0, float x1, float y1) {
         grbegin(GR_QUADS);
         grtexcoord2(0, 0);
         grvertex2(x0, y0);
@@ -55,8 +53,7 @@ protected:
     }
 };
 
-TEST_F(GrDraw, QuadCoversBothOfItsTriangles)
-{
+TEST_F(GrDraw, QuadCoversBothOfItsTriangles) {
     overlay();
     grfrontface(GR_CCW);  // cull clockwise faces: a split that turned a triangle over would lose it
     grcolourargb(0xFFFF0000);
@@ -72,8 +69,7 @@ TEST_F(GrDraw, QuadCoversBothOfItsTriangles)
 
 // Clearing the depth resets the stencil too: a draw that tests for stencil 0 after the clear
 // is not held back by what an earlier frame wrote there.
-TEST_F(GrDraw, DepthClearResetsTheStencil)
-{
+TEST_F(GrDraw, DepthClearResetsTheStencil) {
     overlay();
     dev->SetRenderState(D3DRS_STENCILENABLE, TRUE);
     dev->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
@@ -95,8 +91,7 @@ TEST_F(GrDraw, DepthClearResetsTheStencil)
     EXPECT_EQ(at(px, 2, 2), 0x000000u);
 }
 
-TEST_F(GrDraw, LinesAndFansDrawWhereTheySay)
-{
+TEST_F(GrDraw, LinesAndFansDrawWhereTheySay) {
     overlay();
     grcolourargb(0xFF00FF00);
     grbegin(GR_LINES);
@@ -112,15 +107,13 @@ TEST_F(GrDraw, LinesAndFansDrawWhereTheySay)
     grend();
     auto px = readback();
     int lit = 0;
-    for (int y = H / 2 - 3; y <= H / 2 + 3; ++y)
-        lit += at(px, W / 3, y) == 0x00FF00u;
+    for (int y = H / 2 - 3; y <= H / 2 + 3; ++y) lit += at(px, W / 3, y) == 0x00FF00u;
     EXPECT_GE(lit, 1) << "the line crosses the middle";
     EXPECT_EQ(at(px, W - 4, 3), 0x0000FFu);
     EXPECT_EQ(at(px, 3, H - 4), 0x000000u);
 }
 
-TEST_F(GrDraw, PointsLightThePixelTheyFallIn)
-{
+TEST_F(GrDraw, PointsLightThePixelTheyFallIn) {
     overlay();
     grbegin(GR_POINTS);
     grcolourargb(0xFFFF00FF);
@@ -133,13 +126,11 @@ TEST_F(GrDraw, PointsLightThePixelTheyFallIn)
     EXPECT_EQ(at(px, W * 3 / 4, H * 3 / 4), 0xFF00FFu);
     EXPECT_EQ(at(px, W / 4, H / 4), 0x00FFFFu);
     int lit = 0;
-    for (D3DCOLOR c : px)
-        lit += (c & 0xFFFFFF) != 0;
+    for (D3DCOLOR c : px) lit += (c & 0xFFFFFF) != 0;
     EXPECT_EQ(lit, 2) << "one pixel a point";
 }
 
-TEST_F(GrDraw, RightHandedDepthPutsNegativeZInFront)
-{
+TEST_F(GrDraw, RightHandedDepthPutsNegativeZInFront) {
     for (float z : {-5.0f, 5.0f}) {
         grclear(GR_COLOURBIT | GR_DEPTHBIT);
         grloadidentity();
@@ -160,8 +151,7 @@ TEST_F(GrDraw, RightHandedDepthPutsNegativeZInFront)
     }
 }
 
-TEST_F(GrDraw, NarrowViewportSqueezesTheViewAndClipsTheRest)
-{
+TEST_F(GrDraw, NarrowViewportSqueezesTheViewAndClipsTheRest) {
     grviewport(0, 0, W / 2, H);
     grclearcolour(0, 0, 0.5f, 1);
     grclear(GR_COLOURBIT);
@@ -180,8 +170,7 @@ TEST_F(GrDraw, NarrowViewportSqueezesTheViewAndClipsTheRest)
     EXPECT_EQ(at(px, 3 * W / 4, H / 2), 0x000000u) << "outside: not cleared, not drawn";
 }
 
-TEST_F(GrDraw, TexturedQuadShowsTexelsAndTheColourKey)
-{
+TEST_F(GrDraw, TexturedQuadShowsTexelsAndTheColourKey) {
     fs::path root = fs::temp_directory_path() / ("drovanel_draw_" + std::to_string(getpid()));
     // 2 x 1: red on the left, magenta (transparent) on the right
     uint8_t texels[2 * 4] = {0, 0, 255, 255, 255, 0, 255, 255};
@@ -211,8 +200,7 @@ TEST_F(GrDraw, TexturedQuadShowsTexelsAndTheColourKey)
 
 // The layer's state calls as the device applies them: each case sets a state, draws a red
 // full-screen quad over a blue one and reads the middle pixel.
-TEST_F(GrDraw, StateCallsChangeWhatReachesTheScreen)
-{
+TEST_F(GrDraw, StateCallsChangeWhatReachesTheScreen) {
     struct Case {
         const char* what;
         void (*setup)(IDirect3DDevice9*);
@@ -220,9 +208,10 @@ TEST_F(GrDraw, StateCallsChangeWhatReachesTheScreen)
         D3DCOLOR expected;
     };
     const Case cases[] = {
-        {"counter-clockwise front faces keep the overlay quad", [](IDirect3DDevice9*) { grfrontface(GR_CCW); },
-         0xFFFF0000u, 0xFF0000u},
-        {"clockwise front faces cull it", [](IDirect3DDevice9*) { grfrontface(GR_CW); }, 0xFFFF0000u, 0x0000FFu},
+        {"counter-clockwise front faces keep the overlay quad",
+         [](IDirect3DDevice9*) { grfrontface(GR_CCW); }, 0xFFFF0000u, 0xFF0000u},
+        {"clockwise front faces cull it", [](IDirect3DDevice9*) { grfrontface(GR_CW); }, 0xFFFF0000u,
+         0x0000FFu},
         {"disabling culling shows it again",
          [](IDirect3DDevice9*) {
              grfrontface(GR_CW);
@@ -285,8 +274,7 @@ TEST_F(GrDraw, StateCallsChangeWhatReachesTheScreen)
 
 // Texture row 0 is the picture's bottom row and v = 0 is that row, so a texture drawn with
 // (0, 0) at the bottom-left corner stands upright.
-TEST_F(GrDraw, BitmapsDrawUpright)
-{
+TEST_F(GrDraw, BitmapsDrawUpright) {
     fs::path root = fs::temp_directory_path() / ("drovanel_upright_" + std::to_string(getpid()));
     // 1 x 2, given top row first: green at the top, red at the bottom
     uint8_t texels[2 * 4] = {0, 255, 0, 255, 0, 0, 255, 255};
@@ -311,8 +299,7 @@ TEST_F(GrDraw, BitmapsDrawUpright)
 }
 
 // Writes the frame of a few standard textures for a look by eye when asked to.
-TEST_F(GrDraw, StandardTexturesDrawFromThePack)
-{
+TEST_F(GrDraw, StandardTexturesDrawFromThePack) {
     PackDirectory* previous = gPackDirectory;
     {
         PackDirectory pack(DROVANEL_PAK_PATH);
@@ -331,8 +318,7 @@ TEST_F(GrDraw, StandardTexturesDrawFromThePack)
         grdisable(GR_TEXTURE2D);
         auto px = readback();
         int nonblack = 0;
-        for (D3DCOLOR c : px)
-            nonblack += c != 0;
+        for (D3DCOLOR c : px) nonblack += c != 0;
         EXPECT_GT(nonblack, int(px.size()) / 2);
         if (const char* path = std::getenv("DROVANEL_RENDER_CAPTURE")) {
             std::vector<uint32_t> argb(px.begin(), px.end());

@@ -12,10 +12,9 @@
 namespace {
 
 class GrLayer : public ::testing::Test {
-protected:
+  protected:
     RecordingDevice device;
-    void SetUp() override
-    {
+    void SetUp() override {
         gDevice = &device;
         gInScene = 1;
         gScreenWidth = 800;
@@ -30,19 +29,16 @@ protected:
         device.transforms.clear();
         device.transformcalls = 0;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         gDevice = nullptr;
         gInScene = 0;
     }
-    const GrVertex* drawnvertex(size_t draw, size_t i) const
-    {
+    const GrVertex* drawnvertex(size_t draw, size_t i) const {
         return reinterpret_cast<const GrVertex*>(device.draws.at(draw).vertices.data()) + i;
     }
 };
 
-TEST_F(GrLayer, ColourFormsClampOrWrapAsEachFormSays)
-{
+TEST_F(GrLayer, ColourFormsClampOrWrapAsEachFormSays) {
     struct Case {
         const char* what;
         void (*set)();
@@ -51,8 +47,18 @@ TEST_F(GrLayer, ColourFormsClampOrWrapAsEachFormSays)
     const Case cases[] = {
         {"grcolour3 clamps", [] { grcolour3(1.5f, -1.0f, 0.5f); }, 0xFFFF007Fu},
         {"grcolour4 clamps only alpha", [] { grcolour4(1.0f, 0.0f, 0.0f, 2.0f); }, 0xFFFF0000u},
-        {"grcolour3v keeps the low byte", [] { const float c[3] = {1.2f, 0, 0}; grcolour3v(c); }, 0xFF320000u},
-        {"grcolour4v negative wraps", [] { const float c[4] = {-0.5f, 0, 1, 0.5f}; grcolour4v(c); }, 0x7F8100FFu},
+        {"grcolour3v keeps the low byte",
+         [] {
+             const float c[3] = {1.2f, 0, 0};
+             grcolour3v(c);
+         },
+         0xFF320000u},
+        {"grcolour4v negative wraps",
+         [] {
+             const float c[4] = {-0.5f, 0, 1, 0.5f};
+             grcolour4v(c);
+         },
+         0x7F8100FFu},
     };
     for (const Case& c : cases) {
         c.set();
@@ -62,8 +68,7 @@ TEST_F(GrLayer, ColourFormsClampOrWrapAsEachFormSays)
     EXPECT_EQ(gCurrentColour, 0x12345678u);
 }
 
-TEST_F(GrLayer, EachModeDrawsItsPrimitiveCount)
-{
+TEST_F(GrLayer, EachModeDrawsItsPrimitiveCount) {
     struct Case {
         int32_t mode;
         int vertices;
@@ -91,8 +96,7 @@ TEST_F(GrLayer, EachModeDrawsItsPrimitiveCount)
     for (const Case& c : cases) {
         device.draws.clear();
         grbegin(c.mode);
-        for (int i = 0; i < c.vertices; ++i)
-            grvertex3(float(i), float(i % 2), 0.5f);
+        for (int i = 0; i < c.vertices; ++i) grvertex3(float(i), float(i % 2), 0.5f);
         grend();
         ASSERT_EQ(device.draws.size(), c.drawn ? 1u : 0u) << "mode " << c.mode << " n " << c.vertices;
         if (c.drawn) {
@@ -104,8 +108,7 @@ TEST_F(GrLayer, EachModeDrawsItsPrimitiveCount)
     }
 }
 
-TEST_F(GrLayer, QuadsAreSplitAsTheVerticesArrive)
-{
+TEST_F(GrLayer, QuadsAreSplitAsTheVerticesArrive) {
     grbegin(GR_QUADS);
     const float corners[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {9, 9}};
     for (int i = 0; i < 4; ++i) {
@@ -124,8 +127,7 @@ TEST_F(GrLayer, QuadsAreSplitAsTheVerticesArrive)
     EXPECT_EQ(gVertexCount, 7u);
 }
 
-TEST_F(GrLayer, VerticesCarryTheCurrentAttributesAndDefaultDepth)
-{
+TEST_F(GrLayer, VerticesCarryTheCurrentAttributesAndDefaultDepth) {
     grnormal3(0, 1, 0);
     grtexcoord2(0.25f, 0.75f);
     grcolourargb(0x80402010u);
@@ -147,8 +149,7 @@ TEST_F(GrLayer, VerticesCarryTheCurrentAttributesAndDefaultDepth)
     EXPECT_FLOAT_EQ(v[0].v, 0.75f);
 }
 
-TEST_F(GrLayer, DrawingLeavesLightingOffAndNeedsTheScene)
-{
+TEST_F(GrLayer, DrawingLeavesLightingOffAndNeedsTheScene) {
     grenable(GR_LIGHTING);
     EXPECT_EQ(device.states[D3DRS_LIGHTING], DWORD(TRUE));
     grbegin(GR_TRIANGLES);
@@ -168,8 +169,7 @@ TEST_F(GrLayer, DrawingLeavesLightingOffAndNeedsTheScene)
     EXPECT_EQ(device.draws.size(), 1u) << "outside the scene nothing is drawn";
 }
 
-TEST_F(GrLayer, EndHookTakesThePrimitive)
-{
+TEST_F(GrLayer, EndHookTakesThePrimitive) {
     static int calls;
     static uint32_t seen;
     calls = 0;
@@ -187,16 +187,14 @@ TEST_F(GrLayer, EndHookTakesThePrimitive)
     EXPECT_TRUE(device.draws.empty());
 }
 
-D3DXVECTOR3 apply(const D3DMATRIX& m, float x, float y, float z)
-{
+D3DXVECTOR3 apply(const D3DMATRIX& m, float x, float y, float z) {
     D3DXVECTOR3 in(x, y, z), out;
     D3DXMATRIX mm(m);
     D3DXVec3TransformCoord(&out, &in, &mm);
     return out;
 }
 
-TEST_F(GrLayer, TranslationsAndRotationsNegateZ)
-{
+TEST_F(GrLayer, TranslationsAndRotationsNegateZ) {
     grmatrixmode(GR_MODELVIEW);
     grloadidentity();
     grtranslate(0, 0, 5);
@@ -224,8 +222,7 @@ TEST_F(GrLayer, TranslationsAndRotationsNegateZ)
     EXPECT_FLOAT_EQ(origin[0], 1.0f);
 }
 
-TEST_F(GrLayer, ResetProjectionHasTheWideFieldOfView)
-{
+TEST_F(GrLayer, ResetProjectionHasTheWideFieldOfView) {
     double aspect = 800.0 / 600.0;
     grmatrixmode(GR_PROJECTION);
     grloadidentity();
@@ -244,8 +241,7 @@ TEST_F(GrLayer, ResetProjectionHasTheWideFieldOfView)
     EXPECT_EQ(device.states[D3DRS_CLIPPLANEENABLE], 0u);
 }
 
-TEST_F(GrLayer, MatricesAreSentOnlyWhenTheyChange)
-{
+TEST_F(GrLayer, MatricesAreSentOnlyWhenTheyChange) {
     gruploadmatrices();
     EXPECT_EQ(device.transformcalls, 0);
     grtranslate(1, 2, 3);
@@ -261,8 +257,7 @@ TEST_F(GrLayer, MatricesAreSentOnlyWhenTheyChange)
 
 // A new device holds none of the old one's transforms: after grinit the same matrices must
 // reach it, though they equal what was sent to the old device.
-TEST_F(GrLayer, NewDeviceGetsEveryMatrixAgain)
-{
+TEST_F(GrLayer, NewDeviceGetsEveryMatrixAgain) {
     auto sendmatrices = [] {
         grmatrixmode(GR_PROJECTION);
         grloadidentity();
@@ -286,8 +281,7 @@ TEST_F(GrLayer, NewDeviceGetsEveryMatrixAgain)
     gDevice = &device;
 }
 
-TEST_F(GrLayer, NarrowViewportFitsProjectionAndSetsClipPlanes)
-{
+TEST_F(GrLayer, NarrowViewportFitsProjectionAndSetsClipPlanes) {
     grmatrixmode(GR_PROJECTION);
     grloadidentity();
     grfrustum(-1, 1, -1, 1, 0.5, 1050);
@@ -308,8 +302,7 @@ TEST_F(GrLayer, NarrowViewportFitsProjectionAndSetsClipPlanes)
         EXPECT_GT(pl[0] * 0 + pl[1] * 0 + pl[2] * 10 + pl[3], 0.0f) << "plane " << i;
     }
     bool rejected = false;
-    for (auto& [i, pl] : device.clipplanes)
-        rejected = rejected || pl[0] * 100 + pl[2] * 10 + pl[3] < 0;
+    for (auto& [i, pl] : device.clipplanes) rejected = rejected || pl[0] * 100 + pl[2] * 10 + pl[3] < 0;
     EXPECT_TRUE(rejected);
     // back to full screen: planes off, written once
     grviewport(0, 0, 800, 600);
@@ -320,8 +313,7 @@ TEST_F(GrLayer, NarrowViewportFitsProjectionAndSetsClipPlanes)
     EXPECT_EQ(device.stateorder.size(), writes + 1);
 }
 
-TEST_F(GrLayer, StacksPushCopyAndPopRestore)
-{
+TEST_F(GrLayer, StacksPushCopyAndPopRestore) {
     grmatrixmode(GR_VIEW);
     grloadidentity();
     grtranslate(1, 0, 0);
@@ -333,8 +325,7 @@ TEST_F(GrLayer, StacksPushCopyAndPopRestore)
     EXPECT_FLOAT_EQ(grviewmatrix()->m[3][0], 1.0f);
     for (int i = 0; i < 40; ++i)  // beyond the 16 levels the stack holds its top
         grpushmatrix();
-    for (int i = 0; i < 40; ++i)
-        grpopmatrix();
+    for (int i = 0; i < 40; ++i) grpopmatrix();
     EXPECT_FLOAT_EQ(grviewmatrix()->m[3][0], 1.0f);
     grmatrixmode(99);  // unknown: stays on the view stack
     grloadidentity();
@@ -342,8 +333,7 @@ TEST_F(GrLayer, StacksPushCopyAndPopRestore)
     grmatrixmode(GR_WORLD);
 }
 
-TEST_F(GrLayer, StatesReachTheDevice)
-{
+TEST_F(GrLayer, StatesReachTheDevice) {
     struct Case {
         void (*call)();
         D3DRENDERSTATETYPE state;
@@ -373,8 +363,7 @@ TEST_F(GrLayer, StatesReachTheDevice)
     EXPECT_FALSE(grisblending());
 }
 
-TEST_F(GrLayer, BlendFunctionSetsTheDestinationOnlyWhenKnown)
-{
+TEST_F(GrLayer, BlendFunctionSetsTheDestinationOnlyWhenKnown) {
     grblendfunc(GR_SRCALPHA, GR_ONE);
     EXPECT_EQ(device.states[D3DRS_DESTBLEND], DWORD(D3DBLEND_ONE));
     EXPECT_EQ(device.states[D3DRS_SRCBLEND], DWORD(D3DBLEND_SRCALPHA));
@@ -384,8 +373,7 @@ TEST_F(GrLayer, BlendFunctionSetsTheDestinationOnlyWhenKnown)
     EXPECT_EQ(device.states[D3DRS_DESTBLEND], DWORD(D3DBLEND_INVSRCALPHA));
 }
 
-TEST_F(GrLayer, LightsReachTheDeviceOnlyWhenEnabled)
-{
+TEST_F(GrLayer, LightsReachTheDeviceOnlyWhenEnabled) {
     const float towards[4] = {0, 1, 0, 0}, red[4] = {1, 0, 0, 1};
     grlight(GR_LIGHT1, GR_POSITION, towards);
     grlight(GR_LIGHT1, GR_DIFFUSE, red);
@@ -405,8 +393,7 @@ TEST_F(GrLayer, LightsReachTheDeviceOnlyWhenEnabled)
     EXPECT_EQ(device.lightenabled[2], FALSE);
 }
 
-TEST_F(GrLayer, ClearUsesTheViewportRectangleAndKnownBits)
-{
+TEST_F(GrLayer, ClearUsesTheViewportRectangleAndKnownBits) {
     grviewport(10, 20, 100, 50);
     grclearcolour(1, 0.5f, 0, 1);
     grclear(28);
@@ -426,15 +413,13 @@ TEST_F(GrLayer, ClearUsesTheViewportRectangleAndKnownBits)
     EXPECT_EQ(untouched[0], -1);
 }
 
-TEST_F(GrLayer, DrawStatsCountAFrameAndKeepThePeak)
-{
+TEST_F(GrLayer, DrawStatsCountAFrameAndKeepThePeak) {
     gDrawStatsPeak = GrDrawStats();
     resetdrawstats();
     grnewframe();
     for (int k = 0; k < 3; ++k) {
         grbegin(GR_TRIANGLES);
-        for (int i = 0; i < 3; ++i)
-            grvertex3(float(i), 0, 0);
+        for (int i = 0; i < 3; ++i) grvertex3(float(i), 0, 0);
         grend();
     }
     grendframe();
@@ -450,8 +435,7 @@ TEST_F(GrLayer, DrawStatsCountAFrameAndKeepThePeak)
     EXPECT_EQ(gDrawStatsPeak.primitives, 3u) << "a smaller frame keeps the peak";
 }
 
-TEST(GrSigned, SignedToByte)
-{
+TEST(GrSigned, SignedToByte) {
     EXPECT_EQ(signedtobyte(1.0f), 255);
     EXPECT_EQ(signedtobyte(0.0f), 127);
     EXPECT_EQ(signedtobyte(-1.0f), 0);

@@ -10,10 +10,9 @@
 namespace {
 
 class GrPick : public ::testing::Test {
-protected:
+  protected:
     std::vector<uint32_t> buffer = std::vector<uint32_t>(512, 0xDEADBEEFu);
-    void SetUp() override
-    {
+    void SetUp() override {
         gDevice = nullptr;
         gInScene = 0;
         gEndHook = nullptr;
@@ -27,8 +26,7 @@ protected:
         setray(0, 0, 10, 0, 0, -1);
     }
     void TearDown() override { grrendermode(GR_RENDER); }
-    static void setray(float ox, float oy, float oz, float dx, float dy, float dz)
-    {
+    static void setray(float ox, float oy, float oz, float dx, float dy, float dz) {
         gPickRayOrigin[0] = ox;
         gPickRayOrigin[1] = oy;
         gPickRayOrigin[2] = oz;
@@ -36,8 +34,7 @@ protected:
         gPickRayDirection[1] = dy;
         gPickRayDirection[2] = dz;
     }
-    static void quad(int32_t mode, float x0, float y0, float x1, float y1)
-    {
+    static void quad(int32_t mode, float x0, float y0, float x1, float y1) {
         grbegin(mode);
         grvertex3(x0, y0, 0);
         grvertex3(x1, y0, 0);
@@ -47,8 +44,7 @@ protected:
     }
 };
 
-TEST_F(GrPick, HitRecordHoldsNamesAndDepthCodes)
-{
+TEST_F(GrPick, HitRecordHoldsNamesAndDepthCodes) {
     grpushname(1);
     grpushname(7);
     grhit(0.5f);
@@ -62,19 +58,16 @@ TEST_F(GrPick, HitRecordHoldsNamesAndDepthCodes)
     EXPECT_EQ(buffer[9], 0xDEADBEEFu) << "records are packed, nothing written beyond";
 }
 
-TEST_F(GrPick, RenderModeReturnsHitsOnlyWhenLeavingSelection)
-{
+TEST_F(GrPick, RenderModeReturnsHitsOnlyWhenLeavingSelection) {
     EXPECT_EQ(grrendermode(GR_RENDER), 0) << "a pass with no hits";
     EXPECT_EQ(grrendermode(GR_RENDER), 0) << "render to render";
     grselectbuffer(512, buffer.data());
     grrendermode(GR_SELECT);
-    for (int i = 0; i < 70; ++i)
-        grhit(1.0f);
+    for (int i = 0; i < 70; ++i) grhit(1.0f);
     EXPECT_EQ(grrendermode(GR_RENDER), 65) << "at most 65 records per pass";
 }
 
-TEST_F(GrPick, ShortBufferLosesHitsNotMemory)
-{
+TEST_F(GrPick, ShortBufferLosesHitsNotMemory) {
     uint32_t small[8];
     grselectbuffer(8, small);
     grpushname(4);
@@ -84,20 +77,16 @@ TEST_F(GrPick, ShortBufferLosesHitsNotMemory)
     EXPECT_EQ(grrendermode(GR_RENDER), 2);
 }
 
-TEST_F(GrPick, PrimitivesAreTestedByMode)
-{
+TEST_F(GrPick, PrimitivesAreTestedByMode) {
     struct Case {
         int32_t mode;
         float y0, y1;  // quad from (-1, y0) to (1, y1)
         int hits;
     };
     const Case cases[] = {
-        {GR_QUADS, -1, 1, 1},
-        {GR_POLYGON, -1, 1, 1},
-        {GR_TRIANGLEFAN, -1, 1, 1},
-        {GR_TRIANGLES, -1, 1, 0},  // not hit-tested
-        {GR_TRIANGLESTRIP, -1, 1, 0},
-        {GR_QUADS, 1, 3, 0},  // the ray passes below
+        {GR_QUADS, -1, 1, 1},         {GR_POLYGON, -1, 1, 1},
+        {GR_TRIANGLEFAN, -1, 1, 1},   {GR_TRIANGLES, -1, 1, 0},  // not hit-tested
+        {GR_TRIANGLESTRIP, -1, 1, 0}, {GR_QUADS, 1, 3, 0},       // the ray passes below
     };
     for (const Case& c : cases) {
         grselectbuffer(512, buffer.data());
@@ -113,16 +102,14 @@ TEST_F(GrPick, PrimitivesAreTestedByMode)
     }
 }
 
-TEST_F(GrPick, QuadHitInItsSecondTriangle)
-{
+TEST_F(GrPick, QuadHitInItsSecondTriangle) {
     // the quad a b c d becomes (a, b, c) and (d, a, c); aim at the d corner's half
     setray(-0.8f, 0.8f, 10, 0, 0, -1);
     quad(GR_QUADS, -1, -1, 1, 1);
     EXPECT_EQ(grrendermode(GR_RENDER), 1);
 }
 
-TEST_F(GrPick, RayIsTakenIntoObjectSpace)
-{
+TEST_F(GrPick, RayIsTakenIntoObjectSpace) {
     grmatrixmode(GR_WORLD);
     grtranslate(5, 0, 0);  // the quad moves away from the ray
     quad(GR_QUADS, -1, -1, 1, 1);
@@ -135,8 +122,7 @@ TEST_F(GrPick, RayIsTakenIntoObjectSpace)
     grloadidentity();
 }
 
-TEST_F(GrPick, SphereHitsInFrontAndFromInside)
-{
+TEST_F(GrPick, SphereHitsInFrontAndFromInside) {
     struct Case {
         float oz;
         int hits;
@@ -161,8 +147,7 @@ TEST_F(GrPick, SphereHitsInFrontAndFromInside)
     }
 }
 
-TEST_F(GrPick, ProjectionOfKnownPoints)
-{
+TEST_F(GrPick, ProjectionOfKnownPoints) {
     double aspect = 800.0 / 600.0;
     grmatrixmode(GR_PROJECTION);
     grloadidentity();
@@ -188,8 +173,7 @@ TEST_F(GrPick, ProjectionOfKnownPoints)
     EXPECT_EQ(out[2], -1.0f);
 }
 
-TEST_F(GrPick, UnprojectInvertsTheViewAndNegatesZ)
-{
+TEST_F(GrPick, UnprojectInvertsTheViewAndNegatesZ) {
     double aspect = 800.0 / 600.0;
     grmatrixmode(GR_PROJECTION);
     grloadidentity();

@@ -114,4 +114,3 @@ TEST_F(MouseState, SpinTurnsHalfATurnASecondAndWraps) {
 }
 
 }  // namespace
-

@@ -11,62 +11,58 @@
 namespace {
 
 class PackImages : public ::testing::Test {
-protected:
+  protected:
     PackDirectory* previous = nullptr;
     PackDirectory* pack = nullptr;
-    void SetUp() override
-    {
+    void SetUp() override {
         previous = gPackDirectory;
         pack = new PackDirectory(DROVANEL_PAK_PATH);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         delete pack;
         gPackDirectory = previous;
     }
 };
 
 // Mean of the alpha image over a texture-space cell (u, v from the bottom-left).
-double coverage(const char* alphafile, float u, float v, float w, float h)
-{
+double coverage(const char* alphafile, float u, float v, float w, float h) {
     Bitmap a(alphafile);
-    if (!a.pixels)
-        return -1;
+    if (!a.pixels) return -1;
     int x0 = int(u * a.width), x1 = int((u + w) * a.width);
     int y0 = int(v * a.height), y1 = int((v + h) * a.height);  // file rows run bottom first
     double sum = 0;
     int n = 0;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x, ++n)
-            sum += a.pixels[size_t(y) * a.stride + size_t(x) * 3] / 255.0;
+        for (int x = x0; x < x1; ++x, ++n) sum += a.pixels[size_t(y) * a.stride + size_t(x) * 3] / 255.0;
     return n ? sum / n : -1;
 }
 
-TEST_F(PackImages, CellsThatCodeReadsHoldPictures)
-{
+TEST_F(PackImages, CellsThatCodeReadsHoldPictures) {
     struct Case {
         const char* file;
         float u, v, w, h;
     };
     std::vector<Case> cases = {
-        {"GUI/flags_A.BMP", 0.0f, 0.75f, 0.25f, 0.25f},   // faction 0
-        {"GUI/flags_A.BMP", 0.25f, 0.25f, 0.25f, 0.25f},  // faction 9
-        {"GUI/flags_A.BMP", 0.5f, 0.0f, 0.25f, 0.25f},    // colony ship marker
-        {"GUI/spaceicons_A.BMP", 0.1f, 0.0f, 0.1f, 0.1f},  // open check box
-        {"GUI/spaceicons_A.BMP", 0.0f, 0.1f, 0.1f, 0.1f},  // done check box
-        {"GUI/spaceicons_A.BMP", 0.6f, 0.2f, 0.1f, 0.1f},  // failed check box
-        {"GUI/spaceicons_A.BMP", 0.4f, 0.0f, 0.1f, 0.1f},  // message icon 20: production done
-        {"GUI/spaceicons_A.BMP", 0.5f, 0.0f, 0.1f, 0.1f},  // message icon 21: colony-ship range
-        {"GUI/spaceicons_A.BMP", 0.0f, 0.4f, 0.1f, 0.1f},  // message icon -16: colony founded
-        {"GUI/spaceicons_A.BMP", 0.1f, 0.3f, 0.1f, 0.1f},  // message icon -7: fleet lost
-        {"GUI/researchicons_A.BMP", 0.875f, 0.5f, 0.125f, 0.125f},  // frame backdrop
-        {"GUI/researchicons_A.BMP", 0.25f, 0.0f, 0.125f, 0.125f},   // completed mark
+        {"GUI/flags_A.BMP", 0.0f, 0.75f, 0.25f, 0.25f},                // faction 0
+        {"GUI/flags_A.BMP", 0.25f, 0.25f, 0.25f, 0.25f},               // faction 9
+        {"GUI/flags_A.BMP", 0.5f, 0.0f, 0.25f, 0.25f},                 // colony ship marker
+        {"GUI/spaceicons_A.BMP", 0.1f, 0.0f, 0.1f, 0.1f},              // open check box
+        {"GUI/spaceicons_A.BMP", 0.0f, 0.1f, 0.1f, 0.1f},              // done check box
+        {"GUI/spaceicons_A.BMP", 0.6f, 0.2f, 0.1f, 0.1f},              // failed check box
+        {"GUI/spaceicons_A.BMP", 0.4f, 0.0f, 0.1f, 0.1f},              // message icon 20: production done
+        {"GUI/spaceicons_A.BMP", 0.5f, 0.0f, 0.1f, 0.1f},              // message icon 21: colony-ship range
+        {"GUI/spaceicons_A.BMP", 0.0f, 0.4f, 0.1f, 0.1f},              // message icon -16: colony founded
+        {"GUI/spaceicons_A.BMP", 0.1f, 0.3f, 0.1f, 0.1f},              // message icon -7: fleet lost
+        {"GUI/researchicons_A.BMP", 0.875f, 0.5f, 0.125f, 0.125f},     // frame backdrop
+        {"GUI/researchicons_A.BMP", 0.25f, 0.0f, 0.125f, 0.125f},      // completed mark
         {"GUI/researchicons_A.BMP", 0.0f, 0.9375f, 0.0625f, 0.0625f},  // blocker 0
         {"GUI/designicons_A.BMP", 5 * 17 / 256.0f, 1 - 7 * 17 / 256.0f, 17 / 256.0f, 17 / 256.0f},  // station
-        {"GUI/designicons_A.BMP", 4 * 17 / 256.0f, 1 - 15 * 17 / 256.0f, 17 / 256.0f, 17 / 256.0f},  // slot kind
+        {"GUI/designicons_A.BMP", 4 * 17 / 256.0f, 1 - 15 * 17 / 256.0f, 17 / 256.0f,
+         17 / 256.0f},  // slot kind
     };
     for (int t = 0; t < 30; ++t)  // building types
-        cases.push_back({"GUI/buildingimages_A.BMP", (t % 8) * 0.125f + 0.002f, 1 - (t / 8 + 1) * 0.125f + 0.002f, 0.121f, 0.121f});
+        cases.push_back({"GUI/buildingimages_A.BMP", (t % 8) * 0.125f + 0.002f,
+                         1 - (t / 8 + 1) * 0.125f + 0.002f, 0.121f, 0.121f});
     for (int k = 3; k <= 20; ++k)  // technologies 0..17
         cases.push_back({"GUI/researchicons_A.BMP", (k % 8) * 0.125f, (k / 8) * 0.125f, 0.125f, 0.125f});
     for (const Case& c : cases) {
@@ -77,8 +73,7 @@ TEST_F(PackImages, CellsThatCodeReadsHoldPictures)
 
 // The ship health gauge shows a 0.09-wide window of the strip at v 0.8..0.9 that slides right
 // with the health: everything right of u = 0.1 must read as filled, everything left as empty.
-TEST_F(PackImages, HealthStripIsEmptyLeftAndFullRightOfTheMiddle)
-{
+TEST_F(PackImages, HealthStripIsEmptyLeftAndFullRightOfTheMiddle) {
     double empty = coverage("GUI/spaceicons_A.BMP", 0.01f, 0.82f, 0.08f, 0.06f);
     double full = coverage("GUI/spaceicons_A.BMP", 0.105f, 0.82f, 0.08f, 0.06f);
     EXPECT_GT(full, 0.9);
@@ -86,8 +81,7 @@ TEST_F(PackImages, HealthStripIsEmptyLeftAndFullRightOfTheMiddle)
     EXPECT_LT(empty, full - 0.3);
 }
 
-TEST_F(PackImages, FontMetricsFitTheTexture)
-{
+TEST_F(PackImages, FontMetricsFitTheTexture) {
     FILE* f = packfopen("Fonts/Normal.Fnt", "rb");
     ASSERT_NE(f, nullptr);
     std::vector<unsigned char> bytes(72548 + 16);

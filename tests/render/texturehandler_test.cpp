@@ -28,24 +28,19 @@ struct Fixture {
     std::vector<uint8_t> bgr;
 };
 
-Fixture solid(const std::string& name, int w, int h, uint8_t b, uint8_t g, uint8_t r)
-{
+Fixture solid(const std::string& name, int w, int h, uint8_t b, uint8_t g, uint8_t r) {
     Fixture f{name, w, h, {}};
-    for (int i = 0; i < w * h; ++i)
-        f.bgr.insert(f.bgr.end(), {b, g, r});
+    for (int i = 0; i < w * h; ++i) f.bgr.insert(f.bgr.end(), {b, g, r});
     return f;
 }
 
-Fixture grey(const std::string& name, int w, int h, const std::vector<uint8_t>& values)
-{
+Fixture grey(const std::string& name, int w, int h, const std::vector<uint8_t>& values) {
     Fixture f{name, w, h, {}};
-    for (uint8_t v : values)
-        f.bgr.insert(f.bgr.end(), {v, v, v});
+    for (uint8_t v : values) f.bgr.insert(f.bgr.end(), {v, v, v});
     return f;
 }
 
-void writefixture(const fs::path& root, const Fixture& f)
-{
+void writefixture(const fs::path& root, const Fixture& f) {
     fs::path p = root / f.name;
     fs::create_directories(p.parent_path());
     std::FILE* out = std::fopen(p.c_str(), "wb");
@@ -53,8 +48,7 @@ void writefixture(const fs::path& root, const Fixture& f)
     uint32_t row = (uint32_t(f.w) * 3 + 3) & ~3u;
     uint8_t hdr[54] = {'B', 'M'};
     auto put = [&](int off, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            hdr[off + i] = uint8_t(v >> (8 * i));
+        for (int i = 0; i < 4; ++i) hdr[off + i] = uint8_t(v >> (8 * i));
     };
     put(2, 54 + row * uint32_t(f.h));
     put(10, 54);
@@ -74,15 +68,14 @@ void writefixture(const fs::path& root, const Fixture& f)
 }
 
 class TextureTable : public ::testing::Test {
-protected:
+  protected:
     RecordingDevice device;
     fs::path root;
     PackDirectory* previous = nullptr;
     PackDirectory* pack = nullptr;
     Texturehandler* table = nullptr;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         root = fs::temp_directory_path() / ("drovanel_tex_" + std::to_string(getpid()));
         fs::remove_all(root);
         fs::create_directories(root / "files");
@@ -92,8 +85,7 @@ protected:
         table = new Texturehandler;
         gCloudChoice = -1;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         delete table;
         delete pack;
         gPackDirectory = previous;
@@ -101,10 +93,8 @@ protected:
         gInScene = 0;
         fs::remove_all(root);
     }
-    void makepack(const std::vector<Fixture>& fixtures)
-    {
-        for (const Fixture& f : fixtures)
-            writefixture(root / "files", f);
+    void makepack(const std::vector<Fixture>& fixtures) {
+        for (const Fixture& f : fixtures) writefixture(root / "files", f);
         std::vector<PackSourceFile> files;
         std::string error;
         ASSERT_TRUE(collectpackfiles({(root / "files").string()}, files, error)) << error;
@@ -112,8 +102,7 @@ protected:
         pack = new PackDirectory((root / "test.pak").string());
     }
     MemoryTexture* memory(int32_t id) { return static_cast<MemoryTexture*>(table->gettexture(id)); }
-    std::vector<uint8_t> texel(int32_t id, int x, int y, int level = 0)
-    {
+    std::vector<uint8_t> texel(int32_t id, int x, int y, int level = 0) {
         const uint8_t* t = memory(id)->texel(UINT(level), UINT(x), UINT(y));
         return {t[0], t[1], t[2], t[3]};
     }
@@ -121,8 +110,7 @@ protected:
 
 using Bytes = std::vector<uint8_t>;
 
-TEST_F(TextureTable, OrdinaryImageKeepsByteOrderRowsAndColourKey)
-{
+TEST_F(TextureTable, OrdinaryImageKeepsByteOrderRowsAndColourKey) {
     Fixture img{"GUI/keyed.bmp", 2, 2, {10, 20, 30, 255, 0, 255, 1, 2, 3, 4, 5, 6}};
     makepack({img});
     int32_t id = table->loadtexture("GUI/keyed.bmp");
@@ -134,8 +122,7 @@ TEST_F(TextureTable, OrdinaryImageKeepsByteOrderRowsAndColourKey)
     EXPECT_EQ(texel(id, 1, 1), (Bytes{4, 5, 6, 255}));
 }
 
-TEST_F(TextureTable, AlphaImageOfTheSameSizeReplacesTheColourKey)
-{
+TEST_F(TextureTable, AlphaImageOfTheSameSizeReplacesTheColourKey) {
     Fixture img = solid("GUI/icon.bmp", 2, 1, 255, 0, 255);
     Fixture alpha = grey("GUI/icon_A.BMP", 2, 1, {255, 40});
     Fixture other = solid("GUI/wrong.bmp", 2, 1, 255, 0, 255);
@@ -148,8 +135,7 @@ TEST_F(TextureTable, AlphaImageOfTheSameSizeReplacesTheColourKey)
     EXPECT_EQ(texel(wrong, 0, 0), (Bytes{0, 0, 0, 0})) << "an alpha image of another size is ignored";
 }
 
-TEST_F(TextureTable, ChannelImagesFillTheirBytes)
-{
+TEST_F(TextureTable, ChannelImagesFillTheirBytes) {
     makepack({solid("c.bmp", 1, 1, 1, 2, 3), grey("c_R.BMP", 1, 1, {100}), grey("c_G.BMP", 1, 1, {110}),
               grey("c_B.BMP", 1, 1, {120})});
     int32_t id = table->loadtexture("c.bmp");
@@ -157,8 +143,7 @@ TEST_F(TextureTable, ChannelImagesFillTheirBytes)
     EXPECT_EQ(texel(id, 0, 0), (Bytes{100, 110, 120, 255}));
 }
 
-TEST_F(TextureTable, HeightMapBecomesNormalsWithWrappingNeighbours)
-{
+TEST_F(TextureTable, HeightMapBecomesNormalsWithWrappingNeighbours) {
     makepack({grey("Flat_H.BMP", 2, 2, {90, 90, 90, 90}),
               grey("Bump_H.BMP", 4, 2, {10, 10, 10, 10, 50, 50, 10, 10})});
     int32_t flat = table->loadtexture("Flat_H.BMP");
@@ -170,16 +155,14 @@ TEST_F(TextureTable, HeightMapBecomesNormalsWithWrappingNeighbours)
     EXPECT_EQ(texel(bump, 0, 1)[3], 50) << "height in alpha";
 }
 
-TEST_F(TextureTable, TwoChannelNormalMapsMapTheSquareOntoTheDisc)
-{
+TEST_F(TextureTable, TwoChannelNormalMapsMapTheSquareOntoTheDisc) {
     makepack({solid("Metal_N.BMP", 1, 1, 255, 255, 77)});
     int32_t id = table->loadtexture("Metal_N.BMP");
     // (1, 1) becomes (0.7071, 0.7071, 0); byte 2 of the pixel goes to alpha
     EXPECT_EQ(texel(id, 0, 0), (Bytes{127, 217, 217, 77}));
 }
 
-TEST_F(TextureTable, SkyBallSwapsRedAndBlueAndIsWrittenToTheUserFolder)
-{
+TEST_F(TextureTable, SkyBallSwapsRedAndBlueAndIsWrittenToTheUserFolder) {
     makepack({solid("Sky_C.BMP", 8, 4, 10, 20, 30), solid("Odd_C.BMP", 6, 4, 10, 20, 30)});
     fs::path cwd = fs::current_path();
     fs::current_path(root);
@@ -193,11 +176,9 @@ TEST_F(TextureTable, SkyBallSwapsRedAndBlueAndIsWrittenToTheUserFolder)
     EXPECT_EQ(table->gettexture(odd), nullptr) << "a strip that is not square faces is refused";
 }
 
-TEST_F(TextureTable, MipLevelsAreTruncatedBoxAverages)
-{
+TEST_F(TextureTable, MipLevelsAreTruncatedBoxAverages) {
     Fixture img{"m.bmp", 4, 4, {}};
-    for (int i = 0; i < 16; ++i)
-        img.bgr.insert(img.bgr.end(), {uint8_t(i * 10), uint8_t(255 - i), 7});
+    for (int i = 0; i < 16; ++i) img.bgr.insert(img.bgr.end(), {uint8_t(i * 10), uint8_t(255 - i), 7});
     makepack({img});
     int32_t id = table->loadtexture("m.bmp");
     ASSERT_EQ(memory(id)->GetLevelCount(), 3u);
@@ -209,8 +190,7 @@ TEST_F(TextureTable, MipLevelsAreTruncatedBoxAverages)
     EXPECT_EQ(texel(id, 0, 0, 2)[0], 75);
 }
 
-TEST_F(TextureTable, NonSquareMipsAreWrittenToTheLastLevel)
-{
+TEST_F(TextureTable, NonSquareMipsAreWrittenToTheLastLevel) {
     makepack({solid("wide.bmp", 8, 2, 40, 80, 120)});
     int32_t id = table->loadtexture("wide.bmp");
     MemoryTexture* t = memory(id);
@@ -218,8 +198,7 @@ TEST_F(TextureTable, NonSquareMipsAreWrittenToTheLastLevel)
     EXPECT_EQ(texel(id, 0, 0, 3), (Bytes{40, 80, 120, 255})) << "1 x 1 level filled, not left as it was";
 }
 
-TEST_F(TextureTable, NamesLoadOnceAndCaseMatters)
-{
+TEST_F(TextureTable, NamesLoadOnceAndCaseMatters) {
     makepack({solid("GUI/frame.bmp", 1, 1, 1, 1, 1)});
     int32_t a = table->loadtexture("GUI/frame.bmp");
     int32_t b = table->loadtexture("GUI/frame.bmp");
@@ -233,8 +212,7 @@ TEST_F(TextureTable, NamesLoadOnceAndCaseMatters)
     EXPECT_EQ(device.created.size(), created + 1) << "the reload flag rebuilds";
 }
 
-TEST_F(TextureTable, MissingFileOrRefusedTextureLeavesAnEmptySlot)
-{
+TEST_F(TextureTable, MissingFileOrRefusedTextureLeavesAnEmptySlot) {
     makepack({solid("here.bmp", 2, 2, 1, 2, 3)});
     int32_t missing = table->loadtexture("nothere.bmp");
     EXPECT_EQ(table->gettexture(missing), nullptr);
@@ -252,8 +230,7 @@ TEST_F(TextureTable, MissingFileOrRefusedTextureLeavesAnEmptySlot)
     EXPECT_EQ(device.textures[0], nullptr);
 }
 
-TEST_F(TextureTable, BindThroughTheLayerOnlyInsideTheScene)
-{
+TEST_F(TextureTable, BindThroughTheLayerOnlyInsideTheScene) {
     makepack({solid("t.bmp", 1, 1, 1, 2, 3)});
     int32_t id = table->loadtexture("t.bmp");
     gInScene = 0;
@@ -266,8 +243,7 @@ TEST_F(TextureTable, BindThroughTheLayerOnlyInsideTheScene)
     EXPECT_EQ(device.textures[0], nullptr);
 }
 
-TEST_F(TextureTable, CloudTextureReloadsOnlyOnChange)
-{
+TEST_F(TextureTable, CloudTextureReloadsOnlyOnChange) {
     std::vector<Fixture> f = {solid("Clouds/Cloud1.bmp", 1, 1, 0, 0, 0)};
     for (int i = 2; i <= 5; ++i)
         f.push_back(solid("Clouds/Cloud" + std::to_string(i) + ".BMP", 1, 1, uint8_t(i), 0, 0));
@@ -284,9 +260,9 @@ TEST_F(TextureTable, CloudTextureReloadsOnlyOnChange)
     EXPECT_EQ(texel(id, 0, 0)[0], 4);
 }
 
-TEST_F(TextureTable, PictureCacheKeepsTheThreeLatest)
-{
-    std::vector<Fixture> f = {solid("GUI/brockwane.bmp", 1, 1, 1, 1, 1), solid("GUI/titleimage2.bmp", 1, 1, 2, 2, 2),
+TEST_F(TextureTable, PictureCacheKeepsTheThreeLatest) {
+    std::vector<Fixture> f = {solid("GUI/brockwane.bmp", 1, 1, 1, 1, 1),
+                              solid("GUI/titleimage2.bmp", 1, 1, 2, 2, 2),
                               solid("Heads/QuennaUEO.BMP", 1, 1, 3, 3, 3)};
     for (const char* n : {"Story/a.bmp", "Story/b.bmp", "Story/c.bmp", "Story/d.bmp"})
         f.push_back(solid(n, 1, 1, 9, 9, 9));
@@ -305,8 +281,7 @@ TEST_F(TextureTable, PictureCacheKeepsTheThreeLatest)
     EXPECT_EQ(table->count(), 3);
 }
 
-TEST_F(TextureTable, ClearEmptiesTheTable)
-{
+TEST_F(TextureTable, ClearEmptiesTheTable) {
     makepack({solid("t.bmp", 1, 1, 1, 2, 3)});
     table->loadtexture("t.bmp");
     table->clear();
@@ -314,8 +289,7 @@ TEST_F(TextureTable, ClearEmptiesTheTable)
     EXPECT_EQ(table->gettexture(0), nullptr);
 }
 
-TEST(StandardTextures, EverySlotLoadsFromTheBuiltPack)
-{
+TEST(StandardTextures, EverySlotLoadsFromTheBuiltPack) {
     RecordingDevice device;
     gDevice = &device;
     PackDirectory* previous = gPackDirectory;

@@ -2,12 +2,13 @@
 
 namespace {
 
-TEST(WavLayout, ChecksEverySizeAndOffsetAgainstTheFile)
-{
+TEST(WavLayout, ChecksEverySizeAndOffsetAgainstTheFile) {
     const std::vector<int16_t> s = sinewave(10, 441, 0.5);
     const std::string plain = wavfile(s);
     const std::string fact = wavfile(s, true);
-    auto with = [](std::string f, size_t at, const std::string& bytes) { return f.replace(at, bytes.size(), bytes); };
+    auto with = [](std::string f, size_t at, const std::string& bytes) {
+        return f.replace(at, bytes.size(), bytes);
+    };
     auto u32 = [](uint32_t v) { return Bytes().u32(v).s; };
     auto u16 = [](uint16_t v) { return Bytes().u16(v).s; };
     struct Case {
@@ -40,7 +41,8 @@ TEST(WavLayout, ChecksEverySizeAndOffsetAgainstTheFile)
     };
     for (const Case& c : cases) {
         WavLayout w;
-        EXPECT_EQ(parsewav(reinterpret_cast<const uint8_t*>(c.file.data()), c.file.size(), w), c.ok) << c.what;
+        EXPECT_EQ(parsewav(reinterpret_cast<const uint8_t*>(c.file.data()), c.file.size(), w), c.ok)
+            << c.what;
         if (c.ok) {
             EXPECT_EQ(w.dataoffset, c.offset) << c.what;
             EXPECT_EQ(w.datasize, 20u) << c.what;
@@ -51,8 +53,7 @@ TEST(WavLayout, ChecksEverySizeAndOffsetAgainstTheFile)
     }
 }
 
-TEST(VolumeSlider, SquareScaleBothWays)
-{
+TEST(VolumeSlider, SquareScaleBothWays) {
     struct Case {
         int32_t slider, volume;
     };
@@ -61,7 +62,7 @@ TEST(VolumeSlider, SquareScaleBothWays)
         EXPECT_EQ(gSoundVolumes[0], c.volume) << c.slider;
         EXPECT_EQ(getvolumeslider(0), c.slider) << c.slider;
     }
-    setvolumeslider(1, -20000); // out of range: the quietest
+    setvolumeslider(1, -20000);  // out of range: the quietest
     EXPECT_EQ(gSoundVolumes[1], -10000);
     setvolumeslider(1, 500);
     EXPECT_EQ(gSoundVolumes[1], 0);
@@ -72,14 +73,12 @@ using Effects = AudioFixture;
 
 // The mixed samples are the file's samples at the gain of `volume` or one hundredth of a
 // decibel below it.
-void expectsound(const std::vector<float>& out, size_t from, const std::vector<int16_t>& samples, size_t first,
-                 size_t count, int32_t volume)
-{
+void expectsound(const std::vector<float>& out, size_t from, const std::vector<int16_t>& samples,
+                 size_t first, size_t count, int32_t volume) {
     ASSERT_LE(from + count, out.size());
     size_t peak = first;
     for (size_t i = first; i < first + count; ++i)
-        if (std::abs(samples[i]) > std::abs(samples[peak]))
-            peak = i;
+        if (std::abs(samples[i]) > std::abs(samples[peak])) peak = i;
     const double g = out[from + peak - first] / (samples[peak] / 32768.0);
     EXPECT_TRUE(std::fabs(g - gainof(volume)) < 1e-5 || std::fabs(g - gainof(volume - 1)) < 1e-5)
         << "gain " << g << " for volume " << volume;
@@ -87,17 +86,16 @@ void expectsound(const std::vector<float>& out, size_t from, const std::vector<i
         ASSERT_NEAR(out[from + i], samples[first + i] / 32768.0 * g, 1e-5) << "sample " << first + i;
 }
 
-TEST_F(Effects, PlaysTheFileAtTheEffectsVolume)
-{
+TEST_F(Effects, PlaysTheFileAtTheEffectsVolume) {
     audio->playsound(1, false);
     std::vector<float> out = mix(1500);
     expectsound(out, 0, click, 0, 1000, -2000);
-    EXPECT_EQ(rms(out, 1000), 0.0); // played once
+    EXPECT_EQ(rms(out, 1000), 0.0);  // played once
 
-    audio->playsound(10, true); // volume offset -200
+    audio->playsound(10, true);  // volume offset -200
     expectsound(mix(600), 0, hover, 0, 600, -2200);
 
-    audio->playsound(6, false); // a fact chunk before the data
+    audio->playsound(6, false);  // a fact chunk before the data
     expectsound(mix(1000), 0, click, 0, 1000, -5000);
 
     // Very quiet: clamped at the floor.
@@ -106,20 +104,17 @@ TEST_F(Effects, PlaysTheFileAtTheEffectsVolume)
     expectsound(mix(1000), 0, click, 0, 1000, -10000);
 }
 
-TEST_F(Effects, RestartRewindsAPlayingSoundAndOtherwiseLeavesIt)
-{
+TEST_F(Effects, RestartRewindsAPlayingSoundAndOtherwiseLeavesIt) {
     audio->playsound(1, false);
     mix(400);
-    audio->playsound(1, false); // still playing: goes on
+    audio->playsound(1, false);  // still playing: goes on
     expectsound(mix(300), 0, click, 400, 300, -2000);
-    audio->playsound(1, true); // from the start again
+    audio->playsound(1, true);  // from the start again
     expectsound(mix(1000), 0, click, 0, 1000, -2000);
 }
 
-TEST_F(Effects, NothingPlaysForBadIdsBadFilesOrWhenSwitchedOff)
-{
-    for (int id : {0, 22, 23, -1, 11 /* cut short */, 5 /* missing */})
-        audio->playsound(id, true);
+TEST_F(Effects, NothingPlaysForBadIdsBadFilesOrWhenSwitchedOff) {
+    for (int id : {0, 22, 23, -1, 11 /* cut short */, 5 /* missing */}) audio->playsound(id, true);
     EXPECT_EQ(rms(mix(1000)), 0.0);
     EXPECT_EQ(gSoundEffects[11], nullptr);
     EXPECT_NE(gSoundEffects[1], nullptr);
@@ -137,8 +132,7 @@ TEST_F(Effects, NothingPlaysForBadIdsBadFilesOrWhenSwitchedOff)
 
 // Files of other makers: an odd data size, and samples that are not PCM.
 struct OtherWavFiles : AudioFixture {
-    void addfiles() override
-    {
+    void addfiles() override {
         std::string odd = wavfile(click) + "x";
         odd.replace(40, 4, Bytes().u32(uint32_t(click.size() * 2 + 1)).s);
         writefile(dir / "src/Sounds/BuyItem.wav", odd);
@@ -148,8 +142,7 @@ struct OtherWavFiles : AudioFixture {
     }
 };
 
-TEST_F(OtherWavFiles, OddDataSizePlaysItsSamplesAndOtherFormatsAreLeftOut)
-{
+TEST_F(OtherWavFiles, OddDataSizePlaysItsSamplesAndOtherFormatsAreLeftOut) {
     ASSERT_NE(gSoundEffects[5], nullptr);
     audio->playsound(5, false);
     std::vector<float> out = mix(1500);
@@ -162,14 +155,12 @@ TEST_F(OtherWavFiles, OddDataSizePlaysItsSamplesAndOtherFormatsAreLeftOut)
 }
 
 // Every sound and track the build generates loads from the built pack.
-TEST(BuiltPack, HoldsEverySoundAndTrack)
-{
+TEST(BuiltPack, HoldsEverySoundAndTrack) {
     PackDirectory pack(DROVANEL_PAK_PATH);
     dsoundsetmanualmixing(true, kTestRate);
     {
         Audio audio;
-        for (int id = 1; id <= 21; ++id)
-            EXPECT_NE(gSoundEffects[id], nullptr) << id;
+        for (int id = 1; id <= 21; ++id) EXPECT_NE(gSoundEffects[id], nullptr) << id;
         for (int track = 1; track <= MUSIC_TRACK_COUNT; ++track) {
             audio.playmusic(track);
             EXPECT_TRUE(getmusicstream()->isplaying()) << track;
@@ -181,8 +172,7 @@ TEST(BuiltPack, HoldsEverySoundAndTrack)
 }
 
 // Through the SDL audio driver (the dummy one in tests) sound plays out in real time.
-TEST_F(Effects, PlaysOutThroughTheAudioDriver)
-{
+TEST_F(Effects, PlaysOutThroughTheAudioDriver) {
     audio.reset();
     dsoundsetmanualmixing(false);
     audio = std::make_unique<Audio>();
@@ -190,21 +180,18 @@ TEST_F(Effects, PlaysOutThroughTheAudioDriver)
     audio->playsound(1, false);
     EXPECT_TRUE(gSoundEffects[1]->isplaying());
     // 1000 samples last 45 ms; allow the driver two seconds.
-    for (int i = 0; i < 200 && gSoundEffects[1]->isplaying(); ++i)
-        Sleep(10);
+    for (int i = 0; i < 200 && gSoundEffects[1]->isplaying(); ++i) Sleep(10);
     EXPECT_FALSE(gSoundEffects[1]->isplaying());
 }
 
-TEST_F(Effects, LifetimeOfTheAudioObject)
-{
+TEST_F(Effects, LifetimeOfTheAudioObject) {
     EXPECT_EQ(getaudio(), audio.get());
     EXPECT_NE(getmusicstream(), nullptr);
     audio.reset();
     EXPECT_EQ(getaudio(), nullptr);
     EXPECT_EQ(getmusicstream(), nullptr);
-    for (SoundEffect* e : gSoundEffects)
-        EXPECT_EQ(e, nullptr);
+    for (SoundEffect* e : gSoundEffects) EXPECT_EQ(e, nullptr);
     EXPECT_EQ(gSoundDevice, nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -20,8 +20,7 @@
 constexpr int kTestRate = 22050;
 
 // 16-bit samples of a sine.
-inline std::vector<int16_t> sinewave(int samples, double freq, double amplitude)
-{
+inline std::vector<int16_t> sinewave(int samples, double freq, double amplitude) {
     std::vector<int16_t> s(static_cast<size_t>(samples));
     for (int i = 0; i < samples; ++i)
         s[size_t(i)] = int16_t(std::lrint(amplitude * 32767 * std::sin(2 * M_PI * freq * i / kTestRate)));
@@ -29,25 +28,21 @@ inline std::vector<int16_t> sinewave(int samples, double freq, double amplitude)
 }
 
 // A mono 16-bit WAV file; with a fact chunk of 4 bytes between the format and data chunks.
-inline std::string wavfile(const std::vector<int16_t>& samples, bool factchunk = false)
-{
+inline std::string wavfile(const std::vector<int16_t>& samples, bool factchunk = false) {
     Bytes b;
     const uint32_t data = uint32_t(samples.size() * 2);
     b.raw("RIFF").u32(36 + data + (factchunk ? 12 : 0)).raw("WAVE");
     b.raw("fmt ").u32(16).u16(1).u16(1).u32(kTestRate).u32(kTestRate * 2).u16(2).u16(16);
-    if (factchunk)
-        b.raw("fact").u32(4).u32(uint32_t(samples.size()));
+    if (factchunk) b.raw("fact").u32(4).u32(uint32_t(samples.size()));
     b.raw("data").u32(data);
-    for (int16_t v : samples)
-        b.u16(uint16_t(v));
+    for (int16_t v : samples) b.u16(uint16_t(v));
     return b.s;
 }
 
 // An Ogg Vorbis file of a sine, mono at the test rate unless told otherwise. Concatenated
 // files of different serial numbers make a chained stream.
-inline std::string oggfile(double seconds, double freq, double amplitude, int rate = kTestRate, int channels = 1,
-                           int serial = 1)
-{
+inline std::string oggfile(double seconds, double freq, double amplitude, int rate = kTestRate,
+                           int channels = 1, int serial = 1) {
     vorbis_info vi;
     vorbis_info_init(&vi);
     vorbis_encode_init_vbr(&vi, channels, rate, 0.5f);
@@ -70,8 +65,7 @@ inline std::string oggfile(double seconds, double freq, double amplitude, int ra
         out.append(reinterpret_cast<const char*>(page.header), size_t(page.header_len));
         out.append(reinterpret_cast<const char*>(page.body), size_t(page.body_len));
     };
-    while (ogg_stream_flush(&os, &page))
-        put();
+    while (ogg_stream_flush(&os, &page)) put();
     const int total = int(seconds * rate);
     int at = 0;
     bool eos = false;
@@ -108,16 +102,12 @@ inline std::string oggfile(double seconds, double freq, double amplitude, int ra
     return out;
 }
 
-inline double gainof(int32_t volume)
-{
-    return std::pow(10.0, volume / 2000.0);
-}
+inline double gainof(int32_t volume) { return std::pow(10.0, volume / 2000.0); }
 
 struct AudioFixture : ::testing::Test {
     // Sounds: 1 a sine of 1000 samples; 6 with a fact chunk; 10 another sine; 11 a file cut
     // short. Music: track 3 one second of sine, track 5 a file that is no Ogg stream.
-    void SetUp() override
-    {
+    void SetUp() override {
         dir = scratchdir();
         click = sinewave(1000, 441, 0.5);
         hover = sinewave(600, 882, 0.8);
@@ -142,8 +132,7 @@ struct AudioFixture : ::testing::Test {
     }
     // More files for the pack under dir / "src", written before the pack is.
     virtual void addfiles() {}
-    void TearDown() override
-    {
+    void TearDown() override {
         audio.reset();
         dsoundsetmanualmixing(false);
         packselectchannel(0);
@@ -152,24 +141,21 @@ struct AudioFixture : ::testing::Test {
     }
 
     // The left channel of the next `frames` mixed frames.
-    std::vector<float> mix(int frames)
-    {
+    std::vector<float> mix(int frames) {
         std::vector<float> stereo(static_cast<size_t>(frames) * 2);
         dsoundmix(stereo.data(), frames);
         std::vector<float> left(static_cast<size_t>(frames));
         for (int i = 0; i < frames; ++i) {
             left[size_t(i)] = stereo[2 * size_t(i)];
-            EXPECT_FLOAT_EQ(stereo[2 * size_t(i)], stereo[2 * size_t(i) + 1]); // mono: both sides alike
+            EXPECT_FLOAT_EQ(stereo[2 * size_t(i)], stereo[2 * size_t(i) + 1]);  // mono: both sides alike
         }
         return left;
     }
 
-    static double rms(const std::vector<float>& s, size_t from = 0, size_t to = SIZE_MAX)
-    {
+    static double rms(const std::vector<float>& s, size_t from = 0, size_t to = SIZE_MAX) {
         to = std::min(to, s.size());
         double sum = 0;
-        for (size_t i = from; i < to; ++i)
-            sum += double(s[i]) * s[i];
+        for (size_t i = from; i < to; ++i) sum += double(s[i]) * s[i];
         return to > from ? std::sqrt(sum / double(to - from)) : 0;
     }
 

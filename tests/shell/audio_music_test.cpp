@@ -6,8 +6,7 @@ namespace {
 
 using Music = AudioFixture;
 
-TEST_F(Music, TrackPlaysAtTheMusicVolume)
-{
+TEST_F(Music, TrackPlaysAtTheMusicVolume) {
     ASSERT_TRUE(getmusicstream()->ready);
     audio->playmusic(3);
     EXPECT_EQ(audio->currenttrack, 3);
@@ -20,12 +19,11 @@ TEST_F(Music, TrackPlaysAtTheMusicVolume)
     EXPECT_LT(rms(out, kTestRate + 2000), expected * 0.01);
 
     // The volume follows the music slider.
-    setvolumeslider(1, -6400); // -4000
+    setvolumeslider(1, -6400);  // -4000
     EXPECT_TRUE(getmusicstream()->getvolume() == -4000 || getmusicstream()->getvolume() == -4001);
 }
 
-TEST_F(Music, TheSameTrackIsNotRestartedWhileItPlays)
-{
+TEST_F(Music, TheSameTrackIsNotRestartedWhileItPlays) {
     audio->playmusic(3);
     mix(kTestRate / 2);
     DWORD before = 0, write = 0;
@@ -37,8 +35,7 @@ TEST_F(Music, TheSameTrackIsNotRestartedWhileItPlays)
     EXPECT_EQ(after, before);
 }
 
-TEST_F(Music, OtherIdsAndSwitchingMusicOffStop)
-{
+TEST_F(Music, OtherIdsAndSwitchingMusicOffStop) {
     for (int id : {0, 9, -1}) {
         audio->playmusic(3);
         ASSERT_TRUE(getmusicstream()->isplaying());
@@ -54,15 +51,14 @@ TEST_F(Music, OtherIdsAndSwitchingMusicOffStop)
     EXPECT_EQ(audio->currenttrack, 0);
 }
 
-TEST_F(Music, AShortTrackPlaysOnceAndStops)
-{
+TEST_F(Music, AShortTrackPlaysOnceAndStops) {
     audio->playmusic(3);
     const int chunk = kTestRate / 4;
     double loud = 0;
     int seconds = 0;
     for (int i = 0; i < 4 * 60 && getmusicstream()->isplaying(); ++i) {
         std::vector<float> out = mix(chunk);
-        if (i >= 8) // after the first two seconds only silence may follow
+        if (i >= 8)  // after the first two seconds only silence may follow
             loud = std::max(loud, rms(out));
         audio->update();
         seconds = i / 4;
@@ -78,14 +74,13 @@ TEST_F(Music, AShortTrackPlaysOnceAndStops)
     EXPECT_GT(rms(mix(kTestRate / 2)), 0.01);
 }
 
-TEST_F(Music, ATrackThatCannotBePlayedLeavesTheStreamStopped)
-{
+TEST_F(Music, ATrackThatCannotBePlayedLeavesTheStreamStopped) {
     for (int track : {4 /* missing */, 5 /* not Ogg Vorbis */}) {
         audio->playmusic(3);
         mix(1000);
         audio->playmusic(track);
         EXPECT_EQ(audio->currenttrack, track);
-        EXPECT_FALSE(getmusicstream()->isplaying()) << track; // so that another track is chosen
+        EXPECT_FALSE(getmusicstream()->isplaying()) << track;  // so that another track is chosen
         EXPECT_EQ(rms(mix(2000)), 0.0) << track;
         EXPECT_EQ(packcurrentchannel(), 0);
     }
@@ -93,8 +88,7 @@ TEST_F(Music, ATrackThatCannotBePlayedLeavesTheStreamStopped)
     EXPECT_TRUE(getmusicstream()->isplaying());
 }
 
-TEST_F(Music, StreamingLeavesChannelZeroAlone)
-{
+TEST_F(Music, StreamingLeavesChannelZeroAlone) {
     FILE* f = packfopen("other.txt", "rb");
     ASSERT_EQ(f, gPackFile);
     char buf[8] = {};
@@ -110,30 +104,26 @@ TEST_F(Music, StreamingLeavesChannelZeroAlone)
     packfclose(f);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 // Tracks that end inside a refilled half, with a damaged page, or chained from two streams.
 struct MusicFiles : AudioFixture {
-    static constexpr double kLongTrack = 35; // seconds: more than the buffer holds
+    static constexpr double kLongTrack = 35;  // seconds: more than the buffer holds
     static constexpr double kDamagedTrack = 40;
 
-    static const std::string& cached(std::string& s, const std::function<std::string()>& make)
-    {
-        if (s.empty())
-            s = make();
+    static const std::string& cached(std::string& s, const std::function<std::string()>& make) {
+        if (s.empty()) s = make();
         return s;
     }
-    void addfiles() override
-    {
+    void addfiles() override {
         static std::string longtrack, damaged, chained, newrate, newchannels;
         writefile(dir / "src/Sounds/147213_Beyond_Reach.ogg",
                   cached(longtrack, [] { return oggfile(kLongTrack, 441, 0.5); }));
         writefile(dir / "src/Sounds/202416_Sinking_Ship.ogg", cached(damaged, [] {
                       std::string f = oggfile(kDamagedTrack, 441, 0.5);
-                      for (size_t i = f.size() / 2; i < f.size() / 2 + 64; ++i)
-                          f[i] = char(f[i] ^ 0x5A);
+                      for (size_t i = f.size() / 2; i < f.size() / 2 + 64; ++i) f[i] = char(f[i] ^ 0x5A);
                       return f;
                   }));
         writefile(dir / "src/Sounds/ShadowKeeper.ogg", cached(chained, [] {
@@ -149,41 +139,36 @@ struct MusicFiles : AudioFixture {
 
     static constexpr int kChunk = kTestRate / 10;
     struct Run {
-        std::vector<double> loudness; // of each tenth of a second
-        std::vector<bool> playing;    // after each tenth of a second
-        int stoppedat = -1;           // the first tenth after which the stream no longer played
+        std::vector<double> loudness;  // of each tenth of a second
+        std::vector<bool> playing;     // after each tenth of a second
+        int stoppedat = -1;            // the first tenth after which the stream no longer played
     };
     // Plays a track, polling the stream after every tenth of a second as the frame loop does.
-    Run play(int track, double seconds)
-    {
+    Run play(int track, double seconds) {
         Run r;
         audio->playmusic(track);
         EXPECT_TRUE(getmusicstream()->isplaying()) << track;
         for (int i = 0; i < int(seconds * 10); ++i) {
             r.loudness.push_back(rms(mix(kChunk)));
             r.playing.push_back(getmusicstream()->isplaying());
-            if (!r.playing.back() && r.stoppedat < 0)
-                r.stoppedat = i + 1;
+            if (!r.playing.back() && r.stoppedat < 0) r.stoppedat = i + 1;
             audio->update();
         }
         return r;
     }
-    static int silenttenths(const Run& r, int from, int to)
-    {
+    static int silenttenths(const Run& r, int from, int to) {
         int n = 0;
-        for (int i = from; i < to; ++i)
-            n += r.loudness[size_t(i)] < 1e-3;
+        for (int i = from; i < to; ++i) n += r.loudness[size_t(i)] < 1e-3;
         return n;
     }
 };
 
-TEST_F(MusicFiles, PlaysOnPastADamagedPageAndTheSeamOfAChain)
-{
+TEST_F(MusicFiles, PlaysOnPastADamagedPageAndTheSeamOfAChain) {
     struct Case {
         const char* what;
         int track;
         double seconds;
-        int gap; // tenths of the track the damage may cost
+        int gap;  // tenths of the track the damage may cost
     };
     for (const Case& c : {Case{"damaged page", 2, kDamagedTrack, 40}, Case{"chain of one format", 4, 4, 0}}) {
         Run r = play(c.track, c.seconds + 3);
@@ -193,13 +178,13 @@ TEST_F(MusicFiles, PlaysOnPastADamagedPageAndTheSeamOfAChain)
         EXPECT_LE(r.stoppedat, end + 1) << c.what;
         // ...sounding all the while, with no gap at the damage or the seam, and then stops.
         EXPECT_EQ(silenttenths(r, 1, r.stoppedat - 1), 0) << c.what;
-        EXPECT_EQ(silenttenths(r, r.stoppedat + 1, int(r.loudness.size())), int(r.loudness.size()) - r.stoppedat - 1)
+        EXPECT_EQ(silenttenths(r, r.stoppedat + 1, int(r.loudness.size())),
+                  int(r.loudness.size()) - r.stoppedat - 1)
             << c.what;
     }
 }
 
-TEST_F(MusicFiles, ALinkOfAnotherRateOrChannelCountEndsTheTrack)
-{
+TEST_F(MusicFiles, ALinkOfAnotherRateOrChannelCountEndsTheTrack) {
     for (int track : {6 /* twice the rate */, 7 /* stereo */}) {
         Run r = play(track, 6);
         // The first link plays; nothing of the second sounds in the wrong format.
@@ -212,14 +197,14 @@ TEST_F(MusicFiles, ALinkOfAnotherRateOrChannelCountEndsTheTrack)
 
 // The music director picks the next track once this one stops playing: that must be neither
 // before its last sample has sounded nor seconds after.
-TEST_F(MusicFiles, PlayingLastsUntilTheLastSampleIsMixed)
-{
+TEST_F(MusicFiles, PlayingLastsUntilTheLastSampleIsMixed) {
     struct Case {
         const char* what;
         int track;
         double seconds;
     };
-    for (const Case& c : {Case{"shorter than the buffer", 3, 1}, Case{"ends in a refilled half", 1, kLongTrack}}) {
+    for (const Case& c :
+         {Case{"shorter than the buffer", 3, 1}, Case{"ends in a refilled half", 1, kLongTrack}}) {
         Run r = play(c.track, c.seconds + 2);
         const int end = int(c.seconds * 10);
         EXPECT_EQ(r.stoppedat, end) << c.what;
@@ -230,4 +215,4 @@ TEST_F(MusicFiles, PlayingLastsUntilTheLastSampleIsMixed)
     }
 }
 
-} // namespace
+}  // namespace

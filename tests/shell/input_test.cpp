@@ -24,15 +24,11 @@ namespace {
 
 std::vector<InputEvent> gEvents;
 
-void capture(InputEvent* event)
-{
-    gEvents.push_back(*event);
-}
+void capture(InputEvent* event) { gEvents.push_back(*event); }
 
 class InputTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         gEvents.clear();
         gInputHandler = capture;
         gWheelAccum = 0;
@@ -42,31 +38,24 @@ protected:
     void TearDown() override { gInputHandler = nullptr; }
 };
 
-WPARAM wheel(int delta)
-{
-    return MAKEWPARAM(0, static_cast<WORD>(static_cast<int16_t>(delta)));
-}
+WPARAM wheel(int delta) { return MAKEWPARAM(0, static_cast<WORD>(static_cast<int16_t>(delta))); }
 
-} // namespace
+}  // namespace
 
-TEST(TranslateKeyTest, VirtualKeysToGameCodes)
-{
+TEST(TranslateKeyTest, VirtualKeysToGameCodes) {
     struct Case {
         WPARAM vk;
         uint32_t code;
     };
     const Case cases[] = {
-        {8, 13},   {9, 14},   {13, 12},  {27, 7},   {32, 53},  {37, 9},  {38, 10},  {39, 8},
-        {40, 11},  {45, 52},  {48, 41},  {57, 50},  {61, 51},  {65, 15}, {90, 40},  {67, 17},
-        {112, 54}, {123, 65}, {162, 67}, {163, 66}, {46, 0},   {36, 0},  {16, 0},   {18, 0},
-        {17, 0},   {187, 0},  {124, 0},
+        {8, 13},   {9, 14},   {13, 12}, {27, 7},  {32, 53}, {37, 9},  {38, 10}, {39, 8},   {40, 11},
+        {45, 52},  {48, 41},  {57, 50}, {61, 51}, {65, 15}, {90, 40}, {67, 17}, {112, 54}, {123, 65},
+        {162, 67}, {163, 66}, {46, 0},  {36, 0},  {16, 0},  {18, 0},  {17, 0},  {187, 0},  {124, 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(translatekey(c.vk), c.code) << "vk " << c.vk;
+    for (const Case& c : cases) EXPECT_EQ(translatekey(c.vk), c.code) << "vk " << c.vk;
 }
 
-TEST_F(InputTest, HeldKeysSendOnePressAndOneRelease)
-{
+TEST_F(InputTest, HeldKeysSendOnePressAndOneRelease) {
     handleinputmessage(WM_KEYDOWN, 'A', 1);
     handleinputmessage(WM_KEYDOWN, 'A', 1 | (1 << 30));
     handleinputmessage(WM_KEYDOWN, 'A', 1 | (1 << 30));
@@ -78,8 +67,7 @@ TEST_F(InputTest, HeldKeysSendOnePressAndOneRelease)
     EXPECT_EQ(gEvents[1].key, 15);
 }
 
-TEST_F(InputTest, WheelDeltasBecomeStepsOf120)
-{
+TEST_F(InputTest, WheelDeltasBecomeStepsOf120) {
     handleinputmessage(WM_MOUSEWHEEL, wheel(240), 0);
     ASSERT_EQ(gEvents.size(), 2u);
     EXPECT_EQ(gEvents[0].type, 1);
@@ -101,12 +89,11 @@ TEST_F(InputTest, WheelDeltasBecomeStepsOf120)
     EXPECT_EQ(gEvents[0].detail, 3);
 }
 
-TEST_F(InputTest, MouseStateFollowsMovesAndButtons)
-{
+TEST_F(InputTest, MouseStateFollowsMovesAndButtons) {
     handleinputmessage(WM_MOUSEMOVE, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(40000, 12));
     int32_t x = 0, y = 0;
     EXPECT_EQ(getmousestate(&x, &y), 5u);
-    EXPECT_EQ(x, 40000); // unsigned 16 bits
+    EXPECT_EQ(x, 40000);  // unsigned 16 bits
     EXPECT_EQ(y, 12);
     handleinputmessage(WM_LBUTTONUP, MK_RBUTTON, 0);
     EXPECT_EQ(getmousestate(nullptr, nullptr), 4u);
@@ -122,8 +109,7 @@ TEST_F(InputTest, MouseStateFollowsMovesAndButtons)
     EXPECT_EQ(x, 3);
 }
 
-TEST_F(InputTest, OnlyPressesCountForTheSplash)
-{
+TEST_F(InputTest, OnlyPressesCountForTheSplash) {
     for (UINT msg : {WM_KEYUP, WM_MOUSEMOVE, WM_LBUTTONUP, WM_CHAR}) {
         noteinputforsplash(msg);
         EXPECT_EQ(gInputSeen, 0) << msg;
@@ -137,9 +123,8 @@ TEST_F(InputTest, OnlyPressesCountForTheSplash)
 
 // Zooming over a real game.
 class ZoomTest : public InputTest {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         InputTest::SetUp();
         if (!gBuildingFlags) {
             initbuildingtables();
@@ -149,13 +134,11 @@ protected:
         game = new Game();
         setmission(gMissions[5]);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         delete game;
         delete pack;
         setmission(nullptr);
-        if (ownstables)
-            freebuildingtables();
+        if (ownstables) freebuildingtables();
         InputTest::TearDown();
     }
     PackDirectory* pack = nullptr;
@@ -163,11 +146,10 @@ protected:
     bool ownstables = false;
 };
 
-TEST_F(ZoomTest, ZoomKeysAndWheelStopAtTheEndsOfTheViewLevels)
-{
+TEST_F(ZoomTest, ZoomKeysAndWheelStopAtTheEndsOfTheViewLevels) {
     ASSERT_NE(gGuiManager, nullptr);
     gGuiManager->setmenu(-1, 0);
-        gGuiManager->updatemenu();
+    gGuiManager->updatemenu();
     gGuiManager->modal = 0;
     gGuiManager->battle = 0;
     int wheel = gWheelSteps;
@@ -175,13 +157,12 @@ TEST_F(ZoomTest, ZoomKeysAndWheelStopAtTheEndsOfTheViewLevels)
     InputEvent x{4, 0, 38};
     oninputevent(&x);
     EXPECT_EQ(game->viewlevel, 5);
-    EXPECT_EQ(gWheelSteps, wheel + 1); // the step still reaches the lists
+    EXPECT_EQ(gWheelSteps, wheel + 1);  // the step still reaches the lists
     InputEvent z{4, 0, 40};
     oninputevent(&z);
     EXPECT_EQ(game->viewlevel, 4);
     InputEvent forward{1, 2, 0};
-    for (int i = 0; i < 6; ++i)
-        oninputevent(&forward);
+    for (int i = 0; i < 6; ++i) oninputevent(&forward);
     EXPECT_EQ(game->viewlevel, 0);
     InputEvent backward{1, 3, 0};
     oninputevent(&backward);
@@ -200,16 +181,14 @@ TEST_F(ZoomTest, ZoomKeysAndWheelStopAtTheEndsOfTheViewLevels)
 // Own-colony cycling over a small system of five bodies, each a 3 x 3 grid of land, with
 // the colonies placed by the test.
 class OwnColonyTest : public ZoomTest {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         ZoomTest::SetUp();
         game->allocatesystems(1);
         system = &game->systems[0];
         system->createplanets(5);
         system->fixup();
-        for (int i = 0; i < system->planetcount; ++i)
-            makegrid(system->planets[i], 3, 3);
+        for (int i = 0; i < system->planetcount; ++i) makegrid(system->planets[i], 3, 3);
         game->currentsystem = system;
         game->currentplanet = &system->planets[1];
         gGuiManager->setmenu(-1, 0);
@@ -221,8 +200,7 @@ protected:
     StarSystem* system = nullptr;
 };
 
-TEST_F(OwnColonyTest, CAndVStepThroughThePlayersColoniesBothWays)
-{
+TEST_F(OwnColonyTest, CAndVStepThroughThePlayersColoniesBothWays) {
     const int player = missionplayerfaction();
     const int other = player == 2 ? 3 : 2;
     const int n = system->planetcount;
@@ -253,8 +231,7 @@ TEST_F(OwnColonyTest, CAndVStepThroughThePlayersColoniesBothWays)
     EXPECT_EQ(selectedindex(), 1);
 }
 
-TEST_F(OwnColonyTest, OnlyTheCurrentBodyColonisedSelectsNothing)
-{
+TEST_F(OwnColonyTest, OnlyTheCurrentBodyColonisedSelectsNothing) {
     found(1, missionplayerfaction());
     EXPECT_EQ(findowncolony(+1), nullptr);
     EXPECT_EQ(findowncolony(-1), nullptr);
@@ -262,8 +239,7 @@ TEST_F(OwnColonyTest, OnlyTheCurrentBodyColonisedSelectsNothing)
     EXPECT_EQ(findowncolony(+1), nullptr);
 }
 
-TEST_F(ZoomTest, TabTogglesTheShipDisplay)
-{
+TEST_F(ZoomTest, TabTogglesTheShipDisplay) {
     gGuiManager->shipdisplay = 0;
     InputEvent tab{4, 0, 14};
     oninputevent(&tab);
@@ -272,8 +248,7 @@ TEST_F(ZoomTest, TabTogglesTheShipDisplay)
     EXPECT_EQ(gGuiManager->shipdisplay, 0);
 }
 
-TEST_F(ZoomTest, FunctionKeysSetTheGameSpeed)
-{
+TEST_F(ZoomTest, FunctionKeysSetTheGameSpeed) {
     game->currentplanet = nullptr;  // no combat
     const int before = gamespeed();
     const struct {

@@ -21,21 +21,17 @@ namespace {
 
 std::vector<int> gStepStages;  // the stage each start-up step ran at
 
-void recordstep()
-{
-    gStepStages.push_back(gLoadStage);
-}
+void recordstep() { gStepStages.push_back(gLoadStage); }
 
 // What the frame moves of a start-up did, from stage 1 until stage 7.
 struct Timeline {
-    int moves = 0;                 // frame moves until the game runs
-    std::vector<int> framesat;     // frame moves spent at each stage 0..7
+    int moves = 0;              // frame moves until the game runs
+    std::vector<int> framesat;  // frame moves spent at each stage 0..7
 };
 
 // Runs frame moves of `dt` seconds from stage 1; input arrives before the move that would be
 // the `inputframe`-th one spent at `inputstage` (-1: never).
-Timeline runstartup(float dt, int inputstage, int inputframe)
-{
+Timeline runstartup(float dt, int inputstage, int inputframe) {
     gLoadStage = 1;
     gLoadTimer = 0.0f;
     gInputSeen = 0;
@@ -43,8 +39,7 @@ Timeline runstartup(float dt, int inputstage, int inputframe)
     Timeline t;
     t.framesat.assign(8, 0);
     while (gLoadStage < LOADSTAGE_RUNNING && t.moves < 10000) {
-        if (gLoadStage == inputstage && t.framesat[size_t(gLoadStage)] == inputframe)
-            gInputSeen = 1;
+        if (gLoadStage == inputstage && t.framesat[size_t(gLoadStage)] == inputframe) gInputSeen = 1;
         ++t.framesat[size_t(gLoadStage)];
         runstartupframe(dt, recordstep);
         ++t.moves;
@@ -59,17 +54,22 @@ struct StartupCase {
     int moves;
     std::vector<int> framesat;  // stages 0..7
     std::vector<int> steps;
-    bool inputleft;             // gInputSeen still set when the game runs
+    bool inputleft;  // gInputSeen still set when the game runs
 };
 
-TEST(ProgramStartup, StageTimelineWithAndWithoutInput)
-{
+TEST(ProgramStartup, StageTimelineWithAndWithoutInput) {
     // Half a second a frame: each wait is exactly 8 frames (the timer reaching 4.0 ends it).
     const StartupCase cases[] = {
         {"no input", -1, 0, 20, {0, 1, 8, 1, 1, 1, 8, 0}, {1, 2, 3, 4, 5, 6}, false},
         {"input during stage 1", 1, 0, 12, {0, 1, 1, 0, 1, 1, 8, 0}, {1, 3, 4, 5, 6}, false},
         {"input late in the logo wait", 2, 5, 17, {0, 1, 6, 0, 1, 1, 8, 0}, {1, 3, 4, 5, 6}, false},
-        {"input during stage 4 ends the title wait", 4, 0, 13, {0, 1, 8, 1, 1, 1, 1, 0}, {1, 2, 3, 4, 5, 6}, true},
+        {"input during stage 4 ends the title wait",
+         4,
+         0,
+         13,
+         {0, 1, 8, 1, 1, 1, 1, 0},
+         {1, 2, 3, 4, 5, 6},
+         true},
         {"input during the title wait", 6, 3, 16, {0, 1, 8, 1, 1, 1, 4, 0}, {1, 2, 3, 4, 5, 6}, true},
     };
     for (const StartupCase& c : cases) {
@@ -85,8 +85,7 @@ TEST(ProgramStartup, StageTimelineWithAndWithoutInput)
     gInputSeen = 0;
 }
 
-TEST(ProgramStartup, WaitsLastAboutFourSecondsAtTheFrameworksConstantFrameTime)
-{
+TEST(ProgramStartup, WaitsLastAboutFourSecondsAtTheFrameworksConstantFrameTime) {
     const float dt = 0.0333f;  // what /constantframetime gives without a value
     Timeline t = runstartup(dt, -1, 0);
     for (int stage : {2, 6}) {
@@ -97,8 +96,7 @@ TEST(ProgramStartup, WaitsLastAboutFourSecondsAtTheFrameworksConstantFrameTime)
     EXPECT_EQ(t.moves, 4 + t.framesat[2] + t.framesat[6]);
 }
 
-TEST(ProgramStartup, FrameMoveRunsNothingAtStageZero)
-{
+TEST(ProgramStartup, FrameMoveRunsNothingAtStageZero) {
     gLoadStage = 0;
     gLoadTimer = 0.0f;
     onframemove(nullptr, 0.0, 1.0f, nullptr);
@@ -117,8 +115,7 @@ struct ModifyCase {
     D3DMULTISAMPLE_TYPE multisampleafter;
 };
 
-TEST(ProgramDevice, SettingsFileValuesReachOnlyTheFirstDevice)
-{
+TEST(ProgramDevice, SettingsFileValuesReachOnlyTheFirstDevice) {
     const ModifyCase cases[] = {
         {"nothing set", -1, -1, -1, 0x21, 0x21, 75, D3DMULTISAMPLE_2_SAMPLES},
         {"clip on", 1, -1, -1, 0x01, 0x05, 75, D3DMULTISAMPLE_2_SAMPLES},
@@ -158,21 +155,17 @@ TEST(ProgramDevice, SettingsFileValuesReachOnlyTheFirstDevice)
 // ---------------------------------------------------------------------------------------
 
 std::vector<InputEvent> gEvents;
-void recordevent(InputEvent* e)
-{
-    gEvents.push_back(*e);
-}
+void recordevent(InputEvent* e) { gEvents.push_back(*e); }
 
-TEST(ProgramMessages, InputBeforeTheGameRunsOnlyCutsTheWaits)
-{
+TEST(ProgramMessages, InputBeforeTheGameRunsOnlyCutsTheWaits) {
     gInputHandler = recordevent;
     gEvents.clear();
     struct {
         UINT msg;
         bool seen;
     } const table[] = {
-        {WM_KEYDOWN, true},   {WM_LBUTTONDOWN, true}, {WM_RBUTTONDBLCLK, true}, {WM_MOUSEWHEEL, true},
-        {WM_KEYUP, false},    {WM_MOUSEMOVE, false},  {WM_LBUTTONUP, false},    {WM_SETFOCUS, false},
+        {WM_KEYDOWN, true}, {WM_LBUTTONDOWN, true}, {WM_RBUTTONDBLCLK, true}, {WM_MOUSEWHEEL, true},
+        {WM_KEYUP, false},  {WM_MOUSEMOVE, false},  {WM_LBUTTONUP, false},    {WM_SETFOCUS, false},
     };
     for (auto& row : table) {
         SCOPED_TRACE(row.msg);
@@ -204,21 +197,19 @@ TEST(ProgramMessages, InputBeforeTheGameRunsOnlyCutsTheWaits)
 
 // One hidden window for the whole run: closing the last one would unload OpenGL, and the
 // leak checker could no longer tell the driver's own allocations from ours.
-D3DWindow* sharedwindow()
-{
+D3DWindow* sharedwindow() {
     static D3DWindow* window = new D3DWindow(64, 64);
     return window;
 }
 
 class ProgramDeviceLife : public ::testing::Test {
-protected:
+  protected:
     PackDirectory pack{DROVANEL_PAK_PATH};
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* dev = nullptr;
     D3DPRESENT_PARAMETERS pp{};
 
-    void SetUp() override
-    {
+    void SetUp() override {
         gLoadStage = 0;  // the start-up tests leave the game running; these begin at the splash
         ASSERT_NE(sharedwindow()->hwnd.sdl, nullptr) << SDL_GetError();
         d3d = Direct3DCreate9(D3D_SDK_VERSION);
@@ -237,8 +228,7 @@ protected:
         ASSERT_NE(dev, nullptr);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         delete gAudio;  // made by the first start-up step
         ondevicedestroyed(nullptr);
         gLoadStage = 0;
@@ -246,15 +236,13 @@ protected:
         if (dev) {
             EXPECT_EQ(dev->Release(), 0u);  // the program's callbacks left nothing on the device
         }
-        if (d3d)
-            d3d->Release();
+        if (d3d) d3d->Release();
     }
 
-    IDirect3DDevice9* newdevice()
-    {
+    IDirect3DDevice9* newdevice() {
         IDirect3DDevice9* d = nullptr;
-        EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, &sharedwindow()->hwnd, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                    &pp, &d),
+        EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, &sharedwindow()->hwnd,
+                                    D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &d),
                   D3D_OK);
         return d;
     }
@@ -262,8 +250,7 @@ protected:
     std::string nameof(int32_t slot) { return gTexturehandler->getname(gTextureIds[slot]); }
 };
 
-TEST_F(ProgramDeviceLife, ResetAndLossWithoutRendererAreHarmless)
-{
+TEST_F(ProgramDeviceLife, ResetAndLossWithoutRendererAreHarmless) {
     ASSERT_EQ(ondevicecreated(dev, nullptr, nullptr), S_OK);
     ASSERT_EQ(gRenderer, nullptr);
     EXPECT_EQ(gDevice, dev);
@@ -273,8 +260,7 @@ TEST_F(ProgramDeviceLife, ResetAndLossWithoutRendererAreHarmless)
     EXPECT_EQ(gRenderer, nullptr);  // the renderer comes with the first start-up step, not before
 }
 
-TEST_F(ProgramDeviceLife, DeviceMadeAgainAfterStartupGetsRendererAndTexturesBack)
-{
+TEST_F(ProgramDeviceLife, DeviceMadeAgainAfterStartupGetsRendererAndTexturesBack) {
     ASSERT_EQ(ondevicecreated(dev, nullptr, nullptr), S_OK);
     // The first splash frame loads the title pictures; stage 1 the renderer and standard textures.
     gTitleTexturesPending = 0;
@@ -313,8 +299,7 @@ TEST_F(ProgramDeviceLife, DeviceMadeAgainAfterStartupGetsRendererAndTexturesBack
         EXPECT_EQ(nameof(slot), gStandardTextureFiles[slot]) << slot;
 }
 
-TEST_F(ProgramDeviceLife, FirstSplashFrameStartsTheStagesAndBlankFramesHoldTheFade)
-{
+TEST_F(ProgramDeviceLife, FirstSplashFrameStartsTheStagesAndBlankFramesHoldTheFade) {
     ASSERT_EQ(ondevicecreated(dev, nullptr, nullptr), S_OK);
     ondevicereset(dev, nullptr, nullptr);
 
@@ -328,8 +313,7 @@ TEST_F(ProgramDeviceLife, FirstSplashFrameStartsTheStagesAndBlankFramesHoldTheFa
     updateclock(0.05f);
     gFadeIn = 0.0f;
     gBlankFrames = 3;
-    for (int i = 0; i < 3; ++i)
-        onframerender(dev, 0.0, 0.05f, nullptr);
+    for (int i = 0; i < 3; ++i) onframerender(dev, 0.0, 0.05f, nullptr);
     EXPECT_EQ(gBlankFrames, 0);
     EXPECT_EQ(gFadeIn, 0.0f);
     onframerender(dev, 0.0, 0.05f, nullptr);
@@ -338,4 +322,4 @@ TEST_F(ProgramDeviceLife, FirstSplashFrameStartsTheStagesAndBlankFramesHoldTheFa
     gUseShaders = 1;  // the framework reported no caps here, so the frame switched shaders off
 }
 
-} // namespace
+}  // namespace

@@ -12,37 +12,31 @@
 
 namespace {
 
-void writefile(const std::string& text)
-{
+void writefile(const std::string& text) {
     FILE* f = std::fopen(userpath("settings.ini").c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fputs(text.c_str(), f);
     std::fclose(f);
 }
 
-std::vector<std::string> readlines()
-{
+std::vector<std::string> readlines() {
     std::vector<std::string> lines;
     FILE* f = std::fopen(userpath("settings.ini").c_str(), "r");
-    if (!f)
-        return lines;
+    if (!f) return lines;
     char buffer[512];
-    while (std::fgets(buffer, sizeof(buffer), f))
-        lines.emplace_back(buffer);
+    while (std::fgets(buffer, sizeof(buffer), f)) lines.emplace_back(buffer);
     std::fclose(f);
     return lines;
 }
 
 class SettingsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { reset(); }
-    void TearDown() override
-    {
+    void TearDown() override {
         reset();
         std::remove(userpath("settings.ini").c_str());
     }
-    static void reset()
-    {
+    static void reset() {
         appshutdown(0);
         getappstate().setdefaults();
         gClipToWindow = gRefreshRate = gMultiSample = -1;
@@ -54,10 +48,9 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
-TEST(VolumeSliderTest, SliderAndVolumeAreInverse)
-{
+TEST(VolumeSliderTest, SliderAndVolumeAreInverse) {
     struct Case {
         int volume, slider;
     };
@@ -67,20 +60,20 @@ TEST(VolumeSliderTest, SliderAndVolumeAreInverse)
     }
 }
 
-TEST_F(SettingsTest, LinesApplyInOrderAndBadLinesAreSkipped)
-{
-    writefile("volumesound -6400\n"
-              "ADAPTER\n"
-              "width 1024 768\n"
-              "WIDTH 1280\n"
-              "HEIGHT x\n"
-              "UNKNOWN 5\n"
-              "  REFRESHRATE   85\n"
-              "MULTISAMPLE 4\n"
-              "CLIPTOWINDOW 0\n"
-              "ENABLEMUSIC 0\n"
-              "VSYNC 7\n"
-              "WINDOWED 0");
+TEST_F(SettingsTest, LinesApplyInOrderAndBadLinesAreSkipped) {
+    writefile(
+        "volumesound -6400\n"
+        "ADAPTER\n"
+        "width 1024 768\n"
+        "WIDTH 1280\n"
+        "HEIGHT x\n"
+        "UNKNOWN 5\n"
+        "  REFRESHRATE   85\n"
+        "MULTISAMPLE 4\n"
+        "CLIPTOWINDOW 0\n"
+        "ENABLEMUSIC 0\n"
+        "VSYNC 7\n"
+        "WINDOWED 0");
     loadsettings();
     AppState& s = getappstate();
     EXPECT_EQ(getoption(1), -6400);
@@ -101,16 +94,14 @@ TEST_F(SettingsTest, LinesApplyInOrderAndBadLinesAreSkipped)
     EXPECT_EQ(s.getoverrideadapter(), 0);
 }
 
-TEST_F(SettingsTest, VolumesAreClampedToTheSliderRange)
-{
+TEST_F(SettingsTest, VolumesAreClampedToTheSliderRange) {
     writefile("VOLUMESOUND 500\nVOLUMEMUSIC -20000\n");
     loadsettings();
     EXPECT_EQ(getoption(1), 0);
     EXPECT_EQ(getoption(3), -10000);
 }
 
-TEST_F(SettingsTest, LongKeysAreUnknownAndLongLinesEndTheReading)
-{
+TEST_F(SettingsTest, LongKeysAreUnknownAndLongLinesEndTheReading) {
     std::string longkey(200, 'W');
     writefile(longkey + " 5\nWIDTH 800\n" + std::string(300, 'x') + "\nHEIGHT 600\n");
     loadsettings();
@@ -123,8 +114,7 @@ TEST_F(SettingsTest, LongKeysAreUnknownAndLongLinesEndTheReading)
     EXPECT_EQ(getappstate().getoverridewidth(), 800);
 }
 
-TEST_F(SettingsTest, HotKeysBindOneDigitPerBuildingType)
-{
+TEST_F(SettingsTest, HotKeysBindOneDigitPerBuildingType) {
     writefile("HOTKEY_3 7\nHOTKEY_5 7\nHOTKEY_1 -1\nHOTKEY_2 31\n");
     loadsettings();
     EXPECT_EQ(getoption(12 + 3), -1);
@@ -133,8 +123,7 @@ TEST_F(SettingsTest, HotKeysBindOneDigitPerBuildingType)
     EXPECT_EQ(getoption(12 + 2), -1);
 }
 
-TEST_F(SettingsTest, SavingWhileWindowedLeavesOutTheSizeAndReadsBack)
-{
+TEST_F(SettingsTest, SavingWhileWindowedLeavesOutTheSizeAndReadsBack) {
     DeviceSettings* current = new DeviceSettings{};
     current->adapterordinal = 0;
     current->presentparams.Windowed = TRUE;
@@ -180,8 +169,7 @@ TEST_F(SettingsTest, SavingWhileWindowedLeavesOutTheSizeAndReadsBack)
     EXPECT_EQ(getoption(3), -1900);
 }
 
-TEST_F(SettingsTest, AnAdapterThisMachineLacksIsIgnored)
-{
+TEST_F(SettingsTest, AnAdapterThisMachineLacksIsIgnored) {
     D3DTestAdapter a;
     a.modes = {D3DDISPLAYMODE{1024, 768, 60, D3DFMT_X8R8G8B8}};
     d3dtestingsetadapters({a, a});

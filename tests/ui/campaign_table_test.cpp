@@ -15,8 +15,11 @@ namespace {
 struct ScriptedMission : Mission {
     ScriptedMission(const char* missionname, int objectivecount, int combatrating, int economyrating,
                     const char* briefingtext)
-        : Mission(missionname), objectives(objectivecount), combat(combatrating),
-          economy(economyrating), text(briefingtext) {}
+        : Mission(missionname),
+          objectives(objectivecount),
+          combat(combatrating),
+          economy(economyrating),
+          text(briefingtext) {}
     int objectivecount() override { return objectives; }
     int combatrating() override { return combat; }
     int economyrating() override { return economy; }
@@ -43,10 +46,14 @@ TEST_F(MissionTest, CampaignTableNamesAndBounds) {
         int index;
         const char* name;
     } cases[] = {
-        {0, "Zorozevazov Udoz"},       {1, "Var Uvi Razera"},
-        {2, "Vavaruru Ruruzi"},        {7, "-Unplayable Placeholder-"},
-        {10, "The Luyten Incident"},   {11, "The Drovanel"},
-        {35, "Legacy of Cephrun Campaign"}, {-1, "--- ??? ---"},
+        {0, "Zorozevazov Udoz"},
+        {1, "Var Uvi Razera"},
+        {2, "Vavaruru Ruruzi"},
+        {7, "-Unplayable Placeholder-"},
+        {10, "The Luyten Incident"},
+        {11, "The Drovanel"},
+        {35, "Legacy of Cephrun Campaign"},
+        {-1, "--- ??? ---"},
         {36, "--- ??? ---"},
     };
     for (const auto& c : cases) EXPECT_EQ(missionname(c.index), c.name) << c.index;
@@ -100,7 +107,7 @@ TEST_F(MissionTest, LevelScoreIsAPercentOfTheMaximum) {
         int index, score;
         const char* text;
     } cases[] = {
-        {6, 0, "0%"},    {6, 15, "33%"},  {6, 44, "97%"},  {6, 45, "100%"},
+        {6, 0, "0%"},    {6, 15, "33%"},   {6, 44, "97%"}, {6, 45, "100%"},
         {8, 299, "99%"}, {8, 300, "100%"}, {3, 5, "0%"},
     };
     for (const auto& c : cases) {
@@ -126,11 +133,12 @@ TEST_F(MissionTest, StartingAMissionShowsItsBriefing) {
     EXPECT_EQ(gMissionPage.text, gMissionPageText.c_str());
     float colour[3];
     Faction::colour(1, colour);
-    const std::string expected = "\n\n\n\n\nMission:\tCities of Jupiter\n\nYear:\t2062\nSystem:\tSol\n"
-                                 "Faction:\t" +
-                                 colourtag(0xFF000000u | uint32_t(colour[0] * 255) << 16 |
-                                           uint32_t(colour[1] * 255) << 8 | uint32_t(colour[2] * 255)) +
-                                 "Colonial<#>\n\nEconomy:\t<@15>\n\n\n";
+    const std::string expected =
+        "\n\n\n\n\nMission:\tCities of Jupiter\n\nYear:\t2062\nSystem:\tSol\n"
+        "Faction:\t" +
+        colourtag(0xFF000000u | uint32_t(colour[0] * 255) << 16 | uint32_t(colour[1] * 255) << 8 |
+                  uint32_t(colour[2] * 255)) +
+        "Colonial<#>\n\nEconomy:\t<@15>\n\n\n";
     EXPECT_EQ(gMissionPageText, expected);
 }
 
@@ -222,8 +230,8 @@ TEST_F(MissionTest, SummaryOfARunningMissionListsTheObjectivesSoFar) {
     profile->record(6, true)->achieved = {0x1000, 0x1002};
     missionbriefingtext(false);
     const std::string& page = gMissionPageText;
-    EXPECT_TRUE(contains(page, "Mission:\trunning\n" + difficultytext(0) + "\t" + difficultytext(2) +
-                                   "\nYear:\t2062\n\n"));
+    EXPECT_TRUE(contains(
+        page, "Mission:\trunning\n" + difficultytext(0) + "\t" + difficultytext(2) + "\nYear:\t2062\n\n"));
     // Two of three added, one of them done: (2 + 1) * 50 / 3.
     EXPECT_TRUE(contains(page, "Status:\tMission in Progress. (50%)\n")) << page;
     EXPECT_TRUE(contains(page, "\nObjectives:\n\n<#FFF><@15>   0)\tgoal 0<#>\n<#080><@13>   2)\tgoal 2<#>\n"))
@@ -233,8 +241,9 @@ TEST_F(MissionTest, SummaryOfARunningMissionListsTheObjectivesSoFar) {
 
     game->missionresult = 2;
     missionbriefingtext(false);
-    EXPECT_TRUE(contains(page, "<#888><@15>   0)\tgoal 0<#>\n<#800>      1)\t--- ??? ---<#>\n"
-                               "<#FFF><@13>   2)\tgoal 2<#>\n"))
+    EXPECT_TRUE(contains(page,
+                         "<#888><@15>   0)\tgoal 0<#>\n<#800>      1)\t--- ??? ---<#>\n"
+                         "<#FFF><@13>   2)\tgoal 2<#>\n"))
         << page;
     game->missionresult = 0;
 }

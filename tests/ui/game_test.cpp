@@ -33,7 +33,7 @@ namespace {
 
 // Records the hooks the frame step calls, in order.
 class RecordingMission : public Mission {
-public:
+  public:
     RecordingMission() : Mission("Recorder") {}
     void daily() override {
         log.push_back("daily");
@@ -48,7 +48,8 @@ public:
     void yearly() override { log.push_back("yearly"); }
     void checkdebt(Faction* f) override {
         // The faction's own month has run first: its book is cleared.
-        log.push_back("checkdebt " + std::to_string(f->id) + (f->ledger->get(LEDGER_TRADE) ? " uncleared" : ""));
+        log.push_back("checkdebt " + std::to_string(f->id) +
+                      (f->ledger->get(LEDGER_TRADE) ? " uncleared" : ""));
     }
     void aimonthly(Faction* f) override { log.push_back("ai " + std::to_string(f->id)); }
     void onplanetview() override { ++planetviews; }
@@ -63,13 +64,13 @@ public:
 };
 
 class GameTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         resetclock();
         setmission(&mission);
         game = new Game;
         gGuiManager->setmenu(-1, 0);  // close the main menu: the world runs
-        gGuiManager->updatemenu();  // the screen closes in this step
+        gGuiManager->updatemenu();    // the screen closes in this step
     }
     void TearDown() override {
         delete game;
@@ -160,7 +161,7 @@ TEST_F(GameTest, SmallQueries) {
     EXPECT_TRUE(game->canbuildselected(3));
     EXPECT_TRUE(game->canbuildselected(31));
     p->sectorcolonies[5] = reinterpret_cast<Colony*>(p);  // any claim will do for the test
-    EXPECT_TRUE(game->canbuildselected(3));  // no colony selected
+    EXPECT_TRUE(game->canbuildselected(3));               // no colony selected
     p->sectorcolonies[5] = nullptr;
     // With every condition met the button follows the colony's own check.
     Colony* c = new Colony(p, &gFactions[1], 40);
@@ -221,8 +222,7 @@ TEST_F(GameTest, DaysPerFrameBySpeed) {
         int frames;
         int days;
     } cases[] = {
-        {0, 20, 0},  {1, 20, 2},  {2, 20, 20}, {3, 4, 20},
-        {4, 20, 0},  {5, 20, 0},  {6, 20, 0},
+        {0, 20, 0}, {1, 20, 2}, {2, 20, 20}, {3, 4, 20}, {4, 20, 0}, {5, 20, 0}, {6, 20, 0},
     };
     for (const Case& c : cases) {
         game->reset();
@@ -243,9 +243,9 @@ TEST_F(GameTest, RemainderRulesAndTheDayCap) {
         int days;
         double left;
     } cases[] = {
-        {2, 120, 1, 0},    // a slow frame loses time at speeds other than 3
-        {2, 100, 2, 0},    // exactly 50 left: a second day
-        {3, 120, 2, 20},   // speed 3 passes every whole day
+        {2, 120, 1, 0},       // a slow frame loses time at speeds other than 3
+        {2, 100, 2, 0},       // exactly 50 left: a second day
+        {3, 120, 2, 20},      // speed 3 passes every whole day
         {3, 60 * 50, 51, 0},  // at most 51 days a frame; the rest is dropped
     };
     for (const Case& c : cases) {
@@ -343,7 +343,7 @@ TEST_F(GameTest, ColonyShipRangeAnnouncesNearbyBodies) {
         bool announced;
         double distance;  // the body's distance to the nearest colony afterwards
     } cases[] = {
-        {false, false, 12, 0, 1.0, false, true, 12.0},     // 12 from one unit of fuel
+        {false, false, 12, 0, 1.0, false, true, 12.0},  // 12 from one unit of fuel
         {false, false, 13, 0, 1.0, false, false, 13.0},
         {true, false, 0, 132, 1.0, false, true, 132.0},
         {true, false, 100, 90, 1.0, false, false, 134.0},  // 134.5 truncated
@@ -516,9 +516,9 @@ TEST_F(GameTest, ZoomEasesToTheViewLevelsDistance) {
         double ring;
         double target;
     } cases[] = {
-        {0, 1.0, 0, 0.5},     {1, 1.0, 0, 1.0},     {1, 4.0, 0, 3.0},  {2, 1.0, 0, 7.0},
-        {3, 1.0, 0, 750.0},   {4, 1.0, 0, 3000.0},  {5, 1.0, 0, 75000.0},
-        {1, 20.0, 0, 40.0},   {1, 20.0, 30.0, 60.0},  // a giant keeps twice its size, or its rings
+        {0, 1.0, 0, 0.5},      {1, 1.0, 0, 1.0},    {1, 4.0, 0, 3.0},     {2, 1.0, 0, 7.0},
+        {3, 1.0, 0, 750.0},    {4, 1.0, 0, 3000.0}, {5, 1.0, 0, 75000.0}, {1, 20.0, 0, 40.0},
+        {1, 20.0, 30.0, 60.0},  // a giant keeps twice its size, or its rings
     };
     for (const Case& c : cases) {
         Planet* p = makeuniverse();

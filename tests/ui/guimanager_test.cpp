@@ -428,7 +428,7 @@ TEST_F(GuiFixture, TechnologyPreviewTakesTheButtonsImage) {
     g->techtext->text = "old";
     g->showtechnology(4170);
     EXPECT_EQ(g->techpreview->normal, icon);
-    EXPECT_EQ(icon->count, 3);  // the button's normal and hover, and the preview
+    EXPECT_EQ(icon->count, 3);         // the button's normal and hover, and the preview
     EXPECT_EQ(g->techtext->text, "");  // no game: no hint
 }
 

@@ -257,7 +257,8 @@ class MissionSoakTest : public MissionTest {
         };
         auto checkship = [&](const Ship& s, const std::string& where) {
             if (s.alive != SHIP_ALIVE) fail(where + ": a destroyed ship is listed");
-            if (!std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.z) || !std::isfinite(s.heading))
+            if (!std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.z) ||
+                !std::isfinite(s.heading))
                 fail(where + ": position not finite");
             if (s.crafts < 1) fail(where + ": wing of " + std::to_string(s.crafts));
             if (s.exittimer < 0 || s.exittimer > SHIP_EXITSTEPS + 1)
@@ -315,8 +316,8 @@ void MissionSoakTest::soak(int years) {
         if (gGuiManager->ispanelopen(PANEL_MESSAGE)) closemessagepanel();
         ASSERT_EQ(game->missionresult, 0) << "the mission ended in " << game->year;
         if (battleat) {
-            ASSERT_TRUE(checkbattles(std::to_string(game->year) + "-" + std::to_string(game->month) + " frame " +
-                                     std::to_string(frames)));
+            ASSERT_TRUE(checkbattles(std::to_string(game->year) + "-" + std::to_string(game->month) +
+                                     " frame " + std::to_string(frames)));
             if (!battleat->combat) {
                 battleat = nullptr;
                 ++ended;

@@ -6,7 +6,7 @@
 namespace {
 
 class ClockTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { resetclock(); }
     void TearDown() override { resetclock(); }
 };
@@ -15,8 +15,8 @@ TEST_F(ClockTest, RatesBySpeed) {
     struct Row {
         int s;
         float a, b, c;
-    } rows[] = {{0, 0, 0, 0},     {1, 0.5f, 1, 1},  {2, 1, 1.5f, 10}, {3, 2, 2, 50},
-                {4, 0.5f, 1, 0},  {5, 1, 1, 0},     {6, 2, 1, 0}};
+    } rows[] = {{0, 0, 0, 0},    {1, 0.5f, 1, 1}, {2, 1, 1.5f, 10}, {3, 2, 2, 50},
+                {4, 0.5f, 1, 0}, {5, 1, 1, 0},    {6, 2, 1, 0}};
     for (const Row& r : rows) {
         gGameSpeed = r.s;
         updateclock(0.1f);

@@ -10,7 +10,7 @@ namespace {
 
 // Faction 1 is the player when no mission runs.
 class FactionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Faction::freeall();
         Faction::initalise();
@@ -32,13 +32,12 @@ TEST_F(FactionTest, PlayerCreditRatingMonthly) {
         int smoothed;  // the income that makes this smoothed income
         float before, after;
     } cases[] = {
-        {2000, 0, -10.0f, -9.0f},
-        {0, 0, -10.0f, -12.0f},            // no cash, no income
-        {-3000, 1000, -10.0f, -12.0f},     // ratio -3: falls by 2
-        {-1000, 2000, -10.0f, -10.5f},     // ratio -0.5
-        {5000, 0, 0.0f, 0.0f},             // limited to 0
-        {-5000, 0, -99.0f, -100.0f},       // limited to -100
-        {-5000, 0, 3.0f, 2.0f},            // a positive rating only decays
+        {2000, 0, -10.0f, -9.0f},      {0, 0, -10.0f, -12.0f},  // no cash, no income
+        {-3000, 1000, -10.0f, -12.0f},                          // ratio -3: falls by 2
+        {-1000, 2000, -10.0f, -10.5f},                          // ratio -0.5
+        {5000, 0, 0.0f, 0.0f},                                  // limited to 0
+        {-5000, 0, -99.0f, -100.0f},                            // limited to -100
+        {-5000, 0, 3.0f, 2.0f},                                 // a positive rating only decays
     };
     for (const Case& c : cases) {
         SetUp();

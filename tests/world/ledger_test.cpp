@@ -18,11 +18,11 @@ TEST(Ledger, PostingMovesTotalAndTheRightSubtotal) {
         {-500, LEDGER_SHIPS, -500, -500, 0},
         {300, LEDGER_TRADE, 300, 0, 300},
         {100000, LEDGER_MISC, 100000, 0, 0},
-        {70, LEDGER_FACTIONINCOME + 9, 70, 0, 70},   // last income category
-        {-40, LEDGER_BUILDING, -40, -40, 0},         // first spending category
-        {-40, LEDGER_UNREST, -40, -40, 0},           // last spending category
-        {25, LEDGER_CASH, 50, 0, 0},                 // a posting to the total counts twice
-        {25, LEDGER_INCOME, 25, 0, 25},              // a subtotal moves only itself and the total
+        {70, LEDGER_FACTIONINCOME + 9, 70, 0, 70},  // last income category
+        {-40, LEDGER_BUILDING, -40, -40, 0},        // first spending category
+        {-40, LEDGER_UNREST, -40, -40, 0},          // last spending category
+        {25, LEDGER_CASH, 50, 0, 0},                // a posting to the total counts twice
+        {25, LEDGER_INCOME, 25, 0, 25},             // a subtotal moves only itself and the total
     };
     for (const Posting& c : cases) {
         Ledger l;

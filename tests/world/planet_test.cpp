@@ -100,11 +100,11 @@ TEST(Planet, OlderRecordsLeaveOutWhatTheyDidNotHold) {
     makebody(p);
     p.orbitfleet = new Fleet;
     p.defence = 5;
-    std::string text = "0 1 ";                              // reserved, known
-    text += "1 2 3 0 0 0 0 0 0 0 0 0 0 ";                   // presence total, owner, contester, 10
-    text += "99 ";                                          // the ignored value
-    text += "0 ";                                           // colonies
-    text += "0.5 1 ";                                       // shell height, combat
+    std::string text = "0 1 ";             // reserved, known
+    text += "1 2 3 0 0 0 0 0 0 0 0 0 0 ";  // presence total, owner, contester, 10
+    text += "99 ";                         // the ignored value
+    text += "0 ";                          // colonies
+    text += "0.5 1 ";                      // shell height, combat
     TextFile f(text);
     ASSERT_TRUE(p.load(f.in(), 100, COLONY_VERSION, nullptr));
     EXPECT_EQ(p.owner, 2);
@@ -151,7 +151,8 @@ TEST(Planet, SectorsByColonyVersion) {
     // Version 100: owner and structure of every sector come from the record.
     std::ostringstream out;
     out << "0 1 1 0 0 ";
-    for (int s = 0; s < ref.sectorcount; ++s) out << (s == land ? 5 : -1) << ' ' << (s == land ? 12 : -1) << ' ';
+    for (int s = 0; s < ref.sectorcount; ++s)
+        out << (s == land ? 5 : -1) << ' ' << (s == land ? 12 : -1) << ' ';
     out << "1 -1 -1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 ";
     Planet q;
     makebody(q);

@@ -223,7 +223,7 @@ TEST(Surface, SectorColours) {
         bool water;
         uint32_t low, high;  // the colour's range over the brightness roll
     } cases[] = {
-        {0, 0.0, false, 0x232323, 0x3A3A3A},  // base #222222
+        {0, 0.0, false, 0x232323, 0x3A3A3A},   // base #222222
         {0, 89.0, false, 0xBFBFBF, 0xFFFFFF},  // high latitude: white
         {4, 0.0, true, 0x1717BF, 0x2626FF},    // water
         {13, 0.0, false, 0x232323, 0x3A3A3A},  // unknown type keeps #222222

@@ -10,7 +10,7 @@
 #include "foundation/textreader.h"
 
 class TextFile {
-public:
+  public:
     explicit TextFile(const std::string& text) {
         static int counter = 0;
         path = (std::filesystem::temp_directory_path() /

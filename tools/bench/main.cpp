@@ -387,11 +387,13 @@ int main(int argc, char** argv) {
             same = same && again.digest == r.digest && again.frames == r.frames;
             r.ms = std::min(r.ms, again.ms);
         }
-        std::printf("%-42s %8.3f ms for %d year%s, %ld frames of %.3f s, %d battles in %ld of them, world %016llx\n",
-                    year, r.ms, years, years == 1 ? "" : "s", r.frames, double(kGameYearFrame), r.battles,
-                    r.battleframes, (unsigned long long)r.digest);
+        std::printf(
+            "%-42s %8.3f ms for %d year%s, %ld frames of %.3f s, %d battles in %ld of them, world %016llx\n",
+            year, r.ms, years, years == 1 ? "" : "s", r.frames, double(kGameYearFrame), r.battles,
+            r.battleframes, (unsigned long long)r.digest);
         if (r.missionresult)
-            std::printf("  the mission ended (%s) before the run did\n", r.missionresult == 2 ? "won" : "lost");
+            std::printf("  the mission ended (%s) before the run did\n",
+                        r.missionresult == 2 ? "won" : "lost");
         if (!same) std::printf("  THE RUNS ENDED IN DIFFERENT WORLDS\n");
         std::fflush(stdout);
     }

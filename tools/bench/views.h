@@ -5,7 +5,7 @@
 
 void benchgalaxysetup();
 void benchsystemsetup();
-void benchclosesetup();     // the home planet close up: surface, structures, fences, labels
+void benchclosesetup();  // the home planet close up: surface, structures, fences, labels
 void benchvicinitysetup();
 // The home planet's textures: synthesised (the cache removed first) and read from the cache.
 void benchsynthesissetup();

@@ -6,19 +6,17 @@
 
 namespace gen {
 
-inline void triangle(Canvas& c, float x0, float y0, float x1, float y1, float x2, float y2, const Colour& col)
-{
+inline void triangle(Canvas& c, float x0, float y0, float x1, float y1, float x2, float y2,
+                     const Colour& col) {
     c.fillpolygon({x0, y0, x1, y1, x2, y2}, col);
 }
 
 // A play arrow pointing right, centred on (cx, cy).
-inline void playarrow(Canvas& c, float cx, float cy, float s, const Colour& col)
-{
+inline void playarrow(Canvas& c, float cx, float cy, float s, const Colour& col) {
     triangle(c, cx - s * 0.5f, cy - s * 0.6f, cx + s * 0.55f, cy, cx - s * 0.5f, cy + s * 0.6f, col);
 }
 
-inline void face(Canvas& c, float cx, float cy, float r, const Colour& skin, int mood)
-{
+inline void face(Canvas& c, float cx, float cy, float r, const Colour& skin, int mood) {
     // mood: 2 very happy, 1 happy, 0 content, -1 sad, -2 angry
     c.fillcircle(cx, cy, r, scaled(skin, 0.55f));
     c.fillcircle(cx, cy, r * 0.9f, skin);
@@ -37,21 +35,20 @@ inline void face(Canvas& c, float cx, float cy, float r, const Colour& skin, int
         float rr = mood == 2 ? r * 0.5f : r * 0.4f;
         c.arc(cx, my - rr * 0.75f, rr, r * 0.12f, 0.35f, 2.79f, ink);
         if (mood == 2)
-            c.fillpolygon({cx - rr * 0.85f, my - rr * 0.3f, cx + rr * 0.85f, my - rr * 0.3f, cx, my + rr * 0.3f}, ink);
+            c.fillpolygon(
+                {cx - rr * 0.85f, my - rr * 0.3f, cx + rr * 0.85f, my - rr * 0.3f, cx, my + rr * 0.3f}, ink);
     } else {
         float rr = r * 0.4f;
         c.arc(cx, my + rr * 0.9f, rr, r * 0.12f, 3.6f, 5.82f, ink);
     }
 }
 
-inline void person(Canvas& c, float cx, float cy, float s, const Colour& col)
-{
+inline void person(Canvas& c, float cx, float cy, float s, const Colour& col) {
     c.fillcircle(cx, cy - s * 0.3f, s * 0.2f, col);
     c.fillroundrect(cx - s * 0.35f, cy - s * 0.05f, cx + s * 0.35f, cy + s * 0.5f, s * 0.15f, col);
 }
 
-inline void star5(Canvas& c, float cx, float cy, float r, const Colour& col)
-{
+inline void star5(Canvas& c, float cx, float cy, float r, const Colour& col) {
     std::vector<float> p;
     for (int i = 0; i < 10; ++i) {
         float a = -1.5707963f + i * 0.62831853f;
@@ -63,14 +60,12 @@ inline void star5(Canvas& c, float cx, float cy, float r, const Colour& col)
 }
 
 // A lit sphere: light from the upper left.
-inline void ball(Canvas& c, float cx, float cy, float r, const Colour& base)
-{
+inline void ball(Canvas& c, float cx, float cy, float r, const Colour& base) {
     c.each(cx - r - 1, cy - r - 1, cx + r + 1, cy + r + 1, [&](int x, int y, float px, float py) {
         float dx = (px - cx) / r, dy = (py - cy) / r;
         float d2 = dx * dx + dy * dy;
         float cov = clamp01((1 - std::sqrt(d2)) * r + 0.5f);
-        if (cov <= 0)
-            return;
+        if (cov <= 0) return;
         float nz = std::sqrt(std::max(0.0f, 1 - d2));
         float lit = clamp01(0.25f + 0.85f * (-dx * 0.5f - dy * 0.55f + nz * 0.68f));
         Colour col = scaled(base, 0.35f + lit * 0.9f);
@@ -79,8 +74,7 @@ inline void ball(Canvas& c, float cx, float cy, float r, const Colour& base)
     });
 }
 
-inline void ship(Canvas& c, float cx, float cy, float s, const Colour& col, float angle = 0)
-{
+inline void ship(Canvas& c, float cx, float cy, float s, const Colour& col, float angle = 0) {
     // A dart pointing up, rotated by angle.
     float pts[] = {0, -0.6f, 0.4f, 0.45f, 0, 0.25f, -0.4f, 0.45f};
     std::vector<float> p;
@@ -93,15 +87,14 @@ inline void ship(Canvas& c, float cx, float cy, float s, const Colour& col, floa
     c.fillpolygon(p, col);
 }
 
-inline void bolt(Canvas& c, float cx, float cy, float s, const Colour& col)
-{
-    c.fillpolygon({cx + 0.1f * s, cy - 0.6f * s, cx - 0.35f * s, cy + 0.08f * s, cx - 0.02f * s, cy + 0.08f * s,
-                   cx - 0.12f * s, cy + 0.6f * s, cx + 0.35f * s, cy - 0.1f * s, cx + 0.02f * s, cy - 0.1f * s},
-                  col);
+inline void bolt(Canvas& c, float cx, float cy, float s, const Colour& col) {
+    c.fillpolygon(
+        {cx + 0.1f * s, cy - 0.6f * s, cx - 0.35f * s, cy + 0.08f * s, cx - 0.02f * s, cy + 0.08f * s,
+         cx - 0.12f * s, cy + 0.6f * s, cx + 0.35f * s, cy - 0.1f * s, cx + 0.02f * s, cy - 0.1f * s},
+        col);
 }
 
-inline void padlock(Canvas& c, float cx, float cy, float s, const Colour& body, const Colour& shackle)
-{
+inline void padlock(Canvas& c, float cx, float cy, float s, const Colour& body, const Colour& shackle) {
     c.arc(cx, cy - s * 0.1f, s * 0.25f, s * 0.1f, 3.1415926f, 6.2831853f, shackle);
     c.line(cx - s * 0.25f, cy - s * 0.1f, cx - s * 0.25f, cy + s * 0.05f, s * 0.1f, shackle);
     c.line(cx + s * 0.25f, cy - s * 0.1f, cx + s * 0.25f, cy + s * 0.05f, s * 0.1f, shackle);
@@ -109,12 +102,11 @@ inline void padlock(Canvas& c, float cx, float cy, float s, const Colour& body, 
     c.fillcircle(cx, cy + s * 0.22f, s * 0.07f, rgb(30, 24, 20));
 }
 
-inline void arrowhead(Canvas& c, float cx, float cy, float s, bool up, const Colour& col)
-{
+inline void arrowhead(Canvas& c, float cx, float cy, float s, bool up, const Colour& col) {
     float d = up ? -1.0f : 1.0f;
-    c.fillpolygon({cx, cy + d * s * 0.5f, cx + s * 0.45f, cy - d * s * 0.15f, cx + s * 0.15f, cy - d * s * 0.15f,
-                   cx + s * 0.15f, cy - d * s * 0.5f, cx - s * 0.15f, cy - d * s * 0.5f, cx - s * 0.15f,
-                   cy - d * s * 0.15f, cx - s * 0.45f, cy - d * s * 0.15f},
+    c.fillpolygon({cx, cy + d * s * 0.5f, cx + s * 0.45f, cy - d * s * 0.15f, cx + s * 0.15f,
+                   cy - d * s * 0.15f, cx + s * 0.15f, cy - d * s * 0.5f, cx - s * 0.15f, cy - d * s * 0.5f,
+                   cx - s * 0.15f, cy - d * s * 0.15f, cx - s * 0.45f, cy - d * s * 0.15f},
                   col);
 }
 

@@ -20,7 +20,7 @@ constexpr int kOriginX = 4;     // pen position inside a glyph cell
 constexpr int kBaseline = 7;    // pixels from the cell's bottom to the baseline
 constexpr int kPixelSize = 22;  // em size of the face
 constexpr int kIconCell = 64;
-constexpr int kIconTop = 256;   // first picture row of the icon cells
+constexpr int kIconTop = 256;  // first picture row of the icon cells
 constexpr uint32_t kFileSize = 72548;
 
 struct Glyph {
@@ -30,89 +30,88 @@ struct Icon {
     float f[9] = {};
 };
 
-void drawicon(Canvas& c, int n, float cx, float cy, float s)
-{
+void drawicon(Canvas& c, int n, float cx, float cy, float s) {
     using namespace palette;
     float r = s * 0.42f;
     switch (n) {
-    case 0:  // pause
-        c.fillroundrect(cx - r * 0.7f, cy - r * 0.8f, cx - r * 0.2f, cy + r * 0.8f, r * 0.1f, amber);
-        c.fillroundrect(cx + r * 0.2f, cy - r * 0.8f, cx + r * 0.7f, cy + r * 0.8f, r * 0.1f, amber);
-        break;
-    case 1: playarrow(c, cx + r * 0.1f, cy, r * 1.4f, amber); break;
-    case 2:
-        playarrow(c, cx - r * 0.35f, cy, r * 1.1f, amber);
-        playarrow(c, cx + r * 0.45f, cy, r * 1.1f, amber);
-        break;
-    case 3:
-        for (int i = 0; i < 3; ++i)
-            playarrow(c, cx - r * 0.65f + i * r * 0.62f, cy, r * 0.9f, i == 2 ? gold : amber);
-        break;
-    case 4:
-    case 5:
-    case 6:
-        person(c, cx - r * 0.3f, cy + r * 0.05f, r * 1.3f, ice);
-        if (n == 4) {
-            c.fillrect(cx + r * 0.35f, cy - r * 0.25f, cx + r * 0.95f, cy - r * 0.1f, gold);
-            c.fillrect(cx + r * 0.35f, cy + r * 0.1f, cx + r * 0.95f, cy + r * 0.25f, gold);
-        } else {
-            arrowhead(c, cx + r * 0.62f, cy, r * 1.2f, n == 5, n == 5 ? green : red);
+        case 0:  // pause
+            c.fillroundrect(cx - r * 0.7f, cy - r * 0.8f, cx - r * 0.2f, cy + r * 0.8f, r * 0.1f, amber);
+            c.fillroundrect(cx + r * 0.2f, cy - r * 0.8f, cx + r * 0.7f, cy + r * 0.8f, r * 0.1f, amber);
+            break;
+        case 1: playarrow(c, cx + r * 0.1f, cy, r * 1.4f, amber); break;
+        case 2:
+            playarrow(c, cx - r * 0.35f, cy, r * 1.1f, amber);
+            playarrow(c, cx + r * 0.45f, cy, r * 1.1f, amber);
+            break;
+        case 3:
+            for (int i = 0; i < 3; ++i)
+                playarrow(c, cx - r * 0.65f + i * r * 0.62f, cy, r * 0.9f, i == 2 ? gold : amber);
+            break;
+        case 4:
+        case 5:
+        case 6:
+            person(c, cx - r * 0.3f, cy + r * 0.05f, r * 1.3f, ice);
+            if (n == 4) {
+                c.fillrect(cx + r * 0.35f, cy - r * 0.25f, cx + r * 0.95f, cy - r * 0.1f, gold);
+                c.fillrect(cx + r * 0.35f, cy + r * 0.1f, cx + r * 0.95f, cy + r * 0.25f, gold);
+            } else {
+                arrowhead(c, cx + r * 0.62f, cy, r * 1.2f, n == 5, n == 5 ? green : red);
+            }
+            break;
+        case 7: face(c, cx, cy, r, rgb(110, 230, 120), 2); break;
+        case 8: face(c, cx, cy, r, rgb(176, 232, 110), 1); break;
+        case 9: face(c, cx, cy, r, rgb(246, 214, 90), 0); break;
+        case 10: face(c, cx, cy, r, rgb(246, 150, 70), -1); break;
+        case 11: face(c, cx, cy, r, rgb(236, 70, 56), -2); break;
+        case 12:  // menu
+            for (int i = -1; i <= 1; ++i)
+                c.fillroundrect(cx - r * 0.8f, cy + i * r * 0.55f - r * 0.13f, cx + r * 0.8f,
+                                cy + i * r * 0.55f + r * 0.13f, r * 0.12f, ice);
+            break;
+        case 13: bolt(c, cx, cy, r * 1.9f, amber); break;
+        case 14: padlock(c, cx, cy, r * 1.7f, gold, steel); break;
+        case 15: star5(c, cx, cy, r * 1.05f, gold); break;
+        case 16: ball(c, cx, cy, r * 0.9f, rgb(80, 140, 220)); break;
+        case 17:
+            c.ring(cx, cy, r * 1.0f, r * 0.16f, withalpha(gold, 0.9f));
+            ball(c, cx, cy, r * 0.6f, rgb(200, 150, 90));
+            c.arc(cx, cy, r * 1.0f, r * 0.16f, 0.2f, 2.94f, withalpha(gold, 0.95f));
+            break;
+        case 18: ship(c, cx, cy, r * 1.7f, ice); break;
+        case 19:  // fleet
+            ship(c, cx, cy - r * 0.35f, r * 0.95f, ice);
+            ship(c, cx - r * 0.55f, cy + r * 0.4f, r * 0.85f, steel);
+            ship(c, cx + r * 0.55f, cy + r * 0.4f, r * 0.85f, steel);
+            break;
+        case 20:  // raid
+            ship(c, cx, cy, r * 1.6f, red, 3.1415926f);
+            c.fillrect(cx - r * 0.08f, cy - r * 0.55f, cx + r * 0.08f, cy + r * 0.1f, gold);
+            c.fillcircle(cx, cy + r * 0.3f, r * 0.09f, gold);
+            break;
+        case 21:
+        case 22: {  // previous and next planet
+            float d = n == 21 ? -1.0f : 1.0f;
+            ball(c, cx - d * r * 0.25f, cy, r * 0.6f, rgb(80, 140, 220));
+            triangle(c, cx + d * r * 0.95f, cy, cx + d * r * 0.45f, cy - r * 0.45f, cx + d * r * 0.45f,
+                     cy + r * 0.45f, amber);
+            break;
         }
-        break;
-    case 7: face(c, cx, cy, r, rgb(110, 230, 120), 2); break;
-    case 8: face(c, cx, cy, r, rgb(176, 232, 110), 1); break;
-    case 9: face(c, cx, cy, r, rgb(246, 214, 90), 0); break;
-    case 10: face(c, cx, cy, r, rgb(246, 150, 70), -1); break;
-    case 11: face(c, cx, cy, r, rgb(236, 70, 56), -2); break;
-    case 12:  // menu
-        for (int i = -1; i <= 1; ++i)
-            c.fillroundrect(cx - r * 0.8f, cy + i * r * 0.55f - r * 0.13f, cx + r * 0.8f, cy + i * r * 0.55f + r * 0.13f,
-                            r * 0.12f, ice);
-        break;
-    case 13: bolt(c, cx, cy, r * 1.9f, amber); break;
-    case 14: padlock(c, cx, cy, r * 1.7f, gold, steel); break;
-    case 15: star5(c, cx, cy, r * 1.05f, gold); break;
-    case 16: ball(c, cx, cy, r * 0.9f, rgb(80, 140, 220)); break;
-    case 17:
-        c.ring(cx, cy, r * 1.0f, r * 0.16f, withalpha(gold, 0.9f));
-        ball(c, cx, cy, r * 0.6f, rgb(200, 150, 90));
-        c.arc(cx, cy, r * 1.0f, r * 0.16f, 0.2f, 2.94f, withalpha(gold, 0.95f));
-        break;
-    case 18: ship(c, cx, cy, r * 1.7f, ice); break;
-    case 19:  // fleet
-        ship(c, cx, cy - r * 0.35f, r * 0.95f, ice);
-        ship(c, cx - r * 0.55f, cy + r * 0.4f, r * 0.85f, steel);
-        ship(c, cx + r * 0.55f, cy + r * 0.4f, r * 0.85f, steel);
-        break;
-    case 20:  // raid
-        ship(c, cx, cy, r * 1.6f, red, 3.1415926f);
-        c.fillrect(cx - r * 0.08f, cy - r * 0.55f, cx + r * 0.08f, cy + r * 0.1f, gold);
-        c.fillcircle(cx, cy + r * 0.3f, r * 0.09f, gold);
-        break;
-    case 21:
-    case 22: {  // previous and next planet
-        float d = n == 21 ? -1.0f : 1.0f;
-        ball(c, cx - d * r * 0.25f, cy, r * 0.6f, rgb(80, 140, 220));
-        triangle(c, cx + d * r * 0.95f, cy, cx + d * r * 0.45f, cy - r * 0.45f, cx + d * r * 0.45f, cy + r * 0.45f, amber);
-        break;
-    }
-    case 23:  // centre on planet
-        c.ring(cx, cy, r * 0.75f, r * 0.14f, amber);
-        for (int i = 0; i < 4; ++i) {
-            float a = i * 1.5707963f;
-            c.line(cx + std::cos(a) * r * 0.5f, cy + std::sin(a) * r * 0.5f, cx + std::cos(a) * r * 1.0f,
-                   cy + std::sin(a) * r * 1.0f, r * 0.14f, amber);
-        }
-        c.fillcircle(cx, cy, r * 0.18f, gold);
-        break;
-    default: break;
+        case 23:  // centre on planet
+            c.ring(cx, cy, r * 0.75f, r * 0.14f, amber);
+            for (int i = 0; i < 4; ++i) {
+                float a = i * 1.5707963f;
+                c.line(cx + std::cos(a) * r * 0.5f, cy + std::sin(a) * r * 0.5f, cx + std::cos(a) * r * 1.0f,
+                       cy + std::sin(a) * r * 1.0f, r * 0.14f, amber);
+            }
+            c.fillcircle(cx, cy, r * 0.18f, gold);
+            break;
+        default: break;
     }
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: gen_font <stagingdir>\n");
         return 2;
@@ -136,10 +135,8 @@ int main(int argc, char** argv)
         int col = ch % 16, row = ch / 16;
         float cellx = float(col * kCell), celly = float(row * kCell);
         int code = ch == 9 ? ' ' : ch;
-        if (code < 32 || code == 127)
-            continue;  // control codes keep the default metrics and draw nothing
-        if (FT_Load_Char(text.face(), FT_ULong(code), FT_LOAD_RENDER) != 0)
-            continue;
+        if (code < 32 || code == 127) continue;  // control codes keep the default metrics and draw nothing
+        if (FT_Load_Char(text.face(), FT_ULong(code), FT_LOAD_RENDER) != 0) continue;
         FT_GlyphSlot gs = text.face()->glyph;
         int ox = int(cellx) + kOriginX + gs->bitmap_left;
         int oy = int(celly) + kCell - kBaseline - gs->bitmap_top;
@@ -147,9 +144,9 @@ int main(int argc, char** argv)
             for (unsigned cx = 0; cx < gs->bitmap.width; ++cx) {
                 int x = ox + int(cx), y = oy + int(r);
                 // keep each glyph inside its own cell so mip levels do not mix neighbours
-                if (x < cellx || x >= cellx + kCell || y < celly || y >= celly + kCell)
-                    continue;
-                coverage.at(x, y).a = std::max(coverage.at(x, y).a, gs->bitmap.buffer[r * gs->bitmap.pitch + cx] / 255.0f);
+                if (x < cellx || x >= cellx + kCell || y < celly || y >= celly + kCell) continue;
+                coverage.at(x, y).a =
+                    std::max(coverage.at(x, y).a, gs->bitmap.buffer[r * gs->bitmap.pitch + cx] / 255.0f);
             }
         float adv = gs->advance.x / 64.0f;
         g.f[0] = -float(kOriginX) / kCell;
@@ -179,7 +176,8 @@ int main(int argc, char** argv)
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
                     int nx = x + dx, ny = y + dy;
-                    if (nx >= 0 && ny >= 0 && nx < kSize && ny < kCell * 8 && nx / kCell == x / kCell && ny / kCell == y / kCell)
+                    if (nx >= 0 && ny >= 0 && nx < kSize && ny < kCell * 8 && nx / kCell == x / kCell &&
+                        ny / kCell == y / kCell)
                         rim = std::max(rim, coverage.at(nx, ny).a);
                 }
             rim *= 0.55f;
@@ -207,21 +205,16 @@ int main(int argc, char** argv)
     }
     // Transparent texels keep a white colour so filtering never darkens glyph edges.
     for (Colour& p : font.px)
-        if (p.a <= 0)
-            p = {1, 1, 1, 0};
-    if (!writebmp(stage + "/Fonts/Normal.bmp", font, true))
-        return 1;
+        if (p.a <= 0) p = {1, 1, 1, 0};
+    if (!writebmp(stage + "/Fonts/Normal.bmp", font, true)) return 1;
 
     std::string fnt = stage + "/Fonts/Normal.Fnt";
     makedirs(fnt);
     std::FILE* f = std::fopen(fnt.c_str(), "wb");
-    if (!f)
-        return 1;
+    if (!f) return 1;
     std::fwrite(&kFileSize, 4, 1, f);
-    for (const Glyph& g : glyphs)
-        std::fwrite(g.f, sizeof(float), 140, f);
-    for (const Icon& ic : icons)
-        std::fwrite(ic.f, sizeof(float), 9, f);
+    for (const Glyph& g : glyphs) std::fwrite(g.f, sizeof(float), 140, f);
+    for (const Icon& ic : icons) std::fwrite(ic.f, sizeof(float), 9, f);
     long size = std::ftell(f);
     std::fclose(f);
     return size == long(kFileSize) ? 0 : 1;

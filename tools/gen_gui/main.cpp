@@ -16,18 +16,15 @@ namespace {
 
 std::string gStage;
 
-bool save(const char* name, const Canvas& c, bool alpha)
-{
-    if (writebmp(gStage + "/" + name, c, alpha))
-        return true;
+bool save(const char* name, const Canvas& c, bool alpha) {
+    if (writebmp(gStage + "/" + name, c, alpha)) return true;
     std::fprintf(stderr, "gen_gui: cannot write %s\n", name);
     return false;
 }
 
 // A 64 x 64 nine-slice look: a rounded panel with a border; the corners stay 16 pixels on screen.
-Canvas framelook(const Colour& top, const Colour& bottom, float fillalpha, const Colour& border, const Colour& accent,
-                 float borderwidth)
-{
+Canvas framelook(const Colour& top, const Colour& bottom, float fillalpha, const Colour& border,
+                 const Colour& accent, float borderwidth) {
     Canvas c(64, 64);
     Canvas fill(64, 64);
     fill.vgradient(0, 64, withalpha(top, fillalpha), withalpha(bottom, fillalpha));
@@ -35,17 +32,16 @@ Canvas framelook(const Colour& top, const Colour& bottom, float fillalpha, const
         for (int x = 0; x < 64; ++x) {
             // rounded outline mask, radius 10
             float qx = std::fabs(x + 0.5f - 32) - 22, qy = std::fabs(y + 0.5f - 32) - 22;
-            float d = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - 9.5f;
+            float d =
+                std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - 9.5f;
             float cov = clamp01(0.5f - d);
-            if (cov <= 0)
-                continue;
+            if (cov <= 0) continue;
             Colour p = fill.at(x, y);
             p.a *= cov;
             c.at(x, y) = p;
             // border band and a soft inner highlight near the top edge
             float band = clamp01(borderwidth + 0.5f - std::fabs(d + borderwidth / 2 + 0.5f));
-            if (band > 0)
-                c.blend(x, y, withalpha(border, cov), band);
+            if (band > 0) c.blend(x, y, withalpha(border, cov), band);
         }
     // amber corner accents
     if (accent.a > 0)
@@ -57,40 +53,48 @@ Canvas framelook(const Colour& top, const Colour& bottom, float fillalpha, const
     return c;
 }
 
-void frames()
-{
+void frames() {
     save("GUI/frame.bmp", framelook(rgb(20, 34, 70), rgb(8, 14, 34), 0.86f, steel, amber, 2.0f), true);
-    save("GUI/frame_light.bmp", framelook(rgb(52, 84, 140), rgb(22, 40, 82), 0.7f, ice, {0, 0, 0, 0}, 1.5f), true);
-    save("GUI/buttonup.bmp", framelook(rgb(46, 76, 136), rgb(18, 32, 72), 0.95f, steel, {0, 0, 0, 0}, 2.0f), true);
-    save("GUI/buttonover.bmp", framelook(rgb(74, 116, 190), rgb(30, 56, 112), 0.97f, amber, {0, 0, 0, 0}, 2.0f), true);
-    save("GUI/buttondown.bmp", framelook(rgb(12, 22, 50), rgb(34, 58, 110), 0.97f, gold, {0, 0, 0, 0}, 2.5f), true);
-    save("GUI/buttondown2.bmp", framelook(rgb(170, 110, 36), rgb(96, 56, 18), 0.97f, gold, {0, 0, 0, 0}, 2.5f), true);
+    save("GUI/frame_light.bmp", framelook(rgb(52, 84, 140), rgb(22, 40, 82), 0.7f, ice, {0, 0, 0, 0}, 1.5f),
+         true);
+    save("GUI/buttonup.bmp", framelook(rgb(46, 76, 136), rgb(18, 32, 72), 0.95f, steel, {0, 0, 0, 0}, 2.0f),
+         true);
+    save("GUI/buttonover.bmp",
+         framelook(rgb(74, 116, 190), rgb(30, 56, 112), 0.97f, amber, {0, 0, 0, 0}, 2.0f), true);
+    save("GUI/buttondown.bmp", framelook(rgb(12, 22, 50), rgb(34, 58, 110), 0.97f, gold, {0, 0, 0, 0}, 2.5f),
+         true);
+    save("GUI/buttondown2.bmp",
+         framelook(rgb(170, 110, 36), rgb(96, 56, 18), 0.97f, gold, {0, 0, 0, 0}, 2.5f), true);
 }
 
-const Colour kFactionColours[10] = {{1, 1, 1, 1},    {0.7f, 0.7f, 1, 1}, {0.6f, 0, 0.7f, 1},    {1, 0, 0, 1},
-                                    {1, 0.9f, 0, 1}, {0.8f, 0.4f, 0.1f, 1}, {0.5f, 0.5f, 0.5f, 1}, {1, 1, 0.5f, 1},
-                                    {1, 0.7f, 0.07f, 1}, {0, 1, 0, 1}};
+const Colour kFactionColours[10] = {
+    {1, 1, 1, 1},          {0.7f, 0.7f, 1, 1},    {0.6f, 0, 0.7f, 1}, {1, 0, 0, 1},        {1, 0.9f, 0, 1},
+    {0.8f, 0.4f, 0.1f, 1}, {0.5f, 0.5f, 0.5f, 1}, {1, 1, 0.5f, 1},    {1, 0.7f, 0.07f, 1}, {0, 1, 0, 1}};
 
-void emblem(Canvas& c, int f, float cx, float cy, float s, const Colour& col)
-{
+void emblem(Canvas& c, int f, float cx, float cy, float s, const Colour& col) {
     switch (f % 5) {
-    case 0: star5(c, cx, cy, s * 0.45f, col); break;
-    case 1: c.ring(cx, cy, s * 0.3f, s * 0.12f, col); break;
-    case 2: c.fillpolygon({cx, cy - s * 0.4f, cx + s * 0.38f, cy + s * 0.3f, cx - s * 0.38f, cy + s * 0.3f}, col); break;
-    case 3:
-        c.line(cx - s * 0.35f, cy - s * 0.1f, cx, cy + s * 0.25f, s * 0.14f, col);
-        c.line(cx + s * 0.35f, cy - s * 0.1f, cx, cy + s * 0.25f, s * 0.14f, col);
-        c.line(cx - s * 0.35f, cy - s * 0.4f, cx, cy - s * 0.05f, s * 0.14f, col);
-        c.line(cx + s * 0.35f, cy - s * 0.4f, cx, cy - s * 0.05f, s * 0.14f, col);
-        break;
-    default: c.fillpolygon({cx, cy - s * 0.42f, cx + s * 0.36f, cy, cx, cy + s * 0.42f, cx - s * 0.36f, cy}, col); break;
+        case 0: star5(c, cx, cy, s * 0.45f, col); break;
+        case 1: c.ring(cx, cy, s * 0.3f, s * 0.12f, col); break;
+        case 2:
+            c.fillpolygon({cx, cy - s * 0.4f, cx + s * 0.38f, cy + s * 0.3f, cx - s * 0.38f, cy + s * 0.3f},
+                          col);
+            break;
+        case 3:
+            c.line(cx - s * 0.35f, cy - s * 0.1f, cx, cy + s * 0.25f, s * 0.14f, col);
+            c.line(cx + s * 0.35f, cy - s * 0.1f, cx, cy + s * 0.25f, s * 0.14f, col);
+            c.line(cx - s * 0.35f, cy - s * 0.4f, cx, cy - s * 0.05f, s * 0.14f, col);
+            c.line(cx + s * 0.35f, cy - s * 0.4f, cx, cy - s * 0.05f, s * 0.14f, col);
+            break;
+        default:
+            c.fillpolygon({cx, cy - s * 0.42f, cx + s * 0.36f, cy, cx, cy + s * 0.42f, cx - s * 0.36f, cy},
+                          col);
+            break;
     }
 }
 
 // 4 x 4 cells of 64 pixels: factions 0..3, 4..7, 8..9 in the top three rows; the bottom row holds
 // the surface markers: minerals, oil, incoming colony ship.
-void flags()
-{
+void flags() {
     Canvas c(256, 256);
     for (int f = 0; f < 10; ++f) {
         float x0 = float(f % 4 * 64), y0 = float(f / 4 * 64);
@@ -117,8 +121,7 @@ void flags()
     save("GUI/flags.bmp", c, true);
 }
 
-void messageicon(Canvas& c, int n, const Cell& cell)
-{
+void messageicon(Canvas& c, int n, const Cell& cell) {
     float cx = cell.cx(), cy = cell.cy(), s = cell.size();
     float r = s * 0.4f;
     Colour badge = n < 0 ? rgb(60, 40, 90) : rgb(16, 30, 64);
@@ -126,67 +129,72 @@ void messageicon(Canvas& c, int n, const Cell& cell)
     c.fillcircle(cx, cy, r, badge);
     int k = ((n % 16) + 16) % 16;
     switch (k) {
-    case 0:  // information
-        c.fillcircle(cx, cy - r * 0.5f, r * 0.13f, ice);
-        c.fillroundrect(cx - r * 0.11f, cy - r * 0.25f, cx + r * 0.11f, cy + r * 0.6f, 2, ice);
-        break;
-    case 1:
-    case 7: {  // unread and read envelopes
-        Colour paper = k == 1 ? gold : grey;
-        c.fillrect(cx - r * 0.62f, cy - r * 0.38f, cx + r * 0.62f, cy + r * 0.42f, paper);
-        if (k == 1)
-            c.fillpolygon({cx - r * 0.62f, cy - r * 0.38f, cx + r * 0.62f, cy - r * 0.38f, cx, cy + r * 0.1f}, ember);
-        else
-            c.fillpolygon({cx - r * 0.62f, cy - r * 0.38f, cx, cy - r * 0.85f, cx + r * 0.62f, cy - r * 0.38f},
-                          scaled(grey, 0.7f));
-        break;
-    }
-    case 2:  // colony growth
-        person(c, cx - r * 0.25f, cy + r * 0.05f, r * 1.1f, ice);
-        arrowhead(c, cx + r * 0.45f, cy, r, true, green);
-        break;
-    case 3:  // combat
-        c.line(cx - r * 0.6f, cy - r * 0.6f, cx + r * 0.6f, cy + r * 0.6f, r * 0.18f, rgb(230, 230, 240));
-        c.line(cx + r * 0.6f, cy - r * 0.6f, cx - r * 0.6f, cy + r * 0.6f, r * 0.18f, rgb(230, 230, 240));
-        c.glow(cx, cy, r * 0.7f, withalpha(ember, 0.9f), 1.5f);
-        break;
-    case 4:  // research
-        c.fillpolygon({cx - r * 0.2f, cy - r * 0.65f, cx + r * 0.2f, cy - r * 0.65f, cx + r * 0.2f, cy - r * 0.1f,
-                       cx + r * 0.6f, cy + r * 0.6f, cx - r * 0.6f, cy + r * 0.6f, cx - r * 0.2f, cy - r * 0.1f},
-                      ice);
-        c.fillpolygon({cx - r * 0.42f, cy + r * 0.28f, cx + r * 0.42f, cy + r * 0.28f, cx + r * 0.6f, cy + r * 0.6f,
-                       cx - r * 0.6f, cy + r * 0.6f},
-                      green);
-        break;
-    case 5: {  // money
-        TextRenderer t;
-        t.setsize(int(r * 1.6f));
-        t.drawcentred(c, "$", cx, cy + r * 0.55f, gold);
-        break;
-    }
-    case 6:  // failure
-        c.line(cx - r * 0.5f, cy - r * 0.5f, cx + r * 0.5f, cy + r * 0.5f, r * 0.25f, red);
-        c.line(cx + r * 0.5f, cy - r * 0.5f, cx - r * 0.5f, cy + r * 0.5f, r * 0.25f, red);
-        break;
-    case 8:  // done
-        c.line(cx - r * 0.55f, cy, cx - r * 0.1f, cy + r * 0.45f, r * 0.25f, green);
-        c.line(cx - r * 0.1f, cy + r * 0.45f, cx + r * 0.6f, cy - r * 0.5f, r * 0.25f, green);
-        break;
-    case 9:  // warning
-        c.fillpolygon({cx, cy - r * 0.7f, cx + r * 0.7f, cy + r * 0.55f, cx - r * 0.7f, cy + r * 0.55f}, amber);
-        c.fillrect(cx - r * 0.07f, cy - r * 0.3f, cx + r * 0.07f, cy + r * 0.15f, rgb(30, 20, 10));
-        c.fillcircle(cx, cy + r * 0.33f, r * 0.08f, rgb(30, 20, 10));
-        break;
-    case 10: ship(c, cx, cy, r * 1.3f, ice); break;
-    case 11: ball(c, cx, cy, r * 0.65f, rgb(80, 150, 220)); break;
-    case 12: star5(c, cx, cy, r * 0.7f, gold); break;
-    case 13:
-        ship(c, cx, cy - r * 0.3f, r * 0.7f, ice);
-        ship(c, cx - r * 0.4f, cy + r * 0.3f, r * 0.6f, steel);
-        ship(c, cx + r * 0.4f, cy + r * 0.3f, r * 0.6f, steel);
-        break;
-    case 14: person(c, cx, cy, r * 1.2f, ice); break;
-    default: bolt(c, cx, cy, r * 1.4f, amber); break;
+        case 0:  // information
+            c.fillcircle(cx, cy - r * 0.5f, r * 0.13f, ice);
+            c.fillroundrect(cx - r * 0.11f, cy - r * 0.25f, cx + r * 0.11f, cy + r * 0.6f, 2, ice);
+            break;
+        case 1:
+        case 7: {  // unread and read envelopes
+            Colour paper = k == 1 ? gold : grey;
+            c.fillrect(cx - r * 0.62f, cy - r * 0.38f, cx + r * 0.62f, cy + r * 0.42f, paper);
+            if (k == 1)
+                c.fillpolygon(
+                    {cx - r * 0.62f, cy - r * 0.38f, cx + r * 0.62f, cy - r * 0.38f, cx, cy + r * 0.1f},
+                    ember);
+            else
+                c.fillpolygon(
+                    {cx - r * 0.62f, cy - r * 0.38f, cx, cy - r * 0.85f, cx + r * 0.62f, cy - r * 0.38f},
+                    scaled(grey, 0.7f));
+            break;
+        }
+        case 2:  // colony growth
+            person(c, cx - r * 0.25f, cy + r * 0.05f, r * 1.1f, ice);
+            arrowhead(c, cx + r * 0.45f, cy, r, true, green);
+            break;
+        case 3:  // combat
+            c.line(cx - r * 0.6f, cy - r * 0.6f, cx + r * 0.6f, cy + r * 0.6f, r * 0.18f, rgb(230, 230, 240));
+            c.line(cx + r * 0.6f, cy - r * 0.6f, cx - r * 0.6f, cy + r * 0.6f, r * 0.18f, rgb(230, 230, 240));
+            c.glow(cx, cy, r * 0.7f, withalpha(ember, 0.9f), 1.5f);
+            break;
+        case 4:  // research
+            c.fillpolygon(
+                {cx - r * 0.2f, cy - r * 0.65f, cx + r * 0.2f, cy - r * 0.65f, cx + r * 0.2f, cy - r * 0.1f,
+                 cx + r * 0.6f, cy + r * 0.6f, cx - r * 0.6f, cy + r * 0.6f, cx - r * 0.2f, cy - r * 0.1f},
+                ice);
+            c.fillpolygon({cx - r * 0.42f, cy + r * 0.28f, cx + r * 0.42f, cy + r * 0.28f, cx + r * 0.6f,
+                           cy + r * 0.6f, cx - r * 0.6f, cy + r * 0.6f},
+                          green);
+            break;
+        case 5: {  // money
+            TextRenderer t;
+            t.setsize(int(r * 1.6f));
+            t.drawcentred(c, "$", cx, cy + r * 0.55f, gold);
+            break;
+        }
+        case 6:  // failure
+            c.line(cx - r * 0.5f, cy - r * 0.5f, cx + r * 0.5f, cy + r * 0.5f, r * 0.25f, red);
+            c.line(cx + r * 0.5f, cy - r * 0.5f, cx - r * 0.5f, cy + r * 0.5f, r * 0.25f, red);
+            break;
+        case 8:  // done
+            c.line(cx - r * 0.55f, cy, cx - r * 0.1f, cy + r * 0.45f, r * 0.25f, green);
+            c.line(cx - r * 0.1f, cy + r * 0.45f, cx + r * 0.6f, cy - r * 0.5f, r * 0.25f, green);
+            break;
+        case 9:  // warning
+            c.fillpolygon({cx, cy - r * 0.7f, cx + r * 0.7f, cy + r * 0.55f, cx - r * 0.7f, cy + r * 0.55f},
+                          amber);
+            c.fillrect(cx - r * 0.07f, cy - r * 0.3f, cx + r * 0.07f, cy + r * 0.15f, rgb(30, 20, 10));
+            c.fillcircle(cx, cy + r * 0.33f, r * 0.08f, rgb(30, 20, 10));
+            break;
+        case 10: ship(c, cx, cy, r * 1.3f, ice); break;
+        case 11: ball(c, cx, cy, r * 0.65f, rgb(80, 150, 220)); break;
+        case 12: star5(c, cx, cy, r * 0.7f, gold); break;
+        case 13:
+            ship(c, cx, cy - r * 0.3f, r * 0.7f, ice);
+            ship(c, cx - r * 0.4f, cy + r * 0.3f, r * 0.6f, steel);
+            ship(c, cx + r * 0.4f, cy + r * 0.3f, r * 0.6f, steel);
+            break;
+        case 14: person(c, cx, cy, r * 1.2f, ice); break;
+        default: bolt(c, cx, cy, r * 1.4f, amber); break;
     }
 }
 
@@ -194,19 +202,15 @@ void messageicon(Canvas& c, int n, const Cell& cell)
 // 0.2 - (c div 8) x 0.1; the open check box at (0.1, 0) in place of icon 17, the shield-disc
 // glow at u 0.3..0.4 of the top row, the ship health strip at u 0..0.2, v 0.8..0.9 in place of
 // icons -48 and -47 (no message uses those).
-void spaceicons()
-{
+void spaceicons() {
     Canvas c(640, 640);
     for (int n = -56; n < 24; ++n) {
         int col = ((n % 8) + 8) % 8;
         int row = n >= 0 ? n / 8 : -((-n + 7) / 8);
         float u = col * 0.1f, v = 0.2f - row * 0.1f;
-        if (v < 0 || v > 0.95f)
-            continue;
-        if (u == 0.3f && v > 0.85f)
-            continue;
-        if (n == 17 || n == -48 || n == -47)
-            continue;
+        if (v < 0 || v > 0.95f) continue;
+        if (u == 0.3f && v > 0.85f) continue;
+        if (n == 17 || n == -48 || n == -47) continue;
         // Shipyard production done shows ships, the colony-ship range notice a planet.
         int picture = n == 20 ? 13 : n == 21 ? 11 : n;
         messageicon(c, picture, uvcell(c, u, v, 0.1f, 0.1f));
@@ -235,8 +239,7 @@ void spaceicons()
     save("GUI/spaceicons.bmp", c, true);
 }
 
-void starfield(Canvas& c, uint32_t seed, float density)
-{
+void starfield(Canvas& c, uint32_t seed, float density) {
     int n = int(c.w * c.h * density);
     for (int i = 0; i < n; ++i) {
         float x = hashf(i, 1, seed) * c.w, y = hashf(i, 2, seed) * c.h;
@@ -247,8 +250,7 @@ void starfield(Canvas& c, uint32_t seed, float density)
     }
 }
 
-void nebula(Canvas& c, uint32_t seed, const Colour& a, const Colour& b, float strength)
-{
+void nebula(Canvas& c, uint32_t seed, const Colour& a, const Colour& b, float strength) {
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) {
             float u = x * 4.0f / c.w, v = y * 4.0f / c.h;
@@ -259,15 +261,13 @@ void nebula(Canvas& c, uint32_t seed, const Colour& a, const Colour& b, float st
         }
 }
 
-void planet(Canvas& c, float cx, float cy, float r, uint32_t seed)
-{
+void planet(Canvas& c, float cx, float cy, float r, uint32_t seed) {
     // a banded gas giant lit from the upper right with an amber rim
     c.each(cx - r - 2, cy - r - 2, cx + r + 2, cy + r + 2, [&](int x, int y, float px, float py) {
         float dx = (px - cx) / r, dy = (py - cy) / r;
         float d2 = dx * dx + dy * dy;
         float cov = clamp01((1 - std::sqrt(d2)) * r + 0.5f);
-        if (cov <= 0)
-            return;
+        if (cov <= 0) return;
         float nz = std::sqrt(std::max(0.0f, 1 - d2));
         float lat = dy + 0.15f * fbm(dx * 3, dy * 3, seed, 4);
         float band = 0.5f + 0.5f * std::sin(lat * 14.0f);
@@ -282,19 +282,16 @@ void planet(Canvas& c, float cx, float cy, float r, uint32_t seed)
     c.glow(cx, cy, r * 1.12f, withalpha(rgb(90, 140, 255), 0.0f), 2.0f, true);
 }
 
-void atmospheric(Canvas& c, float cx, float cy, float r)
-{
+void atmospheric(Canvas& c, float cx, float cy, float r) {
     c.each(cx - r * 1.2f, cy - r * 1.2f, cx + r * 1.2f, cy + r * 1.2f, [&](int x, int y, float px, float py) {
         float d = std::hypot(px - cx, py - cy) / r;
-        if (d < 1 || d > 1.15f)
-            return;
+        if (d < 1 || d > 1.15f) return;
         float k = std::pow(1 - (d - 1) / 0.15f, 2.0f) * 0.6f;
         c.add(x, y, rgb(110, 160, 255), k);
     });
 }
 
-Canvas spacebackdrop(int size, uint32_t seed)
-{
+Canvas spacebackdrop(int size, uint32_t seed) {
     Canvas c(size, size, space);
     c.vgradient(0, float(size), rgb(4, 8, 22), rgb(12, 22, 52));
     nebula(c, seed, rgb(40, 70, 170), rgb(120, 60, 150), 0.5f);
@@ -302,15 +299,12 @@ Canvas spacebackdrop(int size, uint32_t seed)
     return c;
 }
 
-void clampopaque(Canvas& c)
-{
-    for (Colour& p : c.px)
-        p = {clamp01(p.r), clamp01(p.g), clamp01(p.b), 1};
+void clampopaque(Canvas& c) {
+    for (Colour& p : c.px) p = {clamp01(p.r), clamp01(p.g), clamp01(p.b), 1};
 }
 
 // Menu backdrop: only the top part (1/aspect of the height) shows on wide screens.
-void titlesplash()
-{
+void titlesplash() {
     Canvas c = spacebackdrop(1024, 11);
     c.glow(800, 170, 90, withalpha(gold, 1.0f), 2.5f, true);
     c.glow(800, 170, 26, withalpha(white, 1.0f), 1.5f, true);
@@ -321,8 +315,7 @@ void titlesplash()
     save("GUI/titlesplash.bmp", c, false);
 }
 
-void logotype(Canvas& c, const std::string& text, float cx, float baseline, int px, const Colour& col)
-{
+void logotype(Canvas& c, const std::string& text, float cx, float baseline, int px, const Colour& col) {
     TextRenderer t(boldfontfile().c_str());
     TextRenderer fallback;
     const TextRenderer& r = t.ok() ? t : fallback;
@@ -350,14 +343,12 @@ void logotype(Canvas& c, const std::string& text, float cx, float baseline, int 
             }
         glowc = blurred;
     }
-    for (size_t i = 0; i < c.px.size(); ++i)
-        c.blend(int(i % c.w), int(i / c.w), glowc.px[i], 0.8f);
+    for (size_t i = 0; i < c.px.size(); ++i) c.blend(int(i % c.w), int(i / c.w), glowc.px[i], 0.8f);
     r.draw(c, text, cx - w / 2, baseline, col, spacing);
 }
 
 // Menu title: drawn over the backdrop at (-1, 0) to (0, 1); blended.
-void titleimage()
-{
+void titleimage() {
     Canvas c(512, 512);
     logotype(c, "DROVANEL", 256, 270, 62, gold);
     TextRenderer t;
@@ -368,8 +359,7 @@ void titleimage()
 }
 
 // Start-up title image: a square as wide as the screen, so keep the content in its middle band.
-void titleimage2()
-{
+void titleimage2() {
     Canvas c = spacebackdrop(1024, 23);
     planet(c, 512, 1060, 430, 9);
     atmospheric(c, 512, 1060, 430);
@@ -383,20 +373,19 @@ void titleimage2()
 }
 
 // The maker's logo on black: a stylised comet over the name.
-void logo()
-{
+void logo() {
     Canvas c(512, 512, rgb(0, 0, 0));
     c.glow(256, 200, 150, withalpha(rgb(40, 80, 170), 0.7f), 2.0f, true);
     for (int i = 0; i < 40; ++i) {
         float t = i / 40.0f;
-        c.glow(256 - 120 * t + 60, 200 + 60 * t - 30, 40 * (1 - t) + 4, withalpha(amber, 0.12f * (1 - t)), 1.5f, true);
+        c.glow(256 - 120 * t + 60, 200 + 60 * t - 30, 40 * (1 - t) + 4, withalpha(amber, 0.12f * (1 - t)),
+               1.5f, true);
     }
     c.fillcircle(316, 170, 22, gold);
     c.glow(316, 170, 50, withalpha(white, 0.7f), 2.0f, true);
     c.ring(256, 200, 110, 3, withalpha(steel, 0.9f));
     TextRenderer t(boldfontfile().c_str());
-    if (!t.ok())
-        return;
+    if (!t.ok()) return;
     t.setsize(54);
     t.drawcentred(c, "BROCKWANE", 256, 392, ice, 6);
     TextRenderer s;
@@ -406,8 +395,7 @@ void logo()
     save("GUI/brockwane.bmp", c, false);
 }
 
-void loading()
-{
+void loading() {
     Canvas c(256, 256);
     c.fillroundrect(14, 150, 242, 238, 14, withalpha(rgb(10, 18, 44), 0.85f));
     c.arc(64, 194, 24, 7, 0.0f, 4.4f, amber);
@@ -420,8 +408,7 @@ void loading()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: gen_gui <stagingdir>\n");
         return 2;

@@ -22,28 +22,22 @@ namespace {
 using namespace synth;
 constexpr int kRate = 22050;
 
-double midihz(double note)
-{
-    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
-}
+double midihz(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
 struct Mix {
     std::vector<float> s;
     explicit Mix(double seconds) : s(size_t(seconds * kRate), 0.0f) {}
     // Adds a note rendered by f(t) from `start` for `length` seconds.
     template <typename F>
-    void add(double start, double length, float gain, F f)
-    {
+    void add(double start, double length, float gain, F f) {
         size_t a = size_t(std::max(0.0, start) * kRate);
         size_t b = std::min(s.size(), size_t((start + length) * kRate));
-        for (size_t i = a; i < b; ++i)
-            s[i] += gain * f(double(i) / kRate - start);
+        for (size_t i = a; i < b; ++i) s[i] += gain * f(double(i) / kRate - start);
     }
 };
 
 // Soft pad: a few harmonics on two slightly detuned copies, slow attack and release.
-void pad(Mix& m, double start, double length, double freq, float gain, float brightness)
-{
+void pad(Mix& m, double start, double length, double freq, float gain, float brightness) {
     const double attack = std::min(2.0, length * 0.4), release = std::min(2.5, length * 0.5);
     double p[8] = {};
     m.add(start, length + release, gain, [&](double t) {
@@ -61,8 +55,7 @@ void pad(Mix& m, double start, double length, double freq, float gain, float bri
     });
 }
 
-void bell(Mix& m, double start, double freq, float gain, double decay)
-{
+void bell(Mix& m, double start, double freq, float gain, double decay) {
     const double ratios[] = {1.0, 2.0, 3.01, 4.2};
     const float amps[] = {1.0f, 0.35f, 0.15f, 0.06f};
     m.add(start, decay * 5, gain, [&](double t) {
@@ -73,24 +66,21 @@ void bell(Mix& m, double start, double freq, float gain, double decay)
     });
 }
 
-void pluck(Mix& m, double start, double freq, float gain, double decay)
-{
+void pluck(Mix& m, double start, double freq, float gain, double decay) {
     m.add(start, decay * 5, gain, [&](double t) {
         return (sine().at(freq * t) + 0.5f * sine().at(2 * freq * t) + 0.25f * sine().at(3 * freq * t)) *
                envelope(t, 0.003, decay);
     });
 }
 
-void bass(Mix& m, double start, double length, double freq, float gain)
-{
+void bass(Mix& m, double start, double length, double freq, float gain) {
     m.add(start, length, gain, [&](double t) {
         float e = envelope(t, 0.01, length * 0.6) * float(std::min(1.0, (length - t) / 0.02));
         return (sine().at(freq * t) + 0.3f * sine().at(2 * freq * t)) * e;
     });
 }
 
-void kick(Mix& m, double start, float gain)
-{
+void kick(Mix& m, double start, float gain) {
     double phase = 0;
     m.add(start, 0.35, gain, [&](double t) {
         phase += (45 + 110 * std::exp(-t * 30)) / kRate;
@@ -98,8 +88,7 @@ void kick(Mix& m, double start, float gain)
     });
 }
 
-void snare(Mix& m, double start, float gain, uint32_t seed)
-{
+void snare(Mix& m, double start, float gain, uint32_t seed) {
     Noise n(seed);
     LowPass lp;
     lp.set(5000, kRate);
@@ -108,8 +97,7 @@ void snare(Mix& m, double start, float gain, uint32_t seed)
     });
 }
 
-void hat(Mix& m, double start, float gain, uint32_t seed)
-{
+void hat(Mix& m, double start, float gain, uint32_t seed) {
     Noise n(seed);
     LowPass lp;
     lp.set(7000, kRate);
@@ -119,8 +107,7 @@ void hat(Mix& m, double start, float gain, uint32_t seed)
     });
 }
 
-void tom(Mix& m, double start, double freq, float gain)
-{
+void tom(Mix& m, double start, double freq, float gain) {
     double phase = 0;
     m.add(start, 0.5, gain, [&](double t) {
         phase += freq * (1 + 0.6 * std::exp(-t * 20)) / kRate;
@@ -129,8 +116,7 @@ void tom(Mix& m, double start, double freq, float gain)
 }
 
 // A feedback echo, for space.
-void echo(std::vector<float>& s, double delay, float feedback, float wet)
-{
+void echo(std::vector<float>& s, double delay, float feedback, float wet) {
     size_t d = size_t(delay * kRate);
     std::vector<float> line(s.size(), 0.0f);
     for (size_t i = 0; i < s.size(); ++i) {
@@ -148,23 +134,21 @@ struct Track {
     std::vector<int> scale;        // semitones above the tonic
     std::vector<int> progression;  // scale degrees of the chords
     int beatsperchord;
-    float brightness;              // pad harmonics
-    float melody;                  // chance of a bell note per beat
-    int arpeggio;                  // plucked notes per beat (0 none)
+    float brightness;  // pad harmonics
+    float melody;      // chance of a bell note per beat
+    int arpeggio;      // plucked notes per beat (0 none)
     bool battle;
     uint32_t seed;
 };
 
 // The note of a scale degree (any integer; octaves wrap).
-int degree(const Track& k, int d)
-{
+int degree(const Track& k, int d) {
     int n = int(k.scale.size());
     int octave = d >= 0 ? d / n : -((-d + n - 1) / n);
     return k.root + 12 * octave + k.scale[size_t(d - octave * n)];
 }
 
-std::vector<float> compose(const Track& k)
-{
+std::vector<float> compose(const Track& k) {
     Mix m(k.seconds);
     Noise rng(k.seed);
     auto chance = [&](float p) { return (rng.next() * 0.5f + 0.5f) < p; };
@@ -179,8 +163,7 @@ std::vector<float> compose(const Track& k)
         // Chord: degrees d, d+2, d+4 one octave down, and the root an octave lower still.
         const int notes[3] = {degree(k, d), degree(k, d + 2), degree(k, d + 4)};
         if (!k.battle) {
-            for (int n : notes)
-                pad(m, t0, chordlength, midihz(n), 0.16f, k.brightness);
+            for (int n : notes) pad(m, t0, chordlength, midihz(n), 0.16f, k.brightness);
             bass(m, t0, chordlength, midihz(notes[0] - 12), 0.22f);
         } else {
             // Short chord stabs on the first beat and the "and" of the third.
@@ -196,12 +179,10 @@ std::vector<float> compose(const Track& k)
                 for (int e = 0; e < 2; ++e)
                     bass(m, tb + e * beat / 2, beat / 2 * 0.9, midihz(notes[0] - 12 + (e ? 12 : 0)), 0.3f);
                 kick(m, tb, b % 2 == 0 ? 0.9f : 0.5f);
-                if (b % 2 == 1)
-                    snare(m, tb, 0.45f, k.seed + uint32_t(c * 16 + b));
+                if (b % 2 == 1) snare(m, tb, 0.45f, k.seed + uint32_t(c * 16 + b));
                 hat(m, tb + beat / 2, 0.25f, k.seed * 3 + uint32_t(c * 16 + b));
                 if (c % 4 == 3 && b == k.beatsperchord - 1)
-                    for (int r = 0; r < 4; ++r)
-                        tom(m, tb + r * beat / 4, 140 - 20 * r, 0.4f);
+                    for (int r = 0; r < 4; ++r) tom(m, tb + r * beat / 4, 140 - 20 * r, 0.4f);
             }
             for (int a = 0; a < k.arpeggio; ++a) {
                 const int n = notes[size_t(b * k.arpeggio + a) % 3] + 12;
@@ -210,10 +191,8 @@ std::vector<float> compose(const Track& k)
             if (chance(k.melody)) {
                 // A random walk over the scale, drawn back towards the middle.
                 int step = int(std::lrint(rng.next() * 2.4f));
-                if (melodydegree > 11)
-                    step = -std::abs(step) - 1;
-                if (melodydegree < 4)
-                    step = std::abs(step) + 1;
+                if (melodydegree > 11) step = -std::abs(step) - 1;
+                if (melodydegree < 4) step = std::abs(step) + 1;
                 melodydegree += step;
                 const double offset = chance(0.3f) ? beat / 2 : 0;
                 bell(m, tb + offset, midihz(degree(k, melodydegree) + 12), k.battle ? 0.12f : 0.16f,
@@ -228,31 +207,24 @@ std::vector<float> compose(const Track& k)
     const size_t in = size_t(2.5 * kRate), out = size_t(4.0 * kRate);
     for (size_t i = 0; i < m.s.size(); ++i) {
         float g = 1;
-        if (i < in)
-            g = float(i) / float(in);
-        if (i + out > m.s.size())
-            g = std::min(g, float(m.s.size() - i) / float(out));
+        if (i < in) g = float(i) / float(in);
+        if (i + out > m.s.size()) g = std::min(g, float(m.s.size() - i) / float(out));
         m.s[i] *= g;
     }
     double sum = 0;
-    for (float v : m.s)
-        sum += double(v) * v;
+    for (float v : m.s) sum += double(v) * v;
     const float rms = float(std::sqrt(sum / double(m.s.size())));
     const float target = k.battle ? 0.14f : 0.11f;
     if (rms > 0)
-        for (float& v : m.s)
-            v *= target / rms;
+        for (float& v : m.s) v *= target / rms;
     // Soft limiting keeps the peaks in range.
-    for (float& v : m.s)
-        v = std::tanh(v * 1.2f) / 1.2f;
+    for (float& v : m.s) v = std::tanh(v * 1.2f) / 1.2f;
     return m.s;
 }
 
-bool encode(const std::filesystem::path& path, const std::vector<float>& samples)
-{
+bool encode(const std::filesystem::path& path, const std::vector<float>& samples) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
+    if (!f) return false;
     vorbis_info vi;
     vorbis_info_init(&vi);
     if (vorbis_encode_init_vbr(&vi, 1, kRate, 0.25f) != 0) {
@@ -267,7 +239,7 @@ bool encode(const std::filesystem::path& path, const std::vector<float>& samples
     vorbis_analysis_init(&vd, &vi);
     vorbis_block_init(&vd, &vb);
     ogg_stream_state os;
-    ogg_stream_init(&os, 0x44524f56); // a fixed serial keeps the output the same every build
+    ogg_stream_init(&os, 0x44524f56);  // a fixed serial keeps the output the same every build
     ogg_packet header, comments, codebooks;
     vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
     ogg_stream_packetin(&os, &header);
@@ -279,8 +251,7 @@ bool encode(const std::filesystem::path& path, const std::vector<float>& samples
         ok = ok && std::fwrite(page.header, 1, size_t(page.header_len), f) == size_t(page.header_len);
         ok = ok && std::fwrite(page.body, 1, size_t(page.body_len), f) == size_t(page.body_len);
     };
-    while (ogg_stream_flush(&os, &page))
-        writepage();
+    while (ogg_stream_flush(&os, &page)) writepage();
 
     size_t at = 0;
     bool eos = false;
@@ -302,8 +273,7 @@ bool encode(const std::filesystem::path& path, const std::vector<float>& samples
                 ogg_stream_packetin(&os, &packet);
                 while (ogg_stream_pageout(&os, &page)) {
                     writepage();
-                    if (ogg_page_eos(&page))
-                        eos = true;
+                    if (ogg_page_eos(&page)) eos = true;
                 }
             }
         }
@@ -316,10 +286,9 @@ bool encode(const std::filesystem::path& path, const std::vector<float>& samples
     return std::fclose(f) == 0 && ok;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fputs("usage: gen_music <staging folder>\n", stderr);
         return 2;

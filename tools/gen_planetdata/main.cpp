@@ -59,16 +59,14 @@ struct Landmass {
 
 // Invented landmasses: a few large continents and some islands.
 const Landmass kLand[] = {
-    {-45, -100, 32}, {-20, -70, 22}, {10, -60, 20}, {35, -55, 18},
-    {-40, 20, 30},   {-10, 25, 26},  {20, 30, 22},  {-35, 80, 25},
-    {-50, 120, 20},  {30, 135, 18},  {0, 160, 10},  {-15, -150, 9},
-    {55, -10, 12},   {-65, 60, 14},
+    {-45, -100, 32}, {-20, -70, 22}, {10, -60, 20}, {35, -55, 18},  {-40, 20, 30},
+    {-10, 25, 26},   {20, 30, 22},   {-35, 80, 25}, {-50, 120, 20}, {30, 135, 18},
+    {0, 160, 10},    {-15, -150, 9}, {55, -10, 12}, {-65, 60, 14},
 };
 
 uint32_t pack(int r, int g, int b) {
     auto c = [](int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); };
-    return static_cast<uint32_t>(c(r)) << 16 | static_cast<uint32_t>(c(g)) << 8 |
-           static_cast<uint32_t>(c(b));
+    return static_cast<uint32_t>(c(r)) << 16 | static_cast<uint32_t>(c(g)) << 8 | static_cast<uint32_t>(c(b));
 }
 
 }  // namespace
@@ -113,23 +111,36 @@ int main(int argc, char** argv) {
         } else {
             owner = -1;
             const uint32_t roll = (h >> 13) & 1023;
-            if (roll < 60) resource = 1;
-            else if (roll < 95) resource = 2;
-            if (alat > 55.0) colour = pack(110 + shade, 120 + shade, 100 + shade);
-            else if (alat < 25.0 && landness < 0.25) colour = pack(190 + shade, 160 + shade, 100 + shade);
-            else colour = pack(60 + shade, 120 + shade, 50 + shade);
+            if (roll < 60)
+                resource = 1;
+            else if (roll < 95)
+                resource = 2;
+            if (alat > 55.0)
+                colour = pack(110 + shade, 120 + shade, 100 + shade);
+            else if (alat < 25.0 && landness < 0.25)
+                colour = pack(190 + shade, 160 + shade, 100 + shade);
+            else
+                colour = pack(60 + shade, 120 + shade, 50 + shade);
 
             // The megacity spreads over the temperate and tropical land.
             if (alat < 60.0) {
                 const uint32_t kind = (h >> 23) & 63;
-                if (resource == 1) structure = kind < 32 ? 21 : -1;
-                else if (kind < 30) structure = 3;
-                else if (kind < 42) structure = 6;
-                else if (kind < 47) structure = 11;
-                else if (kind < 50) structure = 4;
-                else if (kind < 53) structure = 1;
-                else if (kind < 57) structure = 12;
-                else structure = -1;
+                if (resource == 1)
+                    structure = kind < 32 ? 21 : -1;
+                else if (kind < 30)
+                    structure = 3;
+                else if (kind < 42)
+                    structure = 6;
+                else if (kind < 47)
+                    structure = 11;
+                else if (kind < 50)
+                    structure = 4;
+                else if (kind < 53)
+                    structure = 1;
+                else if (kind < 57)
+                    structure = 12;
+                else
+                    structure = -1;
             }
         }
         std::fprintf(f, "%d %u %d %d\n", resource, colour, owner, structure);

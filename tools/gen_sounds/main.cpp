@@ -17,19 +17,16 @@ constexpr int kRate = 22050;
 
 using Wave = std::vector<float>;
 
-Wave make(double seconds, const std::function<float(double t, int i)>& f)
-{
+Wave make(double seconds, const std::function<float(double t, int i)>& f) {
     Wave w(size_t(seconds * kRate));
-    for (size_t i = 0; i < w.size(); ++i)
-        w[i] = f(double(i) / kRate, int(i));
+    for (size_t i = 0; i < w.size(); ++i) w[i] = f(double(i) / kRate, int(i));
     return w;
 }
 
 // A tone whose frequency moves from f0 to f1 (exponentially) over its length.
 struct Glide {
     double phase = 0;
-    float run(double f0, double f1, double t, double length)
-    {
+    float run(double f0, double f1, double t, double length) {
         double f = f0 * std::pow(f1 / f0, std::min(t / length, 1.0));
         phase += f / kRate;
         return sine().at(phase);
@@ -37,10 +34,8 @@ struct Glide {
 };
 
 // A bell-like note: a few inharmonic partials, each decaying at its own pace.
-float bell(double freq, double t, double decay)
-{
-    if (t < 0)
-        return 0;
+float bell(double freq, double t, double decay) {
+    if (t < 0) return 0;
     const double ratios[] = {1.0, 2.0, 2.76, 5.4};
     const double amps[] = {1.0, 0.5, 0.3, 0.12};
     float s = 0;
@@ -49,8 +44,7 @@ float bell(double freq, double t, double decay)
     return s;
 }
 
-Wave click()
-{
+Wave click() {
     Noise n(11);
     LowPass lp;
     lp.set(6000, kRate);
@@ -60,8 +54,7 @@ Wave click()
     });
 }
 
-Wave explosion(double seconds, double bodyfreq, uint32_t seed, double decay)
-{
+Wave explosion(double seconds, double bodyfreq, uint32_t seed, double decay) {
     Noise n(seed);
     LowPass lp, lp2;
     Glide thump;
@@ -76,18 +69,15 @@ Wave explosion(double seconds, double bodyfreq, uint32_t seed, double decay)
     });
 }
 
-Wave chime(const std::vector<double>& notes, double spacing, double decay, double seconds)
-{
+Wave chime(const std::vector<double>& notes, double spacing, double decay, double seconds) {
     return make(seconds, [&](double t, int) {
         float s = 0;
-        for (size_t k = 0; k < notes.size(); ++k)
-            s += bell(notes[k], t - k * spacing, decay);
+        for (size_t k = 0; k < notes.size(); ++k) s += bell(notes[k], t - k * spacing, decay);
         return s;
     });
 }
 
-Wave glidetone(double f0, double f1, double seconds)
-{
+Wave glidetone(double f0, double f1, double seconds) {
     Glide g, h;
     return make(seconds, [&](double t, int) {
         float e = envelope(t, 0.01, seconds * 0.45);
@@ -96,8 +86,7 @@ Wave glidetone(double f0, double f1, double seconds)
 }
 
 // Band-limited noise swept between two cut-offs.
-Wave whoosh(double seconds, double c0, double c1, uint32_t seed, double peakat)
-{
+Wave whoosh(double seconds, double c0, double c1, uint32_t seed, double peakat) {
     Noise n(seed);
     LowPass a, b;
     return make(seconds, [&](double t, int) {
@@ -112,8 +101,7 @@ Wave whoosh(double seconds, double c0, double c1, uint32_t seed, double peakat)
     });
 }
 
-Wave alarm()
-{
+Wave alarm() {
     // Two falling tones, a little rough, repeated once; the last one rings out.
     return make(0.85, [&](double t, int) {
         double local = t < 0.7 ? std::fmod(t, 0.35) : t - 0.35;
@@ -124,8 +112,7 @@ Wave alarm()
     });
 }
 
-Wave build3()
-{
+Wave build3() {
     // Three hammer knocks.
     Noise n(33);
     LowPass lp;
@@ -142,8 +129,7 @@ Wave build3()
     });
 }
 
-Wave build()
-{
+Wave build() {
     // A ratchet that settles into a confirming two-note chime.
     Noise n(44);
     Wave w = make(1.0, [&](double t, int) {
@@ -154,8 +140,7 @@ Wave build()
     return w;
 }
 
-Wave interference()
-{
+Wave interference() {
     Noise n(55);
     LowPass lp;
     lp.set(4000, kRate);
@@ -167,34 +152,29 @@ Wave interference()
     });
 }
 
-Wave pluck(double freq, double seconds)
-{
+Wave pluck(double freq, double seconds) {
     return make(seconds, [&](double t, int) {
         return (sine().at(freq * t) + 0.4f * sine().at(2 * freq * t) + 0.2f * sine().at(3 * freq * t)) *
                envelope(t, 0.002, seconds / 4);
     });
 }
 
-bool writewav(const std::filesystem::path& path, Wave w, float peak)
-{
+bool writewav(const std::filesystem::path& path, Wave w, float peak) {
     normalise(w, peak);
     fadeends(w, 40);
     // Whatever still rings at the end dies away over 20 ms instead of stopping dead.
     const size_t tail = std::min<size_t>(w.size() / 4, kRate / 50);
-    for (size_t i = 0; i < tail; ++i)
-        w[w.size() - 1 - i] *= float(i) / float(tail);
+    for (size_t i = 0; i < tail; ++i) w[w.size() - 1 - i] *= float(i) / float(tail);
     std::vector<unsigned char> b;
     auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            b.push_back(uint8_t(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
     };
     auto u16 = [&](uint16_t v) {
         b.push_back(uint8_t(v));
         b.push_back(uint8_t(v >> 8));
     };
     auto tag = [&](const char* t) {
-        for (int i = 0; i < 4; ++i)
-            b.push_back(uint8_t(t[i]));
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(t[i]));
     };
     const uint32_t datasize = uint32_t(w.size() * 2);
     tag("RIFF");
@@ -202,27 +182,24 @@ bool writewav(const std::filesystem::path& path, Wave w, float peak)
     tag("WAVE");
     tag("fmt ");
     u32(16);
-    u16(1);        // PCM
-    u16(1);        // mono
+    u16(1);  // PCM
+    u16(1);  // mono
     u32(kRate);
-    u32(kRate * 2); // bytes per second
-    u16(2);        // block alignment
-    u16(16);       // bits per sample
+    u32(kRate * 2);  // bytes per second
+    u16(2);          // block alignment
+    u16(16);         // bits per sample
     tag("data");
     u32(datasize);
-    for (float v : w)
-        u16(uint16_t(topcm(v)));
+    for (float v : w) u16(uint16_t(topcm(v)));
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
+    if (!f) return false;
     bool ok = std::fwrite(b.data(), 1, b.size(), f) == b.size();
     return std::fclose(f) == 0 && ok;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fputs("usage: gen_sounds <staging folder>\n", stderr);
         return 2;

@@ -15,8 +15,7 @@ constexpr double kPi = 3.14159265358979323846;
 struct Noise {
     uint32_t state;
     explicit Noise(uint32_t seed) : state(seed ? seed : 1) {}
-    float next()
-    {
+    float next() {
         state ^= state << 13;
         state ^= state >> 17;
         state ^= state << 5;
@@ -28,13 +27,10 @@ struct Noise {
 struct SineTable {
     static constexpr int kSize = 4096;
     float t[kSize + 1];
-    SineTable()
-    {
-        for (int i = 0; i <= kSize; ++i)
-            t[i] = float(std::sin(2 * kPi * i / kSize));
+    SineTable() {
+        for (int i = 0; i <= kSize; ++i) t[i] = float(std::sin(2 * kPi * i / kSize));
     }
-    float at(double phase) const
-    {
+    float at(double phase) const {
         phase -= std::floor(phase);
         double x = phase * kSize;
         int i = int(x);
@@ -43,8 +39,7 @@ struct SineTable {
     }
 };
 
-inline const SineTable& sine()
-{
+inline const SineTable& sine() {
     static const SineTable table;
     return table;
 }
@@ -57,29 +52,22 @@ struct LowPass {
 };
 
 // Exponential decay envelope with a short linear attack.
-inline float envelope(double t, double attack, double decay)
-{
-    if (t < 0)
-        return 0;
-    if (t < attack)
-        return float(t / attack);
+inline float envelope(double t, double attack, double decay) {
+    if (t < 0) return 0;
+    if (t < attack) return float(t / attack);
     return float(std::exp(-(t - attack) / decay));
 }
 
 // Scales the samples so their peak is `peak` (0..1).
-inline void normalise(std::vector<float>& s, float peak)
-{
+inline void normalise(std::vector<float>& s, float peak) {
     float m = 0;
-    for (float v : s)
-        m = std::max(m, std::fabs(v));
+    for (float v : s) m = std::max(m, std::fabs(v));
     if (m > 0)
-        for (float& v : s)
-            v *= peak / m;
+        for (float& v : s) v *= peak / m;
 }
 
 // Short fades at both ends so nothing clicks.
-inline void fadeends(std::vector<float>& s, int samples)
-{
+inline void fadeends(std::vector<float>& s, int samples) {
     int n = int(s.size());
     samples = std::min(samples, n / 2);
     for (int i = 0; i < samples; ++i) {
@@ -89,10 +77,9 @@ inline void fadeends(std::vector<float>& s, int samples)
     }
 }
 
-inline int16_t topcm(float v)
-{
+inline int16_t topcm(float v) {
     v = std::clamp(v, -1.0f, 1.0f);
     return int16_t(std::lrint(v * 32767.0f));
 }
 
-} // namespace synth
+}  // namespace synth

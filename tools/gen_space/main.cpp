@@ -13,21 +13,16 @@ namespace {
 
 std::string gStage;
 
-void save(const char* name, const Canvas& c, bool alpha)
-{
-    if (!writebmp(gStage + "/" + name, c, alpha))
-        std::fprintf(stderr, "gen_space: cannot write %s\n", name);
+void save(const char* name, const Canvas& c, bool alpha) {
+    if (!writebmp(gStage + "/" + name, c, alpha)) std::fprintf(stderr, "gen_space: cannot write %s\n", name);
 }
 
-void opaque(Canvas& c)
-{
-    for (Colour& p : c.px)
-        p = {clamp01(p.r), clamp01(p.g), clamp01(p.b), 1};
+void opaque(Canvas& c) {
+    for (Colour& p : c.px) p = {clamp01(p.r), clamp01(p.g), clamp01(p.b), 1};
 }
 
 // Star field for the sky sphere, wrapping left to right.
-void stars()
-{
+void stars() {
     Canvas c(1024, 512, rgb(2, 3, 10));
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) {
@@ -50,16 +45,15 @@ void stars()
 }
 
 // A radial sprite on black, drawn additively.
-Canvas sprite(int size, const Colour& core, const Colour& outer, float corepower, float outerpower, bool rays)
-{
+Canvas sprite(int size, const Colour& core, const Colour& outer, float corepower, float outerpower,
+              bool rays) {
     Canvas c(size, size, rgb(0, 0, 0));
     float h = size / 2.0f;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             float dx = (x + 0.5f - h) / h, dy = (y + 0.5f - h) / h;
             float d = std::sqrt(dx * dx + dy * dy);
-            if (d >= 1)
-                continue;
+            if (d >= 1) continue;
             float k1 = std::pow(1 - d, corepower), k2 = std::pow(1 - d, outerpower);
             float ray = 0;
             if (rays) {
@@ -73,8 +67,7 @@ Canvas sprite(int size, const Colour& core, const Colour& outer, float corepower
     return c;
 }
 
-void sprites()
-{
+void sprites() {
     save("Star.BMP", sprite(128, rgb(255, 250, 235), rgb(255, 170, 70), 6.0f, 2.0f, true), false);
     save("light.BMP", sprite(64, rgb(255, 245, 220), rgb(255, 180, 80), 5.0f, 1.6f, false), false);
     // halo: the atmosphere ring's profile, u around the ring, v from the planet's limb (0)
@@ -93,8 +86,7 @@ void sprites()
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
             float d = std::hypot(x + 0.5f - 128, y + 0.5f - 128) / 128;
-            if (d >= 1)
-                continue;
+            if (d >= 1) continue;
             float k = d < 0.86f ? std::pow(d / 0.86f, 6.0f) : std::pow(1 - (d - 0.86f) / 0.14f, 2.0f);
             atmos.add(x, y, rgb(110, 170, 255), k);
         }
@@ -104,8 +96,7 @@ void sprites()
 
 // Planet detail map: a light, nearly neutral surface texture that the bodies' own vertex
 // colours tint (craters, ridges and soft bands), wrapping in longitude.
-void planetmap()
-{
+void planetmap() {
     Canvas c(512, 256);
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) {
@@ -120,8 +111,7 @@ void planetmap()
 }
 
 // Cloud layer: white clouds whose alpha is their density.
-void cloudlayer()
-{
+void cloudlayer() {
     Canvas c(1024, 512);
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) {
@@ -136,17 +126,16 @@ void cloudlayer()
 }
 
 // The asteroid sprite: a lumpy lit rock, its outline in alpha for the alpha test.
-void asteroid()
-{
+void asteroid() {
     Canvas c(128, 128);
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x) {
             float dx = (x + 0.5f - 64) / 56, dy = (y + 0.5f - 64) / 56;
             float ang = std::atan2(dy, dx);
-            float r = 0.8f + 0.18f * valuenoise(std::cos(ang) * 1.5f + 10, std::sin(ang) * 1.5f + 10, 5) + 0.04f * std::sin(ang * 5);
+            float r = 0.8f + 0.18f * valuenoise(std::cos(ang) * 1.5f + 10, std::sin(ang) * 1.5f + 10, 5) +
+                      0.04f * std::sin(ang * 5);
             float d = std::sqrt(dx * dx + dy * dy) / r;
-            if (d >= 1)
-                continue;
+            if (d >= 1) continue;
             float nz = std::sqrt(1 - d * d);
             float crater = fbm(x / 12.0f, y / 12.0f, 9, 4);
             float lit = clamp01(-dx * 0.5f - dy * 0.5f + nz * 0.7f);
@@ -158,10 +147,11 @@ void asteroid()
 }
 
 // System-view backdrop nebulae, one hue each.
-void backdrops()
-{
-    const Colour hues[5][2] = {{rgb(40, 70, 170), rgb(120, 60, 160)}, {rgb(170, 80, 40), rgb(220, 160, 60)},
-                               {rgb(30, 120, 130), rgb(60, 80, 170)}, {rgb(120, 40, 110), rgb(200, 90, 80)},
+void backdrops() {
+    const Colour hues[5][2] = {{rgb(40, 70, 170), rgb(120, 60, 160)},
+                               {rgb(170, 80, 40), rgb(220, 160, 60)},
+                               {rgb(30, 120, 130), rgb(60, 80, 170)},
+                               {rgb(120, 40, 110), rgb(200, 90, 80)},
                                {rgb(60, 110, 60), rgb(40, 80, 150)}};
     for (int k = 0; k < 5; ++k) {
         Canvas c(512, 512, rgb(3, 5, 14));
@@ -185,14 +175,12 @@ void backdrops()
     }
 }
 
-void particles()
-{
+void particles() {
     Canvas smoke(64, 64, {0.7f, 0.7f, 0.72f, 0});
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             float d = std::hypot(x + 0.5f - 32, y + 0.5f - 32) / 32;
-            if (d >= 1)
-                continue;
+            if (d >= 1) continue;
             float n = fbm(x / 10.0f, y / 10.0f, 17, 4);
             smoke.at(x, y) = {0.7f, 0.7f, 0.72f, clamp01(std::pow(1 - d, 1.5f) * (0.5f + n))};
         }
@@ -203,8 +191,7 @@ void particles()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: gen_space <stagingdir>\n");
         return 2;

@@ -7,8 +7,7 @@
 
 #include "foundation/packwriter.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::string out;
     std::vector<std::string> roots;
     for (int i = 1; i < argc; ++i) {

@@ -9,8 +9,9 @@
 #define D3D_SDK_VERSION 32
 
 #ifndef MAKEFOURCC
-#define MAKEFOURCC(a, b, c, d) \
-    (static_cast<DWORD>(static_cast<BYTE>(a)) | (static_cast<DWORD>(static_cast<BYTE>(b)) << 8) | (static_cast<DWORD>(static_cast<BYTE>(c)) << 16) | (static_cast<DWORD>(static_cast<BYTE>(d)) << 24))
+#define MAKEFOURCC(a, b, c, d)                                                                    \
+    (static_cast<DWORD>(static_cast<BYTE>(a)) | (static_cast<DWORD>(static_cast<BYTE>(b)) << 8) | \
+     (static_cast<DWORD>(static_cast<BYTE>(c)) << 16) | (static_cast<DWORD>(static_cast<BYTE>(d)) << 24))
 #endif
 
 // ---------------------------------------------------------------------------------------
@@ -45,12 +46,14 @@
 // ---------------------------------------------------------------------------------------
 // Basic types
 using D3DCOLOR = DWORD;
-#define D3DCOLOR_ARGB(a, r, g, b) \
-    (static_cast<D3DCOLOR>(((static_cast<DWORD>(a) & 0xff) << 24) | ((static_cast<DWORD>(r) & 0xff) << 16) | ((static_cast<DWORD>(g) & 0xff) << 8) | (static_cast<DWORD>(b) & 0xff)))
+#define D3DCOLOR_ARGB(a, r, g, b)                                                                            \
+    (static_cast<D3DCOLOR>(((static_cast<DWORD>(a) & 0xff) << 24) | ((static_cast<DWORD>(r) & 0xff) << 16) | \
+                           ((static_cast<DWORD>(g) & 0xff) << 8) | (static_cast<DWORD>(b) & 0xff)))
 #define D3DCOLOR_RGBA(r, g, b, a) D3DCOLOR_ARGB(a, r, g, b)
 #define D3DCOLOR_XRGB(r, g, b) D3DCOLOR_ARGB(0xff, r, g, b)
-#define D3DCOLOR_COLORVALUE(r, g, b, a) \
-    D3DCOLOR_RGBA(static_cast<DWORD>((r) * 255.f), static_cast<DWORD>((g) * 255.f), static_cast<DWORD>((b) * 255.f), static_cast<DWORD>((a) * 255.f))
+#define D3DCOLOR_COLORVALUE(r, g, b, a)                                         \
+    D3DCOLOR_RGBA(static_cast<DWORD>((r)*255.f), static_cast<DWORD>((g)*255.f), \
+                  static_cast<DWORD>((b)*255.f), static_cast<DWORD>((a)*255.f))
 
 struct D3DVECTOR {
     float x, y, z;
@@ -330,11 +333,37 @@ enum D3DRENDERSTATETYPE : uint32_t {
 // One past the largest render state number: the size of a render-state table.
 #define D3DRS_COUNT 210
 
-enum D3DZBUFFERTYPE : uint32_t { D3DZB_FALSE = 0, D3DZB_TRUE = 1, D3DZB_USEW = 2, D3DZB_FORCE_DWORD = 0x7fffffff };
-enum D3DFILLMODE : uint32_t { D3DFILL_POINT = 1, D3DFILL_WIREFRAME = 2, D3DFILL_SOLID = 3, D3DFILL_FORCE_DWORD = 0x7fffffff };
-enum D3DSHADEMODE : uint32_t { D3DSHADE_FLAT = 1, D3DSHADE_GOURAUD = 2, D3DSHADE_PHONG = 3, D3DSHADE_FORCE_DWORD = 0x7fffffff };
-enum D3DCULL : uint32_t { D3DCULL_NONE = 1, D3DCULL_CW = 2, D3DCULL_CCW = 3, D3DCULL_FORCE_DWORD = 0x7fffffff };
-enum D3DFOGMODE : uint32_t { D3DFOG_NONE = 0, D3DFOG_EXP = 1, D3DFOG_EXP2 = 2, D3DFOG_LINEAR = 3, D3DFOG_FORCE_DWORD = 0x7fffffff };
+enum D3DZBUFFERTYPE : uint32_t {
+    D3DZB_FALSE = 0,
+    D3DZB_TRUE = 1,
+    D3DZB_USEW = 2,
+    D3DZB_FORCE_DWORD = 0x7fffffff
+};
+enum D3DFILLMODE : uint32_t {
+    D3DFILL_POINT = 1,
+    D3DFILL_WIREFRAME = 2,
+    D3DFILL_SOLID = 3,
+    D3DFILL_FORCE_DWORD = 0x7fffffff
+};
+enum D3DSHADEMODE : uint32_t {
+    D3DSHADE_FLAT = 1,
+    D3DSHADE_GOURAUD = 2,
+    D3DSHADE_PHONG = 3,
+    D3DSHADE_FORCE_DWORD = 0x7fffffff
+};
+enum D3DCULL : uint32_t {
+    D3DCULL_NONE = 1,
+    D3DCULL_CW = 2,
+    D3DCULL_CCW = 3,
+    D3DCULL_FORCE_DWORD = 0x7fffffff
+};
+enum D3DFOGMODE : uint32_t {
+    D3DFOG_NONE = 0,
+    D3DFOG_EXP = 1,
+    D3DFOG_EXP2 = 2,
+    D3DFOG_LINEAR = 3,
+    D3DFOG_FORCE_DWORD = 0x7fffffff
+};
 
 enum D3DCMPFUNC : uint32_t {
     D3DCMP_NEVER = 1,
@@ -661,10 +690,10 @@ enum D3DSTATEBLOCKTYPE : uint32_t {
 #define D3DFVF_TEXTUREFORMAT2 0u
 #define D3DFVF_TEXTUREFORMAT3 1u
 #define D3DFVF_TEXTUREFORMAT4 2u
-#define D3DFVF_TEXCOORDSIZE1(i) (D3DFVF_TEXTUREFORMAT1 << ((i) * 2 + 16))
+#define D3DFVF_TEXCOORDSIZE1(i) (D3DFVF_TEXTUREFORMAT1 << ((i)*2 + 16))
 #define D3DFVF_TEXCOORDSIZE2(i) (D3DFVF_TEXTUREFORMAT2)
-#define D3DFVF_TEXCOORDSIZE3(i) (D3DFVF_TEXTUREFORMAT3 << ((i) * 2 + 16))
-#define D3DFVF_TEXCOORDSIZE4(i) (D3DFVF_TEXTUREFORMAT4 << ((i) * 2 + 16))
+#define D3DFVF_TEXCOORDSIZE3(i) (D3DFVF_TEXTUREFORMAT3 << ((i)*2 + 16))
+#define D3DFVF_TEXCOORDSIZE4(i) (D3DFVF_TEXTUREFORMAT4 << ((i)*2 + 16))
 
 // Vertex declarations
 enum D3DDECLTYPE : uint8_t {
@@ -723,7 +752,8 @@ struct D3DVERTEXELEMENT9 {
     BYTE Usage;
     BYTE UsageIndex;
 };
-#define D3DDECL_END() {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0}
+#define D3DDECL_END() \
+    { 0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0 }
 #define MAXD3DDECLLENGTH 64
 
 // ---------------------------------------------------------------------------------------
@@ -1021,16 +1051,25 @@ struct IDirect3D9 : IUnknown {
     virtual UINT GetAdapterCount() = 0;
     virtual HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER9* identifier) = 0;
     virtual UINT GetAdapterModeCount(UINT adapter, D3DFORMAT format) = 0;
-    virtual HRESULT EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode, D3DDISPLAYMODE* displaymode) = 0;
+    virtual HRESULT EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode,
+                                     D3DDISPLAYMODE* displaymode) = 0;
     virtual HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) = 0;
-    virtual HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE devtype, D3DFORMAT adapterformat, D3DFORMAT backbufferformat, BOOL windowed) = 0;
-    virtual HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE devtype, D3DFORMAT adapterformat, DWORD usage, D3DRESOURCETYPE rtype, D3DFORMAT checkformat) = 0;
-    virtual HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE devtype, D3DFORMAT surfaceformat, BOOL windowed, D3DMULTISAMPLE_TYPE multisampletype, DWORD* qualitylevels) = 0;
-    virtual HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE devtype, D3DFORMAT adapterformat, D3DFORMAT rendertargetformat, D3DFORMAT depthstencilformat) = 0;
-    virtual HRESULT CheckDeviceFormatConversion(UINT adapter, D3DDEVTYPE devtype, D3DFORMAT sourceformat, D3DFORMAT targetformat) = 0;
+    virtual HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE devtype, D3DFORMAT adapterformat,
+                                    D3DFORMAT backbufferformat, BOOL windowed) = 0;
+    virtual HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE devtype, D3DFORMAT adapterformat, DWORD usage,
+                                      D3DRESOURCETYPE rtype, D3DFORMAT checkformat) = 0;
+    virtual HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE devtype, D3DFORMAT surfaceformat,
+                                               BOOL windowed, D3DMULTISAMPLE_TYPE multisampletype,
+                                               DWORD* qualitylevels) = 0;
+    virtual HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE devtype, D3DFORMAT adapterformat,
+                                           D3DFORMAT rendertargetformat, D3DFORMAT depthstencilformat) = 0;
+    virtual HRESULT CheckDeviceFormatConversion(UINT adapter, D3DDEVTYPE devtype, D3DFORMAT sourceformat,
+                                                D3DFORMAT targetformat) = 0;
     virtual HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE devtype, D3DCAPS9* caps) = 0;
     virtual HMONITOR GetAdapterMonitor(UINT adapter) = 0;
-    virtual HRESULT CreateDevice(UINT adapter, D3DDEVTYPE devtype, HWND focuswindow, DWORD behaviorflags, D3DPRESENT_PARAMETERS* presentationparameters, IDirect3DDevice9** returneddeviceinterface) = 0;
+    virtual HRESULT CreateDevice(UINT adapter, D3DDEVTYPE devtype, HWND focuswindow, DWORD behaviorflags,
+                                 D3DPRESENT_PARAMETERS* presentationparameters,
+                                 IDirect3DDevice9** returneddeviceinterface) = 0;
 };
 
 struct IDirect3DResource9 : IUnknown {
@@ -1115,30 +1154,46 @@ struct IDirect3DDevice9 : IUnknown {
     virtual BOOL ShowCursor(BOOL show) = 0;
     virtual UINT GetNumberOfSwapChains() = 0;
     virtual HRESULT Reset(D3DPRESENT_PARAMETERS* presentationparameters) = 0;
-    virtual HRESULT Present(const RECT* sourcerect, const RECT* destrect, HWND destwindowoverride, const void* dirtyregion) = 0;
-    virtual HRESULT GetBackBuffer(UINT swapchain, UINT backbuffer, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** backbuffersurface) = 0;
+    virtual HRESULT Present(const RECT* sourcerect, const RECT* destrect, HWND destwindowoverride,
+                            const void* dirtyregion) = 0;
+    virtual HRESULT GetBackBuffer(UINT swapchain, UINT backbuffer, D3DBACKBUFFER_TYPE type,
+                                  IDirect3DSurface9** backbuffersurface) = 0;
     virtual HRESULT GetRasterStatus(UINT swapchain, D3DRASTER_STATUS* rasterstatus) = 0;
     virtual void SetGammaRamp(UINT swapchain, DWORD flags, const D3DGAMMARAMP* ramp) = 0;
     virtual void GetGammaRamp(UINT swapchain, D3DGAMMARAMP* ramp) = 0;
-    virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* sharedhandle) = 0;
-    virtual HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** vertexbuffer, HANDLE* sharedhandle) = 0;
-    virtual HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer9** indexbuffer, HANDLE* sharedhandle) = 0;
-    virtual HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multisample, DWORD multisamplequality, BOOL lockable, IDirect3DSurface9** surface, HANDLE* sharedhandle) = 0;
-    virtual HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multisample, DWORD multisamplequality, BOOL discard, IDirect3DSurface9** surface, HANDLE* sharedhandle) = 0;
-    virtual HRESULT UpdateSurface(IDirect3DSurface9* sourcesurface, const RECT* sourcerect, IDirect3DSurface9* destinationsurface, const POINT* destpoint) = 0;
-    virtual HRESULT UpdateTexture(IDirect3DBaseTexture9* sourcetexture, IDirect3DBaseTexture9* destinationtexture) = 0;
+    virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                  D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* sharedhandle) = 0;
+    virtual HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                       IDirect3DVertexBuffer9** vertexbuffer, HANDLE* sharedhandle) = 0;
+    virtual HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                      IDirect3DIndexBuffer9** indexbuffer, HANDLE* sharedhandle) = 0;
+    virtual HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
+                                       D3DMULTISAMPLE_TYPE multisample, DWORD multisamplequality,
+                                       BOOL lockable, IDirect3DSurface9** surface, HANDLE* sharedhandle) = 0;
+    virtual HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                              D3DMULTISAMPLE_TYPE multisample, DWORD multisamplequality,
+                                              BOOL discard, IDirect3DSurface9** surface,
+                                              HANDLE* sharedhandle) = 0;
+    virtual HRESULT UpdateSurface(IDirect3DSurface9* sourcesurface, const RECT* sourcerect,
+                                  IDirect3DSurface9* destinationsurface, const POINT* destpoint) = 0;
+    virtual HRESULT UpdateTexture(IDirect3DBaseTexture9* sourcetexture,
+                                  IDirect3DBaseTexture9* destinationtexture) = 0;
     virtual HRESULT GetRenderTargetData(IDirect3DSurface9* rendertarget, IDirect3DSurface9* destsurface) = 0;
     virtual HRESULT GetFrontBufferData(UINT swapchain, IDirect3DSurface9* destsurface) = 0;
-    virtual HRESULT StretchRect(IDirect3DSurface9* sourcesurface, const RECT* sourcerect, IDirect3DSurface9* destsurface, const RECT* destrect, D3DTEXTUREFILTERTYPE filter) = 0;
+    virtual HRESULT StretchRect(IDirect3DSurface9* sourcesurface, const RECT* sourcerect,
+                                IDirect3DSurface9* destsurface, const RECT* destrect,
+                                D3DTEXTUREFILTERTYPE filter) = 0;
     virtual HRESULT ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color) = 0;
-    virtual HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, IDirect3DSurface9** surface, HANDLE* sharedhandle) = 0;
+    virtual HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                                IDirect3DSurface9** surface, HANDLE* sharedhandle) = 0;
     virtual HRESULT SetRenderTarget(DWORD rendertargetindex, IDirect3DSurface9* rendertarget) = 0;
     virtual HRESULT GetRenderTarget(DWORD rendertargetindex, IDirect3DSurface9** rendertarget) = 0;
     virtual HRESULT SetDepthStencilSurface(IDirect3DSurface9* newzstencil) = 0;
     virtual HRESULT GetDepthStencilSurface(IDirect3DSurface9** zstencilsurface) = 0;
     virtual HRESULT BeginScene() = 0;
     virtual HRESULT EndScene() = 0;
-    virtual HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) = 0;
+    virtual HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                          DWORD stencil) = 0;
     virtual HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) = 0;
     virtual HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) = 0;
     virtual HRESULT MultiplyTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) = 0;
@@ -1167,10 +1222,17 @@ struct IDirect3DDevice9 : IUnknown {
     virtual HRESULT SetScissorRect(const RECT* rect) = 0;
     virtual HRESULT GetScissorRect(RECT* rect) = 0;
     virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE primitivetype, UINT startvertex, UINT primitivecount) = 0;
-    virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE primitivetype, INT basevertexindex, UINT minvertexindex, UINT numvertices, UINT startindex, UINT primcount) = 0;
-    virtual HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE primitivetype, UINT primitivecount, const void* vertexstreamzerodata, UINT vertexstreamzerostride) = 0;
-    virtual HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitivetype, UINT minvertexindex, UINT numvertices, UINT primitivecount, const void* indexdata, D3DFORMAT indexdataformat, const void* vertexstreamzerodata, UINT vertexstreamzerostride) = 0;
-    virtual HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* vertexelements, IDirect3DVertexDeclaration9** decl) = 0;
+    virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE primitivetype, INT basevertexindex,
+                                         UINT minvertexindex, UINT numvertices, UINT startindex,
+                                         UINT primcount) = 0;
+    virtual HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE primitivetype, UINT primitivecount,
+                                    const void* vertexstreamzerodata, UINT vertexstreamzerostride) = 0;
+    virtual HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitivetype, UINT minvertexindex,
+                                           UINT numvertices, UINT primitivecount, const void* indexdata,
+                                           D3DFORMAT indexdataformat, const void* vertexstreamzerodata,
+                                           UINT vertexstreamzerostride) = 0;
+    virtual HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* vertexelements,
+                                            IDirect3DVertexDeclaration9** decl) = 0;
     virtual HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* decl) = 0;
     virtual HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** decl) = 0;
     virtual HRESULT SetFVF(DWORD fvf) = 0;
@@ -1178,8 +1240,10 @@ struct IDirect3DDevice9 : IUnknown {
     virtual HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) = 0;
     virtual HRESULT SetVertexShader(IDirect3DVertexShader9* shader) = 0;
     virtual HRESULT GetVertexShader(IDirect3DVertexShader9** shader) = 0;
-    virtual HRESULT SetStreamSource(UINT streamnumber, IDirect3DVertexBuffer9* streamdata, UINT offsetinbytes, UINT stride) = 0;
-    virtual HRESULT GetStreamSource(UINT streamnumber, IDirect3DVertexBuffer9** streamdata, UINT* offsetinbytes, UINT* stride) = 0;
+    virtual HRESULT SetStreamSource(UINT streamnumber, IDirect3DVertexBuffer9* streamdata, UINT offsetinbytes,
+                                    UINT stride) = 0;
+    virtual HRESULT GetStreamSource(UINT streamnumber, IDirect3DVertexBuffer9** streamdata,
+                                    UINT* offsetinbytes, UINT* stride) = 0;
     virtual HRESULT SetIndices(IDirect3DIndexBuffer9* indexdata) = 0;
     virtual HRESULT GetIndices(IDirect3DIndexBuffer9** indexdata) = 0;
     virtual HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) = 0;

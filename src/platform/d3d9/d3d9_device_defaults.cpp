@@ -6,8 +6,7 @@ namespace d3dgl {
 
 namespace {
 
-DWORD f2dw(float f)
-{
+DWORD f2dw(float f) {
     DWORD d;
     std::memcpy(&d, &f, 4);
     return d;
@@ -15,8 +14,7 @@ DWORD f2dw(float f)
 
 }  // namespace
 
-void Device::setdefaultstate()
-{
+void Device::setdefaultstate() {
     releasestate(state);
     DWORD* rs = state.rs;
     std::memset(rs, 0, sizeof state.rs);
@@ -57,7 +55,7 @@ void Device::setdefaultstate()
     rs[D3DRS_COLORWRITEENABLE] = 0xF;
     rs[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
     rs[D3DRS_POSITIONDEGREE] = 3;  // cubic
-    rs[D3DRS_NORMALDEGREE] = 1;  // linear
+    rs[D3DRS_NORMALDEGREE] = 1;    // linear
     rs[D3DRS_MINTESSELLATIONLEVEL] = f2dw(1.0f);
     rs[D3DRS_MAXTESSELLATIONLEVEL] = f2dw(1.0f);
     rs[D3DRS_ADAPTIVETESS_W] = f2dw(1.0f);
@@ -97,8 +95,7 @@ void Device::setdefaultstate()
         state.textures[s] = nullptr;
     }
     state.world = state.view = state.projection = identity();
-    for (auto& m : state.texturematrix)
-        m = identity();
+    for (auto& m : state.texturematrix) m = identity();
     UINT w = rendertarget ? rendertarget->width : pp.BackBufferWidth;
     UINT h = rendertarget ? rendertarget->height : pp.BackBufferHeight;
     state.viewport = {0, 0, w, h, 0.0f, 1.0f};
@@ -110,47 +107,33 @@ void Device::setdefaultstate()
     state.decl = nullptr;
     state.vs = nullptr;
     state.ps = nullptr;
-    for (auto& s : state.streams)
-        s = StreamSource{};
+    for (auto& s : state.streams) s = StreamSource{};
     state.indices = nullptr;
     effectprogram = nullptr;
 }
 
-void Device::applystate(const DeviceState& s, const StateMask* m)
-{
+void Device::applystate(const DeviceState& s, const StateMask* m) {
     auto want = [&](bool b) { return !m || b; };
     for (DWORD i = 0; i < D3DRS_COUNT; ++i)
-        if (want(m && m->rs[i]))
-            state.rs[i] = s.rs[i];
+        if (want(m && m->rs[i])) state.rs[i] = s.rs[i];
     for (DWORD st = 0; st < D3D_MAX_TEXTURE_STAGES; ++st)
         for (DWORD t = 0; t < D3DTSS_COUNT; ++t)
-            if (want(m && m->tss[st][t]))
-                state.tss[st][t] = s.tss[st][t];
+            if (want(m && m->tss[st][t])) state.tss[st][t] = s.tss[st][t];
     for (DWORD i = 0; i < D3D_MAX_SAMPLERS; ++i) {
         for (DWORD t = 0; t < D3DSAMP_COUNT; ++t)
-            if (want(m && m->samp[i][t]))
-                state.samp[i][t] = s.samp[i][t];
-        if (want(m && m->textures[i]))
-            SetTexture(i, s.textures[i]);
+            if (want(m && m->samp[i][t])) state.samp[i][t] = s.samp[i][t];
+        if (want(m && m->textures[i])) SetTexture(i, s.textures[i]);
     }
-    if (want(m && m->world))
-        state.world = s.world;
-    if (want(m && m->view))
-        state.view = s.view;
-    if (want(m && m->projection))
-        state.projection = s.projection;
+    if (want(m && m->world)) state.world = s.world;
+    if (want(m && m->view)) state.view = s.view;
+    if (want(m && m->projection)) state.projection = s.projection;
     if (want(m && m->texturematrix))
         std::memcpy(state.texturematrix, s.texturematrix, sizeof state.texturematrix);
-    if (want(m && m->viewport))
-        state.viewport = s.viewport;
-    if (want(m && m->material))
-        state.material = s.material;
-    if (want(m && m->lights))
-        state.lights = s.lights;
-    if (want(m && m->clipplanes))
-        std::memcpy(state.clipplanes, s.clipplanes, sizeof state.clipplanes);
-    if (want(m && m->scissor))
-        state.scissor = s.scissor;
+    if (want(m && m->viewport)) state.viewport = s.viewport;
+    if (want(m && m->material)) state.material = s.material;
+    if (want(m && m->lights)) state.lights = s.lights;
+    if (want(m && m->clipplanes)) std::memcpy(state.clipplanes, s.clipplanes, sizeof state.clipplanes);
+    if (want(m && m->scissor)) state.scissor = s.scissor;
     if (want(m && m->vertexformat)) {
         if (s.decl)
             SetVertexDeclaration(s.decl);
@@ -165,8 +148,7 @@ void Device::applystate(const DeviceState& s, const StateMask* m)
     if (want(m && m->streams))
         for (UINT i = 0; i < D3D_MAX_STREAMS; ++i)
             SetStreamSource(i, s.streams[i].buffer, s.streams[i].offset, s.streams[i].stride);
-    if (want(m && m->indices))
-        SetIndices(s.indices);
+    if (want(m && m->indices)) SetIndices(s.indices);
 }
 
 }  // namespace d3dgl

@@ -6,83 +6,79 @@ namespace d3dgl {
 
 namespace {
 
-GLenum blendfactor(DWORD b, bool alpha)
-{
+GLenum blendfactor(DWORD b, bool alpha) {
     switch (b) {
-    case D3DBLEND_ZERO: return GL_ZERO;
-    case D3DBLEND_ONE: return GL_ONE;
-    case D3DBLEND_SRCCOLOR: return alpha ? GL_SRC_ALPHA : GL_SRC_COLOR;
-    case D3DBLEND_INVSRCCOLOR: return alpha ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE_MINUS_SRC_COLOR;
-    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
-    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
-    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-    case D3DBLEND_DESTCOLOR: return alpha ? GL_DST_ALPHA : GL_DST_COLOR;
-    case D3DBLEND_INVDESTCOLOR: return alpha ? GL_ONE_MINUS_DST_ALPHA : GL_ONE_MINUS_DST_COLOR;
-    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
-    case D3DBLEND_BLENDFACTOR: return alpha ? GL_CONSTANT_ALPHA : GL_CONSTANT_COLOR;
-    case D3DBLEND_INVBLENDFACTOR: return alpha ? GL_ONE_MINUS_CONSTANT_ALPHA : GL_ONE_MINUS_CONSTANT_COLOR;
-    default: return GL_ONE;
+        case D3DBLEND_ZERO: return GL_ZERO;
+        case D3DBLEND_ONE: return GL_ONE;
+        case D3DBLEND_SRCCOLOR: return alpha ? GL_SRC_ALPHA : GL_SRC_COLOR;
+        case D3DBLEND_INVSRCCOLOR: return alpha ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE_MINUS_SRC_COLOR;
+        case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
+        case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+        case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
+        case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+        case D3DBLEND_DESTCOLOR: return alpha ? GL_DST_ALPHA : GL_DST_COLOR;
+        case D3DBLEND_INVDESTCOLOR: return alpha ? GL_ONE_MINUS_DST_ALPHA : GL_ONE_MINUS_DST_COLOR;
+        case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
+        case D3DBLEND_BLENDFACTOR: return alpha ? GL_CONSTANT_ALPHA : GL_CONSTANT_COLOR;
+        case D3DBLEND_INVBLENDFACTOR:
+            return alpha ? GL_ONE_MINUS_CONSTANT_ALPHA : GL_ONE_MINUS_CONSTANT_COLOR;
+        default: return GL_ONE;
     }
 }
 
-GLenum blendop(DWORD op)
-{
+GLenum blendop(DWORD op) {
     switch (op) {
-    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
-    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
-    case D3DBLENDOP_MIN: return GL_MIN;
-    case D3DBLENDOP_MAX: return GL_MAX;
-    default: return GL_FUNC_ADD;
+        case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
+        case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
+        case D3DBLENDOP_MIN: return GL_MIN;
+        case D3DBLENDOP_MAX: return GL_MAX;
+        default: return GL_FUNC_ADD;
     }
 }
 
-GLenum comparison(DWORD c)
-{
+GLenum comparison(DWORD c) {
     switch (c) {
-    case D3DCMP_NEVER: return GL_NEVER;
-    case D3DCMP_LESS: return GL_LESS;
-    case D3DCMP_EQUAL: return GL_EQUAL;
-    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
-    case D3DCMP_GREATER: return GL_GREATER;
-    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
-    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
-    default: return GL_ALWAYS;
+        case D3DCMP_NEVER: return GL_NEVER;
+        case D3DCMP_LESS: return GL_LESS;
+        case D3DCMP_EQUAL: return GL_EQUAL;
+        case D3DCMP_LESSEQUAL: return GL_LEQUAL;
+        case D3DCMP_GREATER: return GL_GREATER;
+        case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
+        case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
+        default: return GL_ALWAYS;
     }
 }
 
-GLenum stencilop(DWORD op)
-{
+GLenum stencilop(DWORD op) {
     switch (op) {
-    case D3DSTENCILOP_ZERO: return GL_ZERO;
-    case D3DSTENCILOP_REPLACE: return GL_REPLACE;
-    case D3DSTENCILOP_INCRSAT: return GL_INCR;
-    case D3DSTENCILOP_DECRSAT: return GL_DECR;
-    case D3DSTENCILOP_INVERT: return GL_INVERT;
-    case D3DSTENCILOP_INCR: return GL_INCR_WRAP;
-    case D3DSTENCILOP_DECR: return GL_DECR_WRAP;
-    default: return GL_KEEP;
+        case D3DSTENCILOP_ZERO: return GL_ZERO;
+        case D3DSTENCILOP_REPLACE: return GL_REPLACE;
+        case D3DSTENCILOP_INCRSAT: return GL_INCR;
+        case D3DSTENCILOP_DECRSAT: return GL_DECR;
+        case D3DSTENCILOP_INVERT: return GL_INVERT;
+        case D3DSTENCILOP_INCR: return GL_INCR_WRAP;
+        case D3DSTENCILOP_DECR: return GL_DECR_WRAP;
+        default: return GL_KEEP;
     }
 }
 
-GLenum addressmode(DWORD a)
-{
+GLenum addressmode(DWORD a) {
     switch (a) {
-    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
-    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
-    case D3DTADDRESS_MIRRORONCE: return GL_MIRROR_CLAMP_TO_EDGE;
-    default: return GL_REPEAT;
+        case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
+        case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+        case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+        case D3DTADDRESS_MIRRORONCE: return GL_MIRROR_CLAMP_TO_EDGE;
+        default: return GL_REPEAT;
     }
 }
 
 }  // namespace
 
-void Device::applyrasterstate()
-{
+void Device::applyrasterstate() {
     const DWORD* rs = state.rs;
     const D3DVIEWPORT9& v = state.viewport;
-    glViewport(static_cast<GLint>(v.X), static_cast<GLint>(v.Y), static_cast<GLsizei>(v.Width), static_cast<GLsizei>(v.Height));
+    glViewport(static_cast<GLint>(v.X), static_cast<GLint>(v.Y), static_cast<GLsizei>(v.Width),
+               static_cast<GLsizei>(v.Height));
     glDepthRange(v.MinZ, v.MaxZ);
     bool depth = depthstencil && rs[D3DRS_ZENABLE] != D3DZB_FALSE;
     if (depth) {
@@ -95,11 +91,13 @@ void Device::applyrasterstate()
     if (rs[D3DRS_ALPHABLENDENABLE]) {
         glEnable(GL_BLEND);
         if (rs[D3DRS_SEPARATEALPHABLENDENABLE]) {
-            glBlendFuncSeparate(blendfactor(rs[D3DRS_SRCBLEND], false), blendfactor(rs[D3DRS_DESTBLEND], false),
+            glBlendFuncSeparate(
+                blendfactor(rs[D3DRS_SRCBLEND], false), blendfactor(rs[D3DRS_DESTBLEND], false),
                 blendfactor(rs[D3DRS_SRCBLENDALPHA], true), blendfactor(rs[D3DRS_DESTBLENDALPHA], true));
             glBlendEquationSeparate(blendop(rs[D3DRS_BLENDOP]), blendop(rs[D3DRS_BLENDOPALPHA]));
         } else {
-            glBlendFuncSeparate(blendfactor(rs[D3DRS_SRCBLEND], false), blendfactor(rs[D3DRS_DESTBLEND], false),
+            glBlendFuncSeparate(
+                blendfactor(rs[D3DRS_SRCBLEND], false), blendfactor(rs[D3DRS_DESTBLEND], false),
                 blendfactor(rs[D3DRS_SRCBLEND], true), blendfactor(rs[D3DRS_DESTBLEND], true));
             glBlendEquation(blendop(rs[D3DRS_BLENDOP]));
         }
@@ -121,12 +119,15 @@ void Device::applyrasterstate()
         glDisable(GL_CULL_FACE);
     }
     DWORD cw = rs[D3DRS_COLORWRITEENABLE];
-    glColorMask(cw & 1 ? GL_TRUE : GL_FALSE, cw & 2 ? GL_TRUE : GL_FALSE, cw & 4 ? GL_TRUE : GL_FALSE, cw & 8 ? GL_TRUE : GL_FALSE);
+    glColorMask(cw & 1 ? GL_TRUE : GL_FALSE, cw & 2 ? GL_TRUE : GL_FALSE, cw & 4 ? GL_TRUE : GL_FALSE,
+                cw & 8 ? GL_TRUE : GL_FALSE);
     bool stencil = depthstencil && rs[D3DRS_STENCILENABLE];
     if (stencil) {
         glEnable(GL_STENCIL_TEST);
-        glStencilFunc(comparison(rs[D3DRS_STENCILFUNC]), static_cast<GLint>(rs[D3DRS_STENCILREF]), rs[D3DRS_STENCILMASK]);
-        glStencilOp(stencilop(rs[D3DRS_STENCILFAIL]), stencilop(rs[D3DRS_STENCILZFAIL]), stencilop(rs[D3DRS_STENCILPASS]));
+        glStencilFunc(comparison(rs[D3DRS_STENCILFUNC]), static_cast<GLint>(rs[D3DRS_STENCILREF]),
+                      rs[D3DRS_STENCILMASK]);
+        glStencilOp(stencilop(rs[D3DRS_STENCILFAIL]), stencilop(rs[D3DRS_STENCILZFAIL]),
+                    stencilop(rs[D3DRS_STENCILPASS]));
         glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
     } else {
         glDisable(GL_STENCIL_TEST);
@@ -138,7 +139,9 @@ void Device::applyrasterstate()
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
-    glPolygonMode(GL_FRONT_AND_BACK, rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE : (rs[D3DRS_FILLMODE] == D3DFILL_POINT ? GL_POINT : GL_FILL));
+    glPolygonMode(GL_FRONT_AND_BACK, rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME
+                                         ? GL_LINE
+                                         : (rs[D3DRS_FILLMODE] == D3DFILL_POINT ? GL_POINT : GL_FILL));
     DWORD clip = rs[D3DRS_CLIPPLANEENABLE];
     for (int i = 0; i < 6; ++i) {
         if (clip & (1u << i))
@@ -164,14 +167,12 @@ void Device::applyrasterstate()
     }
 }
 
-void Device::bindtextures()
-{
+void Device::bindtextures() {
     for (GLuint unit = 0; unit < D3D_MAX_SAMPLERS; ++unit) {
         Texture* t = texturefrom(state.textures[unit]);
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_2D, t ? t->tex : 0);
-        if (!t)
-            continue;
+        if (!t) continue;
         const DWORD* s = state.samp[unit];
         GLuint smp = samplers[unit];
         glSamplerParameteri(smp, GL_TEXTURE_WRAP_S, static_cast<GLint>(addressmode(s[D3DSAMP_ADDRESSU])));
@@ -185,7 +186,8 @@ void Device::bindtextures()
         else
             minf = minlinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
         glSamplerParameteri(smp, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minf));
-        glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER, s[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+        glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER,
+                            s[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
         float border[4];
         colourvalue(s[D3DSAMP_BORDERCOLOR], border);
         glSamplerParameterfv(smp, GL_TEXTURE_BORDER_COLOR, border);

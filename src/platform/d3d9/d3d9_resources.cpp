@@ -5,31 +5,24 @@
 
 namespace d3dgl {
 
-bool isdepthformat(D3DFORMAT f)
-{
+bool isdepthformat(D3DFORMAT f) {
     switch (f) {
-    case D3DFMT_D16_LOCKABLE:
-    case D3DFMT_D32:
-    case D3DFMT_D15S1:
-    case D3DFMT_D24S8:
-    case D3DFMT_D24X8:
-    case D3DFMT_D24X4S4:
-    case D3DFMT_D16:
-    case D3DFMT_D32F_LOCKABLE:
-    case D3DFMT_D24FS8:
-        return true;
-    default:
-        return false;
+        case D3DFMT_D16_LOCKABLE:
+        case D3DFMT_D32:
+        case D3DFMT_D15S1:
+        case D3DFMT_D24S8:
+        case D3DFMT_D24X8:
+        case D3DFMT_D24X4S4:
+        case D3DFMT_D16:
+        case D3DFMT_D32F_LOCKABLE:
+        case D3DFMT_D24FS8: return true;
+        default: return false;
     }
 }
 
-bool iscolourformat(D3DFORMAT f)
-{
-    return f == D3DFMT_A8R8G8B8 || f == D3DFMT_X8R8G8B8;
-}
+bool iscolourformat(D3DFORMAT f) { return f == D3DFMT_A8R8G8B8 || f == D3DFMT_X8R8G8B8; }
 
-UINT miplevelcount(UINT w, UINT h)
-{
+UINT miplevelcount(UINT w, UINT h) {
     UINT n = 1;
     while (w > 1 || h > 1) {
         w = std::max<UINT>(1, w / 2);
@@ -39,14 +32,14 @@ UINT miplevelcount(UINT w, UINT h)
     return n;
 }
 
-static void setupcolourtexture(GLuint tex, UINT w, UINT h, UINT levels, D3DFORMAT fmt)
-{
+static void setupcolourtexture(GLuint tex, UINT w, UINT h, UINT levels, D3DFORMAT fmt) {
     glBindTexture(GL_TEXTURE_2D, tex);
     // X8R8G8B8 keeps no alpha: it reads as opaque, also as a blending destination.
     GLint internal = fmt == D3DFMT_X8R8G8B8 ? GL_RGB8 : GL_RGBA8;
     for (UINT l = 0; l < levels; ++l)
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), internal, static_cast<GLsizei>(std::max<UINT>(1, w >> l)),
-            static_cast<GLsizei>(std::max<UINT>(1, h >> l)), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), internal,
+                     static_cast<GLsizei>(std::max<UINT>(1, w >> l)),
+                     static_cast<GLsizei>(std::max<UINT>(1, h >> l)), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -55,10 +48,8 @@ static void setupcolourtexture(GLuint tex, UINT w, UINT h, UINT levels, D3DFORMA
 }
 
 // Reads a colour attachment through the device's read framebuffer.
-static bool readgl(Device* dev, GLuint tex, GLint level, UINT w, UINT h, uint8_t* out)
-{
-    if (!dev || !tex)
-        return false;
+static bool readgl(Device* dev, GLuint tex, GLint level, UINT w, UINT h, uint8_t* out) {
+    if (!dev || !tex) return false;
     dev->makecurrent();
     GLint prev = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &prev);
@@ -72,22 +63,20 @@ static bool readgl(Device* dev, GLuint tex, GLint level, UINT w, UINT h, uint8_t
     return true;
 }
 
-static void writegl(Device* dev, GLuint tex, GLint level, UINT w, UINT h, const uint8_t* data)
-{
-    if (!dev || !tex)
-        return;
+static void writegl(Device* dev, GLuint tex, GLint level, UINT w, UINT h, const uint8_t* data) {
+    if (!dev || !tex) return;
     dev->makecurrent();
     glBindTexture(GL_TEXTURE_2D, tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_BYTE, data);
+    glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA,
+                    GL_UNSIGNED_BYTE, data);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 // Copies one colour attachment into another of the same size through the device's read
 // and resolve framebuffers: a multisample resolve, or single samples spread to every sample.
-static void blitcolour(Device* dev, GLuint from, bool fromrb, GLuint to, bool torb, UINT w, UINT h)
-{
+static void blitcolour(Device* dev, GLuint from, bool fromrb, GLuint to, bool torb, UINT w, UINT h) {
     dev->makecurrent();
     GLint prevread = 0, prevdraw = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &prevread);
@@ -114,15 +103,14 @@ static void blitcolour(Device* dev, GLuint from, bool fromrb, GLuint to, bool to
 }
 
 // ---------------------------------------------------------------------------------------
-Surface::Surface(Device* dev, Kind k, UINT w, UINT h, D3DFORMAT fmt, DWORD use, D3DPOOL p, D3DMULTISAMPLE_TYPE ms, DWORD quality)
-    : kind(k), width(w), height(h), format(fmt), usage(use), pool(p)
-{
+Surface::Surface(Device* dev, Kind k, UINT w, UINT h, D3DFORMAT fmt, DWORD use, D3DPOOL p,
+                 D3DMULTISAMPLE_TYPE ms, DWORD quality)
+    : kind(k), width(w), height(h), format(fmt), usage(use), pool(p) {
     if (k == MEMORY) {
         memory.assign(static_cast<size_t>(w) * h * 4, 0);
         return;
     }
-    if (k == TEXTURELEVEL || !dev)
-        return;
+    if (k == TEXTURELEVEL || !dev) return;
     owner = dev;
     dev->adopt(this);
     dev->makecurrent();
@@ -136,10 +124,12 @@ Surface::Surface(Device* dev, Kind k, UINT w, UINT h, D3DFORMAT fmt, DWORD use, 
     auto storage = [&](GLuint buffer, GLenum internal) {
         glBindRenderbuffer(GL_RENDERBUFFER, buffer);
         if (want > 0) {
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, internal, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, internal, static_cast<GLsizei>(w),
+                                             static_cast<GLsizei>(h));
             glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &samples);
         } else {
-            glRenderbufferStorage(GL_RENDERBUFFER, internal, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
+            glRenderbufferStorage(GL_RENDERBUFFER, internal, static_cast<GLsizei>(w),
+                                  static_cast<GLsizei>(h));
         }
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
     };
@@ -153,28 +143,24 @@ Surface::Surface(Device* dev, Kind k, UINT w, UINT h, D3DFORMAT fmt, DWORD use, 
         }
     } else if (k == DEPTH) {
         glGenRenderbuffers(1, &rbo);
-        storage(rbo, fmt == D3DFMT_D16 || fmt == D3DFMT_D16_LOCKABLE ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8);
+        storage(rbo,
+                fmt == D3DFMT_D16 || fmt == D3DFMT_D16_LOCKABLE ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8);
     }
 }
 
-void Surface::resolve()
-{
-    if (!msrbo || !msdirty || !owner || !tex)
-        return;
+void Surface::resolve() {
+    if (!msrbo || !msdirty || !owner || !tex) return;
     blitcolour(owner, msrbo, true, tex, false, width, height);
     msdirty = false;
 }
 
-void Surface::pushtosamples()
-{
-    if (!msrbo || !owner || !tex)
-        return;
+void Surface::pushtosamples() {
+    if (!msrbo || !owner || !tex) return;
     blitcolour(owner, tex, false, msrbo, true, width, height);
     msdirty = false;
 }
 
-void DeviceChild::detach()
-{
+void DeviceChild::detach() {
     if (Device* d = owner) {
         d->makecurrent();
         releasegl();
@@ -182,43 +168,32 @@ void DeviceChild::detach()
     }
 }
 
-HRESULT DeviceChild::givedevice(Device* d, IDirect3DDevice9** device)
-{
-    if (!device || !d)
-        return D3DERR_INVALIDCALL;
+HRESULT DeviceChild::givedevice(Device* d, IDirect3DDevice9** device) {
+    if (!device || !d) return D3DERR_INVALIDCALL;
     d->AddRef();
     *device = d;
     return D3D_OK;
 }
 
-Surface::~Surface()
-{
+Surface::~Surface() {
     detach();
-    if (container)
-        container->Release();
+    if (container) container->Release();
 }
 
-void Surface::releasegl()
-{
-    if (tex)
-        glDeleteTextures(1, &tex);
-    if (rbo)
-        glDeleteRenderbuffers(1, &rbo);
-    if (msrbo)
-        glDeleteRenderbuffers(1, &msrbo);
+void Surface::releasegl() {
+    if (tex) glDeleteTextures(1, &tex);
+    if (rbo) glDeleteRenderbuffers(1, &rbo);
+    if (msrbo) glDeleteRenderbuffers(1, &msrbo);
     tex = rbo = msrbo = 0;
     owner = nullptr;
 }
 
-HRESULT Surface::GetDevice(IDirect3DDevice9** device)
-{
+HRESULT Surface::GetDevice(IDirect3DDevice9** device) {
     return givedevice(container ? container->owner : owner, device);
 }
 
-HRESULT Surface::GetContainer(REFIID, void** out)
-{
-    if (!out)
-        return D3DERR_INVALIDCALL;
+HRESULT Surface::GetContainer(REFIID, void** out) {
+    if (!out) return D3DERR_INVALIDCALL;
     if (container) {
         container->AddRef();
         *out = static_cast<IDirect3DTexture9*>(container);
@@ -228,10 +203,8 @@ HRESULT Surface::GetContainer(REFIID, void** out)
     return E_NOINTERFACE;
 }
 
-HRESULT Surface::GetDesc(D3DSURFACE_DESC* d)
-{
-    if (!d)
-        return D3DERR_INVALIDCALL;
+HRESULT Surface::GetDesc(D3DSURFACE_DESC* d) {
+    if (!d) return D3DERR_INVALIDCALL;
     d->Format = format;
     d->Type = D3DRTYPE_SURFACE;
     d->Usage = usage;
@@ -243,74 +216,56 @@ HRESULT Surface::GetDesc(D3DSURFACE_DESC* d)
     return D3D_OK;
 }
 
-GLuint Surface::gltexture() const
-{
-    if (kind == TEXTURELEVEL)
-        return container ? container->tex : 0;
+GLuint Surface::gltexture() const {
+    if (kind == TEXTURELEVEL) return container ? container->tex : 0;
     return kind == COLOURTARGET ? tex : 0;
 }
 
-bool Surface::readpixels(std::vector<uint8_t>& out)
-{
+bool Surface::readpixels(std::vector<uint8_t>& out) {
     out.resize(static_cast<size_t>(width) * height * 4);
     switch (kind) {
-    case MEMORY:
-        out = memory;
-        return true;
-    case TEXTURELEVEL:
-        return container && container->readlevel(static_cast<UINT>(level), out);
-    case COLOURTARGET:
-        resolve();
-        return readgl(owner, tex, 0, width, height, out.data());
-    default:
-        return false;
+        case MEMORY: out = memory; return true;
+        case TEXTURELEVEL: return container && container->readlevel(static_cast<UINT>(level), out);
+        case COLOURTARGET: resolve(); return readgl(owner, tex, 0, width, height, out.data());
+        default: return false;
     }
 }
 
-bool Surface::writepixels(const uint8_t* data)
-{
+bool Surface::writepixels(const uint8_t* data) {
     switch (kind) {
-    case MEMORY:
-        std::memcpy(memory.data(), data, memory.size());
-        return true;
-    case TEXTURELEVEL:
-        return container && container->writelevel(static_cast<UINT>(level), data);
-    case COLOURTARGET:
-        writegl(owner, tex, 0, width, height, data);
-        pushtosamples();
-        return owner != nullptr;
-    default:
-        return false;
+        case MEMORY: std::memcpy(memory.data(), data, memory.size()); return true;
+        case TEXTURELEVEL: return container && container->writelevel(static_cast<UINT>(level), data);
+        case COLOURTARGET:
+            writegl(owner, tex, 0, width, height, data);
+            pushtosamples();
+            return owner != nullptr;
+        default: return false;
     }
 }
 
-static bool lockoffset(const RECT* r, UINT w, UINT h, size_t& offset)
-{
+static bool lockoffset(const RECT* r, UINT w, UINT h, size_t& offset) {
     offset = 0;
-    if (!r)
-        return true;
-    if (r->left < 0 || r->top < 0 || r->right > static_cast<LONG>(w) || r->bottom > static_cast<LONG>(h) || r->left >= r->right || r->top >= r->bottom)
+    if (!r) return true;
+    if (r->left < 0 || r->top < 0 || r->right > static_cast<LONG>(w) || r->bottom > static_cast<LONG>(h) ||
+        r->left >= r->right || r->top >= r->bottom)
         return false;
     offset = (static_cast<size_t>(r->top) * w + static_cast<size_t>(r->left)) * 4;
     return true;
 }
 
-HRESULT Surface::LockRect(D3DLOCKED_RECT* lr, const RECT* rect, DWORD flags)
-{
-    if (!lr || locked || kind == DEPTH)
-        return D3DERR_INVALIDCALL;
+HRESULT Surface::LockRect(D3DLOCKED_RECT* lr, const RECT* rect, DWORD flags) {
+    if (!lr || locked || kind == DEPTH) return D3DERR_INVALIDCALL;
     if (kind == TEXTURELEVEL)
-        return container ? container->LockRect(static_cast<UINT>(level), lr, rect, flags) : D3DERR_INVALIDCALL;
+        return container ? container->LockRect(static_cast<UINT>(level), lr, rect, flags)
+                         : D3DERR_INVALIDCALL;
     size_t offset;
-    if (!lockoffset(rect, width, height, offset))
-        return D3DERR_INVALIDCALL;
+    if (!lockoffset(rect, width, height, offset)) return D3DERR_INVALIDCALL;
     uint8_t* base;
     if (kind == MEMORY) {
         base = memory.data();
     } else {
         if (!(flags & D3DLOCK_DISCARD)) {
-            if (!readpixels(lockbuffer))
-                return D3DERR_INVALIDCALL;
+            if (!readpixels(lockbuffer)) return D3DERR_INVALIDCALL;
         } else {
             lockbuffer.assign(static_cast<size_t>(width) * height * 4, 0);
         }
@@ -323,28 +278,25 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* lr, const RECT* rect, DWORD flags)
     return D3D_OK;
 }
 
-HRESULT Surface::UnlockRect()
-{
+HRESULT Surface::UnlockRect() {
     if (kind == TEXTURELEVEL)
         return container ? container->UnlockRect(static_cast<UINT>(level)) : D3DERR_INVALIDCALL;
-    if (!locked)
-        return D3DERR_INVALIDCALL;
+    if (!locked) return D3DERR_INVALIDCALL;
     locked = false;
-    if (kind == COLOURTARGET && !lockreadonly)
-        writepixels(lockbuffer.data());
+    if (kind == COLOURTARGET && !lockreadonly) writepixels(lockbuffer.data());
     lockbuffer.clear();
     return D3D_OK;
 }
 
 // ---------------------------------------------------------------------------------------
 Texture::Texture(Device* dev, UINT w, UINT h, UINT lv, DWORD use, D3DFORMAT fmt, D3DPOOL p)
-    : width(w), height(h), levels(lv), usage(use), format(fmt), pool(p)
-{
+    : width(w), height(h), levels(lv), usage(use), format(fmt), pool(p) {
     owner = dev;
     lockbuffers.resize(levels);
     lockedlevels.assign(levels, 0);
     lockreadonly.assign(levels, 0);
-    bool keepcopy = p == D3DPOOL_MANAGED || p == D3DPOOL_SYSTEMMEM || p == D3DPOOL_SCRATCH || (use & D3DUSAGE_DYNAMIC);
+    bool keepcopy =
+        p == D3DPOOL_MANAGED || p == D3DPOOL_SYSTEMMEM || p == D3DPOOL_SCRATCH || (use & D3DUSAGE_DYNAMIC);
     if (keepcopy) {
         shadow.resize(levels);
         for (UINT l = 0; l < levels; ++l)
@@ -358,38 +310,26 @@ Texture::Texture(Device* dev, UINT w, UINT h, UINT lv, DWORD use, D3DFORMAT fmt,
     }
 }
 
-Texture::~Texture()
-{
-    detach();
-}
+Texture::~Texture() { detach(); }
 
-void Texture::releasegl()
-{
-    if (tex)
-        glDeleteTextures(1, &tex);
+void Texture::releasegl() {
+    if (tex) glDeleteTextures(1, &tex);
     tex = 0;
     owner = nullptr;
 }
 
-HRESULT Texture::GetDevice(IDirect3DDevice9** device)
-{
-    return givedevice(owner, device);
-}
+HRESULT Texture::GetDevice(IDirect3DDevice9** device) { return givedevice(owner, device); }
 
-void Texture::GenerateMipSubLevels()
-{
-    if (!tex || !owner)
-        return;
+void Texture::GenerateMipSubLevels() {
+    if (!tex || !owner) return;
     owner->makecurrent();
     glBindTexture(GL_TEXTURE_2D, tex);
     glGenerateMipmap(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* d)
-{
-    if (!d || level >= levels)
-        return D3DERR_INVALIDCALL;
+HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* d) {
+    if (!d || level >= levels) return D3DERR_INVALIDCALL;
     d->Format = format;
     d->Type = D3DRTYPE_SURFACE;
     d->Usage = usage;
@@ -401,11 +341,10 @@ HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* d)
     return D3D_OK;
 }
 
-HRESULT Texture::GetSurfaceLevel(UINT level, IDirect3DSurface9** out)
-{
-    if (!out || level >= levels)
-        return D3DERR_INVALIDCALL;
-    Surface* s = new Surface(nullptr, Surface::TEXTURELEVEL, levelwidth(level), levelheight(level), format, usage, pool);
+HRESULT Texture::GetSurfaceLevel(UINT level, IDirect3DSurface9** out) {
+    if (!out || level >= levels) return D3DERR_INVALIDCALL;
+    Surface* s = new Surface(nullptr, Surface::TEXTURELEVEL, levelwidth(level), levelheight(level), format,
+                             usage, pool);
     s->container = this;
     s->level = static_cast<GLint>(level);
     AddRef();
@@ -413,13 +352,10 @@ HRESULT Texture::GetSurfaceLevel(UINT level, IDirect3DSurface9** out)
     return D3D_OK;
 }
 
-HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* lr, const RECT* rect, DWORD flags)
-{
-    if (!lr || level >= levels || lockedlevels[level] || shadow.empty())
-        return D3DERR_INVALIDCALL;
+HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* lr, const RECT* rect, DWORD flags) {
+    if (!lr || level >= levels || lockedlevels[level] || shadow.empty()) return D3DERR_INVALIDCALL;
     size_t offset;
-    if (!lockoffset(rect, levelwidth(level), levelheight(level), offset))
-        return D3DERR_INVALIDCALL;
+    if (!lockoffset(rect, levelwidth(level), levelheight(level), offset)) return D3DERR_INVALIDCALL;
     lockedlevels[level] = 1;
     lockreadonly[level] = (flags & D3DLOCK_READONLY) != 0;
     lr->Pitch = static_cast<INT>(levelwidth(level) * 4);
@@ -427,20 +363,17 @@ HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* lr, const RECT* rect, DWOR
     return D3D_OK;
 }
 
-HRESULT Texture::UnlockRect(UINT level)
-{
-    if (level >= levels || !lockedlevels[level])
-        return D3DERR_INVALIDCALL;
+HRESULT Texture::UnlockRect(UINT level) {
+    if (level >= levels || !lockedlevels[level]) return D3DERR_INVALIDCALL;
     lockedlevels[level] = 0;
     if (!lockreadonly[level] && tex)
-        writegl(owner, tex, static_cast<GLint>(level), levelwidth(level), levelheight(level), shadow[level].data());
+        writegl(owner, tex, static_cast<GLint>(level), levelwidth(level), levelheight(level),
+                shadow[level].data());
     return D3D_OK;
 }
 
-bool Texture::readlevel(UINT l, std::vector<uint8_t>& out)
-{
-    if (l >= levels)
-        return false;
+bool Texture::readlevel(UINT l, std::vector<uint8_t>& out) {
+    if (l >= levels) return false;
     if (!shadow.empty()) {
         out = shadow[l];
         return true;
@@ -449,39 +382,28 @@ bool Texture::readlevel(UINT l, std::vector<uint8_t>& out)
     return readgl(owner, tex, static_cast<GLint>(l), levelwidth(l), levelheight(l), out.data());
 }
 
-bool Texture::writelevel(UINT l, const uint8_t* data)
-{
-    if (l >= levels)
-        return false;
-    if (!shadow.empty())
-        std::memcpy(shadow[l].data(), data, shadow[l].size());
-    if (tex)
-        writegl(owner, tex, static_cast<GLint>(l), levelwidth(l), levelheight(l), data);
+bool Texture::writelevel(UINT l, const uint8_t* data) {
+    if (l >= levels) return false;
+    if (!shadow.empty()) std::memcpy(shadow[l].data(), data, shadow[l].size());
+    if (tex) writegl(owner, tex, static_cast<GLint>(l), levelwidth(l), levelheight(l), data);
     return true;
 }
 
 // ---------------------------------------------------------------------------------------
-Buffer::Buffer(Device* dev, UINT length) : data(length)
-{
+Buffer::Buffer(Device* dev, UINT length) : data(length) {
     owner = dev;
     dev->adopt(this);
 }
 
-Buffer::~Buffer()
-{
-    detach();
-}
+Buffer::~Buffer() { detach(); }
 
-void Buffer::releasegl()
-{
-    if (gl)
-        glDeleteBuffers(1, &gl);
+void Buffer::releasegl() {
+    if (gl) glDeleteBuffers(1, &gl);
     gl = 0;
     owner = nullptr;
 }
 
-void Buffer::markdirty(UINT offset, UINT size)
-{
+void Buffer::markdirty(UINT offset, UINT size) {
     UINT end = std::min<UINT>(static_cast<UINT>(data.size()), offset + size);
     if (dirtyfrom == dirtyto) {
         dirtyfrom = offset;
@@ -492,8 +414,7 @@ void Buffer::markdirty(UINT offset, UINT size)
     }
 }
 
-void Buffer::upload()
-{
+void Buffer::upload() {
     if (!gl || dirtyfrom >= dirtyto) {
         dirtyfrom = dirtyto = 0;
         return;
@@ -504,14 +425,13 @@ void Buffer::upload()
     dirtyfrom = dirtyto = 0;
 }
 
-GLuint Buffer::globject()
-{
-    if (!owner)
-        return 0;
+GLuint Buffer::globject() {
+    if (!owner) return 0;
     if (!gl) {
         glGenBuffers(1, &gl);
         glBindBuffer(GL_COPY_WRITE_BUFFER, gl);
-        glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(data.size()), data.data(), GL_DYNAMIC_DRAW);
+        glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(data.size()), data.data(),
+                     GL_DYNAMIC_DRAW);
         glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
         dirtyfrom = dirtyto = 0;
     } else {
@@ -520,104 +440,82 @@ GLuint Buffer::globject()
     return gl;
 }
 
-static HRESULT lockbuffer(Buffer& b, UINT offset, UINT size, void** out)
-{
-    if (!out || b.locked || offset > b.data.size())
-        return D3DERR_INVALIDCALL;
-    if (size == 0)
-        size = static_cast<UINT>(b.data.size()) - offset;
-    if (size > b.data.size() - offset)
-        return D3DERR_INVALIDCALL;
+static HRESULT lockbuffer(Buffer& b, UINT offset, UINT size, void** out) {
+    if (!out || b.locked || offset > b.data.size()) return D3DERR_INVALIDCALL;
+    if (size == 0) size = static_cast<UINT>(b.data.size()) - offset;
+    if (size > b.data.size() - offset) return D3DERR_INVALIDCALL;
     b.locked = true;
     b.markdirty(offset, size);
     *out = b.data.data() + offset;
     return D3D_OK;
 }
 
-static HRESULT unlockbuffer(Buffer& b)
-{
-    if (!b.locked)
-        return D3DERR_INVALIDCALL;
+static HRESULT unlockbuffer(Buffer& b) {
+    if (!b.locked) return D3DERR_INVALIDCALL;
     b.locked = false;
     // Uploaded at the next draw that uses the buffer.
     return D3D_OK;
 }
 
-VertexBuffer::VertexBuffer(Device* dev, UINT length, DWORD use, DWORD f, D3DPOOL p) : buffer(dev, length), usage(use), fvf(f), pool(p) {}
+VertexBuffer::VertexBuffer(Device* dev, UINT length, DWORD use, DWORD f, D3DPOOL p)
+    : buffer(dev, length), usage(use), fvf(f), pool(p) {}
 
-HRESULT VertexBuffer::GetDevice(IDirect3DDevice9** device)
-{
+HRESULT VertexBuffer::GetDevice(IDirect3DDevice9** device) {
     return DeviceChild::givedevice(buffer.owner, device);
 }
 
-HRESULT VertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD)
-{
+HRESULT VertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD) {
     return lockbuffer(buffer, offset, size, data);
 }
 
-HRESULT VertexBuffer::Unlock()
-{
-    return unlockbuffer(buffer);
-}
+HRESULT VertexBuffer::Unlock() { return unlockbuffer(buffer); }
 
-HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* d)
-{
-    if (!d)
-        return D3DERR_INVALIDCALL;
+HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* d) {
+    if (!d) return D3DERR_INVALIDCALL;
     *d = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, usage, pool, static_cast<UINT>(buffer.data.size()), fvf};
     return D3D_OK;
 }
 
-IndexBuffer::IndexBuffer(Device* dev, UINT length, DWORD use, D3DFORMAT f, D3DPOOL p) : buffer(dev, length), usage(use), format(f), pool(p) {}
+IndexBuffer::IndexBuffer(Device* dev, UINT length, DWORD use, D3DFORMAT f, D3DPOOL p)
+    : buffer(dev, length), usage(use), format(f), pool(p) {}
 
-HRESULT IndexBuffer::GetDevice(IDirect3DDevice9** device)
-{
+HRESULT IndexBuffer::GetDevice(IDirect3DDevice9** device) {
     return DeviceChild::givedevice(buffer.owner, device);
 }
 
-HRESULT IndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD)
-{
+HRESULT IndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD) {
     return lockbuffer(buffer, offset, size, data);
 }
 
-HRESULT IndexBuffer::Unlock()
-{
-    return unlockbuffer(buffer);
-}
+HRESULT IndexBuffer::Unlock() { return unlockbuffer(buffer); }
 
-HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* d)
-{
-    if (!d)
-        return D3DERR_INVALIDCALL;
+HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* d) {
+    if (!d) return D3DERR_INVALIDCALL;
     *d = {format, D3DRTYPE_INDEXBUFFER, usage, pool, static_cast<UINT>(buffer.data.size())};
     return D3D_OK;
 }
 
 // ---------------------------------------------------------------------------------------
-VertexDeclaration::VertexDeclaration(Device* dev, std::vector<D3DVERTEXELEMENT9> e) : owner(dev), elements(std::move(e)) {}
+VertexDeclaration::VertexDeclaration(Device* dev, std::vector<D3DVERTEXELEMENT9> e)
+    : owner(dev), elements(std::move(e)) {}
 
 VertexDeclaration::~VertexDeclaration() = default;
 
-HRESULT VertexDeclaration::GetDevice(IDirect3DDevice9** device)
-{
+HRESULT VertexDeclaration::GetDevice(IDirect3DDevice9** device) {
     return DeviceChild::givedevice(owner, device);
 }
 
-HRESULT VertexDeclaration::GetDeclaration(D3DVERTEXELEMENT9* out, UINT* count)
-{
-    if (!count)
-        return D3DERR_INVALIDCALL;
+HRESULT VertexDeclaration::GetDeclaration(D3DVERTEXELEMENT9* out, UINT* count) {
+    if (!count) return D3DERR_INVALIDCALL;
     *count = static_cast<UINT>(elements.size()) + 1;
     if (out) {
-        for (size_t i = 0; i < elements.size(); ++i)
-            out[i] = elements[i];
+        for (size_t i = 0; i < elements.size(); ++i) out[i] = elements[i];
         out[elements.size()] = D3DDECL_END();
     }
     return D3D_OK;
 }
 
-std::vector<D3DVERTEXELEMENT9> fvfelements(DWORD fvf)
-{
+std::vector<D3DVERTEXELEMENT9> fvfelements(DWORD fvf) {
     std::vector<D3DVERTEXELEMENT9> e;
     WORD off = 0;
     auto add = [&](BYTE type, BYTE usage, BYTE index, WORD size) {
@@ -634,94 +532,67 @@ std::vector<D3DVERTEXELEMENT9> fvfelements(DWORD fvf)
         if (pos >= D3DFVF_XYZB1 && pos <= D3DFVF_XYZB5)
             off = static_cast<WORD>(off + 4 * ((pos - D3DFVF_XYZ) / 2));
     }
-    if (fvf & D3DFVF_NORMAL)
-        add(D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0, 12);
-    if (fvf & D3DFVF_PSIZE)
-        add(D3DDECLTYPE_FLOAT1, D3DDECLUSAGE_PSIZE, 0, 4);
-    if (fvf & D3DFVF_DIFFUSE)
-        add(D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0, 4);
-    if (fvf & D3DFVF_SPECULAR)
-        add(D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 1, 4);
+    if (fvf & D3DFVF_NORMAL) add(D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0, 12);
+    if (fvf & D3DFVF_PSIZE) add(D3DDECLTYPE_FLOAT1, D3DDECLUSAGE_PSIZE, 0, 4);
+    if (fvf & D3DFVF_DIFFUSE) add(D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0, 4);
+    if (fvf & D3DFVF_SPECULAR) add(D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 1, 4);
     UINT ntex = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
     for (UINT i = 0; i < ntex && i < 8; ++i) {
         UINT code = (fvf >> (16 + 2 * i)) & 3;
-        static const BYTE types[4] = {D3DDECLTYPE_FLOAT2, D3DDECLTYPE_FLOAT3, D3DDECLTYPE_FLOAT4, D3DDECLTYPE_FLOAT1};
+        static const BYTE types[4] = {D3DDECLTYPE_FLOAT2, D3DDECLTYPE_FLOAT3, D3DDECLTYPE_FLOAT4,
+                                      D3DDECLTYPE_FLOAT1};
         static const WORD sizes[4] = {8, 12, 16, 4};
         add(types[code], D3DDECLUSAGE_TEXCOORD, static_cast<BYTE>(i), sizes[code]);
     }
     return e;
 }
 
-UINT fvfstride(DWORD fvf)
-{
+UINT fvfstride(DWORD fvf) {
     auto e = fvfelements(fvf);
-    if (e.empty())
-        return 0;
+    if (e.empty()) return 0;
     static const UINT sizes[] = {4, 8, 12, 16, 4, 4, 4, 8, 4, 4, 8, 4, 8, 4, 4, 4, 8};
     return e.back().Offset + sizes[e.back().Type];
 }
 
-int attributelocation(BYTE usage, BYTE index)
-{
+int attributelocation(BYTE usage, BYTE index) {
     switch (usage) {
-    case D3DDECLUSAGE_POSITION:
-    case D3DDECLUSAGE_POSITIONT:
-        return index == 0 ? 0 : -1;
-    case D3DDECLUSAGE_NORMAL:
-        return index == 0 ? 1 : -1;
-    case D3DDECLUSAGE_COLOR:
-        return index < 2 ? 2 + index : -1;
-    case D3DDECLUSAGE_TEXCOORD:
-        if (index < 2)
-            return 4 + index;
-        if (index < 4)
-            return 8 + (index - 2);
-        return index < 8 ? 12 + (index - 4) : -1;
-    case D3DDECLUSAGE_TANGENT:
-        return index == 0 ? 6 : -1;
-    case D3DDECLUSAGE_BINORMAL:
-        return index == 0 ? 7 : -1;
-    case D3DDECLUSAGE_PSIZE:
-        return 10;
-    case D3DDECLUSAGE_BLENDWEIGHT:
-        return 11;
-    default:
-        return -1;
+        case D3DDECLUSAGE_POSITION:
+        case D3DDECLUSAGE_POSITIONT: return index == 0 ? 0 : -1;
+        case D3DDECLUSAGE_NORMAL: return index == 0 ? 1 : -1;
+        case D3DDECLUSAGE_COLOR: return index < 2 ? 2 + index : -1;
+        case D3DDECLUSAGE_TEXCOORD:
+            if (index < 2) return 4 + index;
+            if (index < 4) return 8 + (index - 2);
+            return index < 8 ? 12 + (index - 4) : -1;
+        case D3DDECLUSAGE_TANGENT: return index == 0 ? 6 : -1;
+        case D3DDECLUSAGE_BINORMAL: return index == 0 ? 7 : -1;
+        case D3DDECLUSAGE_PSIZE: return 10;
+        case D3DDECLUSAGE_BLENDWEIGHT: return 11;
+        default: return -1;
     }
 }
 
 // ---------------------------------------------------------------------------------------
-void addrefstate(DeviceState& s)
-{
+void addrefstate(DeviceState& s) {
     for (auto* t : s.textures)
-        if (t)
-            t->AddRef();
-    if (s.decl)
-        s.decl->AddRef();
-    if (s.vs)
-        s.vs->AddRef();
-    if (s.ps)
-        s.ps->AddRef();
+        if (t) t->AddRef();
+    if (s.decl) s.decl->AddRef();
+    if (s.vs) s.vs->AddRef();
+    if (s.ps) s.ps->AddRef();
     for (auto& st : s.streams)
-        if (st.buffer)
-            st.buffer->AddRef();
-    if (s.indices)
-        s.indices->AddRef();
+        if (st.buffer) st.buffer->AddRef();
+    if (s.indices) s.indices->AddRef();
 }
 
-void releasestate(DeviceState& s)
-{
+void releasestate(DeviceState& s) {
     for (auto*& t : s.textures)
         if (t) {
             t->Release();
             t = nullptr;
         }
-    if (s.decl)
-        s.decl->Release();
-    if (s.vs)
-        s.vs->Release();
-    if (s.ps)
-        s.ps->Release();
+    if (s.decl) s.decl->Release();
+    if (s.vs) s.vs->Release();
+    if (s.ps) s.ps->Release();
     s.decl = nullptr;
     s.vs = nullptr;
     s.ps = nullptr;
@@ -730,36 +601,30 @@ void releasestate(DeviceState& s)
             st.buffer->Release();
             st.buffer = nullptr;
         }
-    if (s.indices)
-        s.indices->Release();
+    if (s.indices) s.indices->Release();
     s.indices = nullptr;
 }
 
-StateBlock::StateBlock(Device* dev, std::unique_ptr<StateMask> m) : device(dev), mask(std::move(m))
-{
+StateBlock::StateBlock(Device* dev, std::unique_ptr<StateMask> m) : device(dev), mask(std::move(m)) {
     device->AddRef();
     saved = dev->currentstate();
     addrefstate(saved);
 }
 
-StateBlock::~StateBlock()
-{
+StateBlock::~StateBlock() {
     releasestate(saved);
     device->Release();
 }
 
-HRESULT StateBlock::GetDevice(IDirect3DDevice9** out)
-{
-    if (!out)
-        return D3DERR_INVALIDCALL;
+HRESULT StateBlock::GetDevice(IDirect3DDevice9** out) {
+    if (!out) return D3DERR_INVALIDCALL;
     device->AddRef();
     *out = device;
     return D3D_OK;
 }
 
 // Takes the device's current values of the states the block holds.
-HRESULT StateBlock::Capture()
-{
+HRESULT StateBlock::Capture() {
     const DeviceState& cur = device->currentstate();
     DeviceState next = saved;
     if (!mask) {
@@ -767,37 +632,24 @@ HRESULT StateBlock::Capture()
     } else {
         const StateMask& m = *mask;
         for (DWORD i = 0; i < D3DRS_COUNT; ++i)
-            if (m.rs[i])
-                next.rs[i] = cur.rs[i];
+            if (m.rs[i]) next.rs[i] = cur.rs[i];
         for (DWORD s = 0; s < D3D_MAX_TEXTURE_STAGES; ++s)
             for (DWORD t = 0; t < D3DTSS_COUNT; ++t)
-                if (m.tss[s][t])
-                    next.tss[s][t] = cur.tss[s][t];
+                if (m.tss[s][t]) next.tss[s][t] = cur.tss[s][t];
         for (DWORD s = 0; s < D3D_MAX_SAMPLERS; ++s) {
             for (DWORD t = 0; t < D3DSAMP_COUNT; ++t)
-                if (m.samp[s][t])
-                    next.samp[s][t] = cur.samp[s][t];
-            if (m.textures[s])
-                next.textures[s] = cur.textures[s];
+                if (m.samp[s][t]) next.samp[s][t] = cur.samp[s][t];
+            if (m.textures[s]) next.textures[s] = cur.textures[s];
         }
-        if (m.world)
-            next.world = cur.world;
-        if (m.view)
-            next.view = cur.view;
-        if (m.projection)
-            next.projection = cur.projection;
-        if (m.texturematrix)
-            std::memcpy(next.texturematrix, cur.texturematrix, sizeof next.texturematrix);
-        if (m.viewport)
-            next.viewport = cur.viewport;
-        if (m.material)
-            next.material = cur.material;
-        if (m.lights)
-            next.lights = cur.lights;
-        if (m.clipplanes)
-            std::memcpy(next.clipplanes, cur.clipplanes, sizeof next.clipplanes);
-        if (m.scissor)
-            next.scissor = cur.scissor;
+        if (m.world) next.world = cur.world;
+        if (m.view) next.view = cur.view;
+        if (m.projection) next.projection = cur.projection;
+        if (m.texturematrix) std::memcpy(next.texturematrix, cur.texturematrix, sizeof next.texturematrix);
+        if (m.viewport) next.viewport = cur.viewport;
+        if (m.material) next.material = cur.material;
+        if (m.lights) next.lights = cur.lights;
+        if (m.clipplanes) std::memcpy(next.clipplanes, cur.clipplanes, sizeof next.clipplanes);
+        if (m.scissor) next.scissor = cur.scissor;
         if (m.vertexformat) {
             next.fvf = cur.fvf;
             next.decl = cur.decl;
@@ -807,10 +659,8 @@ HRESULT StateBlock::Capture()
             next.ps = cur.ps;
         }
         if (m.streams)
-            for (int i = 0; i < D3D_MAX_STREAMS; ++i)
-                next.streams[i] = cur.streams[i];
-        if (m.indices)
-            next.indices = cur.indices;
+            for (int i = 0; i < D3D_MAX_STREAMS; ++i) next.streams[i] = cur.streams[i];
+        if (m.indices) next.indices = cur.indices;
     }
     addrefstate(next);
     releasestate(saved);
@@ -818,17 +668,13 @@ HRESULT StateBlock::Capture()
     return D3D_OK;
 }
 
-StateMask statediff(const DeviceState& a, const DeviceState& b)
-{
+StateMask statediff(const DeviceState& a, const DeviceState& b) {
     StateMask m;
-    for (DWORD i = 0; i < D3DRS_COUNT; ++i)
-        m.rs[i] = a.rs[i] != b.rs[i];
+    for (DWORD i = 0; i < D3DRS_COUNT; ++i) m.rs[i] = a.rs[i] != b.rs[i];
     for (DWORD s = 0; s < D3D_MAX_TEXTURE_STAGES; ++s)
-        for (DWORD t = 0; t < D3DTSS_COUNT; ++t)
-            m.tss[s][t] = a.tss[s][t] != b.tss[s][t];
+        for (DWORD t = 0; t < D3DTSS_COUNT; ++t) m.tss[s][t] = a.tss[s][t] != b.tss[s][t];
     for (DWORD s = 0; s < D3D_MAX_SAMPLERS; ++s) {
-        for (DWORD t = 0; t < D3DSAMP_COUNT; ++t)
-            m.samp[s][t] = a.samp[s][t] != b.samp[s][t];
+        for (DWORD t = 0; t < D3DSAMP_COUNT; ++t) m.samp[s][t] = a.samp[s][t] != b.samp[s][t];
         m.textures[s] = a.textures[s] != b.textures[s];
     }
     auto differ = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) != 0; };
@@ -840,35 +686,33 @@ StateMask statediff(const DeviceState& a, const DeviceState& b)
     m.material = differ(a.material, b.material);
     m.lights = a.lights.size() != b.lights.size();
     for (size_t i = 0; !m.lights && i < a.lights.size(); ++i)
-        m.lights = differ(a.lights[i].light, b.lights[i].light) || a.lights[i].enabled != b.lights[i].enabled || a.lights[i].set != b.lights[i].set;
+        m.lights = differ(a.lights[i].light, b.lights[i].light) ||
+                   a.lights[i].enabled != b.lights[i].enabled || a.lights[i].set != b.lights[i].set;
     m.clipplanes = differ(a.clipplanes, b.clipplanes);
     m.scissor = differ(a.scissor, b.scissor);
     m.vertexformat = a.fvf != b.fvf || a.decl != b.decl;
     m.shaders = a.vs != b.vs || a.ps != b.ps;
     for (int i = 0; i < D3D_MAX_STREAMS; ++i)
-        m.streams = m.streams || a.streams[i].buffer != b.streams[i].buffer || a.streams[i].offset != b.streams[i].offset || a.streams[i].stride != b.streams[i].stride;
+        m.streams = m.streams || a.streams[i].buffer != b.streams[i].buffer ||
+                    a.streams[i].offset != b.streams[i].offset || a.streams[i].stride != b.streams[i].stride;
     m.indices = a.indices != b.indices;
     return m;
 }
 
-HRESULT StateBlock::Apply()
-{
+HRESULT StateBlock::Apply() {
     device->applystate(saved, mask.get());
     return D3D_OK;
 }
 
 // ---------------------------------------------------------------------------------------
-bool writebmp24(const char* path, const uint8_t* pixels, UINT width, UINT height, UINT pitch)
-{
+bool writebmp24(const char* path, const uint8_t* pixels, UINT width, UINT height, UINT pitch) {
     FILE* f = std::fopen(path, "wb");
-    if (!f)
-        return false;
+    if (!f) return false;
     UINT row = (width * 3 + 3) & ~3u;
     UINT imagesize = row * height;
     uint8_t header[54] = {};
     auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            header[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        for (int i = 0; i < 4; ++i) header[at + i] = static_cast<uint8_t>(v >> (8 * i));
     };
     header[0] = 'B';
     header[1] = 'M';

@@ -43,7 +43,7 @@ struct D3DTestAdapter {
     // Overrides of the fixed capability record.
     DWORD vertexshaderversion = D3DVS_VERSION(3, 0);
     DWORD pixelshaderversion = D3DPS_VERSION(3, 0);
-    DWORD devcaps = 0;  // 0: the fixed record's DevCaps
+    DWORD devcaps = 0;                // 0: the fixed record's DevCaps
     DWORD presentationintervals = 0;  // 0: the fixed record's intervals
 };
 

@@ -25,18 +25,14 @@ namespace d3dgl {
 template <class Base>
 struct RefCounted : Base {
     ULONG refs = 1;
-    HRESULT QueryInterface(REFIID, void** object) override
-    {
-        if (object)
-            *object = nullptr;
+    HRESULT QueryInterface(REFIID, void** object) override {
+        if (object) *object = nullptr;
         return E_NOINTERFACE;
     }
     ULONG AddRef() override { return ++refs; }
-    ULONG Release() override
-    {
+    ULONG Release() override {
         ULONG r = --refs;
-        if (r == 0)
-            delete this;
+        if (r == 0) delete this;
         return r;
     }
 };
@@ -69,10 +65,10 @@ class Texture;
 // write to the texture is copied back into the samples. A multisampled depth buffer is
 // simply a multisampled rbo.
 class Surface final : public RefCounted<IDirect3DSurface9>, public DeviceChild {
-public:
+  public:
     enum Kind { TEXTURELEVEL, COLOURTARGET, DEPTH, MEMORY };
     Surface(Device* dev, Kind kind, UINT w, UINT h, D3DFORMAT fmt, DWORD usage, D3DPOOL pool,
-        D3DMULTISAMPLE_TYPE ms = D3DMULTISAMPLE_NONE, DWORD msquality = 0);
+            D3DMULTISAMPLE_TYPE ms = D3DMULTISAMPLE_NONE, DWORD msquality = 0);
     ~Surface() override;
 
     HRESULT GetDevice(IDirect3DDevice9** device) override;
@@ -107,10 +103,10 @@ public:
     D3DPOOL pool;
     Texture* container = nullptr;  // TEXTURELEVEL: holds a reference
     GLint level = 0;
-    GLuint tex = 0;  // COLOURTARGET
-    GLuint rbo = 0;  // DEPTH
-    GLuint msrbo = 0;  // multisampled COLOURTARGET: what is drawn into
-    GLint samples = 0;  // samples per pixel of msrbo or a DEPTH rbo; 0 when single-sampled
+    GLuint tex = 0;        // COLOURTARGET
+    GLuint rbo = 0;        // DEPTH
+    GLuint msrbo = 0;      // multisampled COLOURTARGET: what is drawn into
+    GLint samples = 0;     // samples per pixel of msrbo or a DEPTH rbo; 0 when single-sampled
     bool msdirty = false;  // msrbo holds drawing that tex does not have yet
     D3DMULTISAMPLE_TYPE mstype = D3DMULTISAMPLE_NONE;  // as asked for, reported by GetDesc
     DWORD msquality = 0;
@@ -121,7 +117,7 @@ public:
 };
 
 class Texture final : public RefCounted<IDirect3DTexture9>, public DeviceChild {
-public:
+  public:
     Texture(Device* dev, UINT w, UINT h, UINT levels, DWORD usage, D3DFORMAT fmt, D3DPOOL pool);
     ~Texture() override;
 
@@ -162,7 +158,7 @@ public:
 };
 
 class Buffer final : public DeviceChild {
-public:
+  public:
     Buffer(Device* dev, UINT length);
     ~Buffer() override;
     void releasegl() override;
@@ -177,7 +173,7 @@ public:
 };
 
 class VertexBuffer final : public RefCounted<IDirect3DVertexBuffer9> {
-public:
+  public:
     VertexBuffer(Device* dev, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
     HRESULT GetDevice(IDirect3DDevice9** device) override;
     DWORD SetPriority(DWORD) override { return 0; }
@@ -194,7 +190,7 @@ public:
 };
 
 class IndexBuffer final : public RefCounted<IDirect3DIndexBuffer9> {
-public:
+  public:
     IndexBuffer(Device* dev, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
     HRESULT GetDevice(IDirect3DDevice9** device) override;
     DWORD SetPriority(DWORD) override { return 0; }
@@ -212,7 +208,7 @@ public:
 };
 
 class VertexDeclaration final : public RefCounted<IDirect3DVertexDeclaration9> {
-public:
+  public:
     VertexDeclaration(Device* dev, std::vector<D3DVERTEXELEMENT9> elements);
     ~VertexDeclaration() override;
     HRESULT GetDevice(IDirect3DDevice9** device) override;
@@ -238,8 +234,7 @@ struct Program {
         GLint size;
     };
     std::unordered_map<std::string, Info> info;  // type and array size by base name
-    GLint uniform(const char* name) const
-    {
+    GLint uniform(const char* name) const {
         auto it = uniforms.find(name);
         return it == uniforms.end() ? -1 : it->second;
     }
@@ -248,7 +243,7 @@ struct Program {
 // Compiles and links; empty id and the messages in *log on failure. Without `alphatest` the
 // program passes every fragment whatever the alpha-test state.
 Program buildprogram(const std::string& vertexsource, const std::string& fragmentsource, std::string* log,
-    bool alphatest = true);
+                     bool alphatest = true);
 void destroyprogram(Program& p);
 // Text placed before every vertex/fragment source (version line, attribute locations,
 // the conventions applied after the source's own main).
@@ -321,7 +316,7 @@ struct StateMask {
 StateMask statediff(const DeviceState& a, const DeviceState& b);
 
 class Direct3D final : public RefCounted<IDirect3D9> {
-public:
+  public:
     Direct3D();
     ~Direct3D() override;
     HRESULT RegisterSoftwareDevice(void*) override { return D3D_OK; }
@@ -330,21 +325,28 @@ public:
     UINT GetAdapterModeCount(UINT adapter, D3DFORMAT format) override;
     HRESULT EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode, D3DDISPLAYMODE* displaymode) override;
     HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) override;
-    HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE devtype, D3DFORMAT adapterformat, D3DFORMAT backbufferformat, BOOL windowed) override;
-    HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE devtype, D3DFORMAT adapterformat, DWORD usage, D3DRESOURCETYPE rtype, D3DFORMAT checkformat) override;
-    HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE devtype, D3DFORMAT surfaceformat, BOOL windowed, D3DMULTISAMPLE_TYPE type, DWORD* qualitylevels) override;
-    HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE devtype, D3DFORMAT adapterformat, D3DFORMAT rendertargetformat, D3DFORMAT depthstencilformat) override;
-    HRESULT CheckDeviceFormatConversion(UINT adapter, D3DDEVTYPE devtype, D3DFORMAT sourceformat, D3DFORMAT targetformat) override;
+    HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE devtype, D3DFORMAT adapterformat,
+                            D3DFORMAT backbufferformat, BOOL windowed) override;
+    HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE devtype, D3DFORMAT adapterformat, DWORD usage,
+                              D3DRESOURCETYPE rtype, D3DFORMAT checkformat) override;
+    HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE devtype, D3DFORMAT surfaceformat,
+                                       BOOL windowed, D3DMULTISAMPLE_TYPE type,
+                                       DWORD* qualitylevels) override;
+    HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE devtype, D3DFORMAT adapterformat,
+                                   D3DFORMAT rendertargetformat, D3DFORMAT depthstencilformat) override;
+    HRESULT CheckDeviceFormatConversion(UINT adapter, D3DDEVTYPE devtype, D3DFORMAT sourceformat,
+                                        D3DFORMAT targetformat) override;
     HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE devtype, D3DCAPS9* caps) override;
     HMONITOR GetAdapterMonitor(UINT adapter) override;
-    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE devtype, HWND focuswindow, DWORD behaviorflags, D3DPRESENT_PARAMETERS* pp, IDirect3DDevice9** device) override;
+    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE devtype, HWND focuswindow, DWORD behaviorflags,
+                         D3DPRESENT_PARAMETERS* pp, IDirect3DDevice9** device) override;
 
-private:
+  private:
     bool sdlstarted = false;
 };
 
 class Device final : public RefCounted<IDirect3DDevice9> {
-public:
+  public:
     Device(Direct3D* d3d, UINT adapter, D3DDEVTYPE type, HWND focus, DWORD flags);
     ~Device() override;
     HRESULT init(D3DPRESENT_PARAMETERS* pp);
@@ -361,30 +363,43 @@ public:
     BOOL ShowCursor(BOOL show) override;
     UINT GetNumberOfSwapChains() override { return 1; }
     HRESULT Reset(D3DPRESENT_PARAMETERS* pp) override;
-    HRESULT Present(const RECT* sourcerect, const RECT* destrect, HWND destwindowoverride, const void* dirtyregion) override;
-    HRESULT GetBackBuffer(UINT swapchain, UINT backbuffer, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) override;
+    HRESULT Present(const RECT* sourcerect, const RECT* destrect, HWND destwindowoverride,
+                    const void* dirtyregion) override;
+    HRESULT GetBackBuffer(UINT swapchain, UINT backbuffer, D3DBACKBUFFER_TYPE type,
+                          IDirect3DSurface9** surface) override;
     HRESULT GetRasterStatus(UINT swapchain, D3DRASTER_STATUS* status) override;
     void SetGammaRamp(UINT, DWORD, const D3DGAMMARAMP*) override {}
     void GetGammaRamp(UINT, D3DGAMMARAMP* ramp) override;
-    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* sharedhandle) override;
-    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** vb, HANDLE* sharedhandle) override;
-    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer9** ib, HANDLE* sharedhandle) override;
-    HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE ms, DWORD quality, BOOL lockable, IDirect3DSurface9** surface, HANDLE* sharedhandle) override;
-    HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE ms, DWORD quality, BOOL discard, IDirect3DSurface9** surface, HANDLE* sharedhandle) override;
-    HRESULT UpdateSurface(IDirect3DSurface9* src, const RECT* srcrect, IDirect3DSurface9* dst, const POINT* dstpoint) override;
+    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                          IDirect3DTexture9** texture, HANDLE* sharedhandle) override;
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** vb,
+                               HANDLE* sharedhandle) override;
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DIndexBuffer9** ib, HANDLE* sharedhandle) override;
+    HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE ms,
+                               DWORD quality, BOOL lockable, IDirect3DSurface9** surface,
+                               HANDLE* sharedhandle) override;
+    HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE ms,
+                                      DWORD quality, BOOL discard, IDirect3DSurface9** surface,
+                                      HANDLE* sharedhandle) override;
+    HRESULT UpdateSurface(IDirect3DSurface9* src, const RECT* srcrect, IDirect3DSurface9* dst,
+                          const POINT* dstpoint) override;
     HRESULT UpdateTexture(IDirect3DBaseTexture9* src, IDirect3DBaseTexture9* dst) override;
     HRESULT GetRenderTargetData(IDirect3DSurface9* rendertarget, IDirect3DSurface9* destsurface) override;
     HRESULT GetFrontBufferData(UINT swapchain, IDirect3DSurface9* destsurface) override;
-    HRESULT StretchRect(IDirect3DSurface9* src, const RECT* srcrect, IDirect3DSurface9* dst, const RECT* dstrect, D3DTEXTUREFILTERTYPE filter) override;
+    HRESULT StretchRect(IDirect3DSurface9* src, const RECT* srcrect, IDirect3DSurface9* dst,
+                        const RECT* dstrect, D3DTEXTUREFILTERTYPE filter) override;
     HRESULT ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color) override;
-    HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, IDirect3DSurface9** surface, HANDLE* sharedhandle) override;
+    HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                        IDirect3DSurface9** surface, HANDLE* sharedhandle) override;
     HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* rendertarget) override;
     HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** rendertarget) override;
     HRESULT SetDepthStencilSurface(IDirect3DSurface9* zstencil) override;
     HRESULT GetDepthStencilSurface(IDirect3DSurface9** zstencil) override;
     HRESULT BeginScene() override;
     HRESULT EndScene() override;
-    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                  DWORD stencil) override;
     HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
     HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
     HRESULT MultiplyTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
@@ -413,10 +428,14 @@ public:
     HRESULT SetScissorRect(const RECT* rect) override;
     HRESULT GetScissorRect(RECT* rect) override;
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startvertex, UINT count) override;
-    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT basevertex, UINT minindex, UINT numvertices, UINT startindex, UINT count) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT basevertex, UINT minindex, UINT numvertices,
+                                 UINT startindex, UINT count) override;
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* data, UINT stride) override;
-    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minindex, UINT numvertices, UINT count, const void* indexdata, D3DFORMAT indexformat, const void* data, UINT stride) override;
-    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** decl) override;
+    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minindex, UINT numvertices, UINT count,
+                                   const void* indexdata, D3DFORMAT indexformat, const void* data,
+                                   UINT stride) override;
+    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                    IDirect3DVertexDeclaration9** decl) override;
     HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* decl) override;
     HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** decl) override;
     HRESULT SetFVF(DWORD fvf) override;
@@ -447,7 +466,7 @@ public:
     // the driver can do.
     GLint samplecount(D3DMULTISAMPLE_TYPE type) const;
 
-private:
+  private:
     HRESULT createswapchain();
     void destroyswapchain();
     void setdefaultstate();
@@ -455,15 +474,15 @@ private:
     // One draw: vertices from user memory (vertexdata) or the stream sources, indices from
     // user memory (indexdata), an index buffer (ibo) or none.
     HRESULT draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* vertexdata, UINT vertexbytes, UINT stride,
-        const void* indexdata, UINT indexbytes, GLuint ibo, UINT indexoffset, GLenum indextype, INT basevertex,
-        UINT firstvertex, uint64_t verticesneeded);
+                 const void* indexdata, UINT indexbytes, GLuint ibo, UINT indexoffset, GLenum indextype,
+                 INT basevertex, UINT firstvertex, uint64_t verticesneeded);
     const Program* selectprogram(bool rhw, const std::vector<D3DVERTEXELEMENT9>& elements);
     void setuniforms(const Program& p, bool ffp, bool rhw);
     void applyrasterstate();
     void bindtextures();
     void writecapture();
 
-public:
+  public:
     Direct3D* d3d;
     UINT adapter;
     D3DDEVTYPE devtype;
@@ -486,8 +505,8 @@ public:
     // in place instead of having the driver allocate fresh storage for every draw.
     GLsizeiptr streamvbosize = 0, streamibosize = 0;
     int presentedwidth = -1, presentedheight = -1;  // the window's size at the last Present
-    GLint maxsamples = 0;  // GL_MAX_SAMPLES
-    bool multisampleon = true;  // GL_MULTISAMPLE as last set (on in a new context)
+    GLint maxsamples = 0;                           // GL_MAX_SAMPLES
+    bool multisampleon = true;                      // GL_MULTISAMPLE as last set (on in a new context)
     GLuint samplers[D3D_MAX_SAMPLERS] = {};
     GLuint boundcolour = ~0u, bounddepth = ~0u;
     GLint boundlevel = -1;
@@ -499,7 +518,7 @@ public:
 };
 
 class StateBlock final : public RefCounted<IDirect3DStateBlock9> {
-public:
+  public:
     StateBlock(Device* dev, std::unique_ptr<StateMask> mask = nullptr);
     ~StateBlock() override;
     HRESULT GetDevice(IDirect3DDevice9** device) override;
@@ -512,16 +531,10 @@ public:
 };
 
 // The device behind an interface pointer (every IDirect3DDevice9 here is a Device).
-inline Device* devicefrom(IDirect3DDevice9* d)
-{
-    return static_cast<Device*>(d);
-}
+inline Device* devicefrom(IDirect3DDevice9* d) { return static_cast<Device*>(d); }
 
 // Texture behind a base-texture pointer, or null.
-inline Texture* texturefrom(IDirect3DBaseTexture9* t)
-{
-    return t ? static_cast<Texture*>(t) : nullptr;
-}
+inline Texture* texturefrom(IDirect3DBaseTexture9* t) { return t ? static_cast<Texture*>(t) : nullptr; }
 
 // Keeps the OpenGL driver's libraries (already loaded ones only) in memory for the life of
 // the process: reopening them with every device costs time, and leak checkers can only

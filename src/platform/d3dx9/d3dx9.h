@@ -124,16 +124,40 @@ struct D3DXVECTOR3 : D3DVECTOR {
     explicit D3DXVECTOR3(const float* f) : D3DVECTOR{f[0], f[1], f[2]} {}
     operator float*() { return &x; }
     operator const float*() const { return &x; }
-    D3DXVECTOR3& operator+=(const D3DXVECTOR3& v) { x += v.x; y += v.y; z += v.z; return *this; }
-    D3DXVECTOR3& operator-=(const D3DXVECTOR3& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
-    D3DXVECTOR3& operator*=(float f) { x *= f; y *= f; z *= f; return *this; }
-    D3DXVECTOR3& operator/=(float f) { float inv = 1.0f / f; x *= inv; y *= inv; z *= inv; return *this; }
+    D3DXVECTOR3& operator+=(const D3DXVECTOR3& v) {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+        return *this;
+    }
+    D3DXVECTOR3& operator-=(const D3DXVECTOR3& v) {
+        x -= v.x;
+        y -= v.y;
+        z -= v.z;
+        return *this;
+    }
+    D3DXVECTOR3& operator*=(float f) {
+        x *= f;
+        y *= f;
+        z *= f;
+        return *this;
+    }
+    D3DXVECTOR3& operator/=(float f) {
+        float inv = 1.0f / f;
+        x *= inv;
+        y *= inv;
+        z *= inv;
+        return *this;
+    }
     D3DXVECTOR3 operator+() const { return *this; }
     D3DXVECTOR3 operator-() const { return {-x, -y, -z}; }
     D3DXVECTOR3 operator+(const D3DXVECTOR3& v) const { return {x + v.x, y + v.y, z + v.z}; }
     D3DXVECTOR3 operator-(const D3DXVECTOR3& v) const { return {x - v.x, y - v.y, z - v.z}; }
     D3DXVECTOR3 operator*(float f) const { return {x * f, y * f, z * f}; }
-    D3DXVECTOR3 operator/(float f) const { float inv = 1.0f / f; return {x * inv, y * inv, z * inv}; }
+    D3DXVECTOR3 operator/(float f) const {
+        float inv = 1.0f / f;
+        return {x * inv, y * inv, z * inv};
+    }
     friend D3DXVECTOR3 operator*(float f, const D3DXVECTOR3& v) { return {f * v.x, f * v.y, f * v.z}; }
     bool operator==(const D3DXVECTOR3& v) const { return x == v.x && y == v.y && z == v.z; }
     bool operator!=(const D3DXVECTOR3& v) const { return !(*this == v); }
@@ -157,7 +181,7 @@ struct D3DXMATRIX : D3DMATRIX {
     D3DXMATRIX(const D3DMATRIX& matrix) : D3DMATRIX(matrix) {}
     explicit D3DXMATRIX(const float* f);
     D3DXMATRIX(float f11, float f12, float f13, float f14, float f21, float f22, float f23, float f24,
-        float f31, float f32, float f33, float f34, float f41, float f42, float f43, float f44);
+               float f31, float f32, float f33, float f34, float f41, float f42, float f43, float f44);
     float& operator()(UINT row, UINT col) { return m[row][col]; }
     float operator()(UINT row, UINT col) const { return m[row][col]; }
     operator float*() { return &_11; }
@@ -224,16 +248,21 @@ D3DXMATRIX* WINAPI D3DXMatrixRotationZ(D3DXMATRIX* out, float angle);
 D3DXMATRIX* WINAPI D3DXMatrixRotationAxis(D3DXMATRIX* out, const D3DXVECTOR3* v, float angle);
 D3DXMATRIX* WINAPI D3DXMatrixRotationYawPitchRoll(D3DXMATRIX* out, float yaw, float pitch, float roll);
 D3DXMATRIX* WINAPI D3DXMatrixRotationQuaternion(D3DXMATRIX* out, const D3DXQUATERNION* q);
-D3DXMATRIX* WINAPI D3DXMatrixLookAtLH(D3DXMATRIX* out, const D3DXVECTOR3* eye, const D3DXVECTOR3* at, const D3DXVECTOR3* up);
-D3DXMATRIX* WINAPI D3DXMatrixLookAtRH(D3DXMATRIX* out, const D3DXVECTOR3* eye, const D3DXVECTOR3* at, const D3DXVECTOR3* up);
+D3DXMATRIX* WINAPI D3DXMatrixLookAtLH(D3DXMATRIX* out, const D3DXVECTOR3* eye, const D3DXVECTOR3* at,
+                                      const D3DXVECTOR3* up);
+D3DXMATRIX* WINAPI D3DXMatrixLookAtRH(D3DXMATRIX* out, const D3DXVECTOR3* eye, const D3DXVECTOR3* at,
+                                      const D3DXVECTOR3* up);
 D3DXMATRIX* WINAPI D3DXMatrixPerspectiveFovLH(D3DXMATRIX* out, float fovy, float aspect, float zn, float zf);
 D3DXMATRIX* WINAPI D3DXMatrixPerspectiveFovRH(D3DXMATRIX* out, float fovy, float aspect, float zn, float zf);
 D3DXMATRIX* WINAPI D3DXMatrixPerspectiveLH(D3DXMATRIX* out, float w, float h, float zn, float zf);
-D3DXMATRIX* WINAPI D3DXMatrixPerspectiveOffCenterLH(D3DXMATRIX* out, float l, float r, float b, float t, float zn, float zf);
+D3DXMATRIX* WINAPI D3DXMatrixPerspectiveOffCenterLH(D3DXMATRIX* out, float l, float r, float b, float t,
+                                                    float zn, float zf);
 D3DXMATRIX* WINAPI D3DXMatrixOrthoLH(D3DXMATRIX* out, float w, float h, float zn, float zf);
 D3DXMATRIX* WINAPI D3DXMatrixOrthoRH(D3DXMATRIX* out, float w, float h, float zn, float zf);
-D3DXMATRIX* WINAPI D3DXMatrixOrthoOffCenterLH(D3DXMATRIX* out, float l, float r, float b, float t, float zn, float zf);
-D3DXMATRIX* WINAPI D3DXMatrixOrthoOffCenterRH(D3DXMATRIX* out, float l, float r, float b, float t, float zn, float zf);
+D3DXMATRIX* WINAPI D3DXMatrixOrthoOffCenterLH(D3DXMATRIX* out, float l, float r, float b, float t, float zn,
+                                              float zf);
+D3DXMATRIX* WINAPI D3DXMatrixOrthoOffCenterRH(D3DXMATRIX* out, float l, float r, float b, float t, float zn,
+                                              float zf);
 
 float WINAPI D3DXVec2Length(const D3DXVECTOR2* v);
 D3DXVECTOR2* WINAPI D3DXVec2Normalize(D3DXVECTOR2* out, const D3DXVECTOR2* v);
@@ -257,9 +286,11 @@ D3DXVECTOR3* WINAPI D3DXVec3TransformCoord(D3DXVECTOR3* out, const D3DXVECTOR3* 
 // (x, y, z, 0) x M.
 D3DXVECTOR3* WINAPI D3DXVec3TransformNormal(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DXMATRIX* m);
 D3DXVECTOR3* WINAPI D3DXVec3Project(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DVIEWPORT9* viewport,
-    const D3DXMATRIX* projection, const D3DXMATRIX* view, const D3DXMATRIX* world);
+                                    const D3DXMATRIX* projection, const D3DXMATRIX* view,
+                                    const D3DXMATRIX* world);
 D3DXVECTOR3* WINAPI D3DXVec3Unproject(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DVIEWPORT9* viewport,
-    const D3DXMATRIX* projection, const D3DXMATRIX* view, const D3DXMATRIX* world);
+                                      const D3DXMATRIX* projection, const D3DXMATRIX* view,
+                                      const D3DXMATRIX* world);
 
 float WINAPI D3DXVec4Length(const D3DXVECTOR4* v);
 float WINAPI D3DXVec4Dot(const D3DXVECTOR4* v1, const D3DXVECTOR4* v2);
@@ -267,21 +298,25 @@ D3DXVECTOR4* WINAPI D3DXVec4Normalize(D3DXVECTOR4* out, const D3DXVECTOR4* v);
 D3DXVECTOR4* WINAPI D3DXVec4Transform(D3DXVECTOR4* out, const D3DXVECTOR4* v, const D3DXMATRIX* m);
 
 // Plane through three points: normal (p2 - p1) x (p3 - p1), normalised; d = -normal . p1.
-D3DXPLANE* WINAPI D3DXPlaneFromPoints(D3DXPLANE* out, const D3DXVECTOR3* p1, const D3DXVECTOR3* p2, const D3DXVECTOR3* p3);
-D3DXPLANE* WINAPI D3DXPlaneFromPointNormal(D3DXPLANE* out, const D3DXVECTOR3* point, const D3DXVECTOR3* normal);
+D3DXPLANE* WINAPI D3DXPlaneFromPoints(D3DXPLANE* out, const D3DXVECTOR3* p1, const D3DXVECTOR3* p2,
+                                      const D3DXVECTOR3* p3);
+D3DXPLANE* WINAPI D3DXPlaneFromPointNormal(D3DXPLANE* out, const D3DXVECTOR3* point,
+                                           const D3DXVECTOR3* normal);
 D3DXPLANE* WINAPI D3DXPlaneNormalize(D3DXPLANE* out, const D3DXPLANE* p);
 float WINAPI D3DXPlaneDot(const D3DXPLANE* p, const D3DXVECTOR4* v);
 float WINAPI D3DXPlaneDotCoord(const D3DXPLANE* p, const D3DXVECTOR3* v);
 float WINAPI D3DXPlaneDotNormal(const D3DXPLANE* p, const D3DXVECTOR3* v);
 // Null when the line is parallel to the plane.
-D3DXVECTOR3* WINAPI D3DXPlaneIntersectLine(D3DXVECTOR3* out, const D3DXPLANE* p, const D3DXVECTOR3* v1, const D3DXVECTOR3* v2);
+D3DXVECTOR3* WINAPI D3DXPlaneIntersectLine(D3DXVECTOR3* out, const D3DXPLANE* p, const D3DXVECTOR3* v1,
+                                           const D3DXVECTOR3* v2);
 // The plane times M, as a row vector (M is expected to be the inverse transpose).
 D3DXPLANE* WINAPI D3DXPlaneTransform(D3DXPLANE* out, const D3DXPLANE* p, const D3DXMATRIX* m);
 
 D3DXQUATERNION* WINAPI D3DXQuaternionRotationAxis(D3DXQUATERNION* out, const D3DXVECTOR3* v, float angle);
 D3DXQUATERNION* WINAPI D3DXQuaternionRotationMatrix(D3DXQUATERNION* out, const D3DXMATRIX* m);
 D3DXQUATERNION* WINAPI D3DXQuaternionNormalize(D3DXQUATERNION* out, const D3DXQUATERNION* q);
-D3DXQUATERNION* WINAPI D3DXQuaternionSlerp(D3DXQUATERNION* out, const D3DXQUATERNION* q1, const D3DXQUATERNION* q2, float t);
+D3DXQUATERNION* WINAPI D3DXQuaternionSlerp(D3DXQUATERNION* out, const D3DXQUATERNION* q1,
+                                           const D3DXQUATERNION* q2, float t);
 
 // ---------------------------------------------------------------------------------------
 // Buffers, macros, includes
@@ -301,10 +336,11 @@ using CONST_D3DXMACRO = const D3DXMACRO;
 
 enum D3DXINCLUDE_TYPE : uint32_t { D3DXINC_LOCAL = 0, D3DXINC_SYSTEM = 1 };
 struct ID3DXInclude {
-    virtual HRESULT Open(D3DXINCLUDE_TYPE includetype, LPCSTR filename, LPCVOID parentdata, LPCVOID* data, UINT* bytes) = 0;
+    virtual HRESULT Open(D3DXINCLUDE_TYPE includetype, LPCSTR filename, LPCVOID parentdata, LPCVOID* data,
+                         UINT* bytes) = 0;
     virtual HRESULT Close(LPCVOID data) = 0;
 
-protected:
+  protected:
     virtual ~ID3DXInclude() = default;
 };
 using LPD3DXINCLUDE = ID3DXInclude*;
@@ -368,10 +404,12 @@ struct ID3DXEffect : IUnknown {
 };
 using LPD3DXEFFECT = ID3DXEffect*;
 
-HRESULT WINAPI D3DXCreateEffect(IDirect3DDevice9* device, LPCVOID srcdata, UINT srcdatalen, const D3DXMACRO* defines,
-    ID3DXInclude* include, DWORD flags, ID3DXEffectPool* pool, ID3DXEffect** effect, ID3DXBuffer** compilationerrors);
+HRESULT WINAPI D3DXCreateEffect(IDirect3DDevice9* device, LPCVOID srcdata, UINT srcdatalen,
+                                const D3DXMACRO* defines, ID3DXInclude* include, DWORD flags,
+                                ID3DXEffectPool* pool, ID3DXEffect** effect, ID3DXBuffer** compilationerrors);
 HRESULT WINAPI D3DXCreateEffectFromFileW(IDirect3DDevice9* device, LPCWSTR srcfile, const D3DXMACRO* defines,
-    ID3DXInclude* include, DWORD flags, ID3DXEffectPool* pool, ID3DXEffect** effect, ID3DXBuffer** compilationerrors);
+                                         ID3DXInclude* include, DWORD flags, ID3DXEffectPool* pool,
+                                         ID3DXEffect** effect, ID3DXBuffer** compilationerrors);
 
 // ---------------------------------------------------------------------------------------
 // Textures
@@ -398,26 +436,35 @@ struct PALETTEENTRY {
     BYTE peRed, peGreen, peBlue, peFlags;
 };
 
-HRESULT WINAPI D3DXCreateTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT miplevels, DWORD usage,
-    D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture);
+HRESULT WINAPI D3DXCreateTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT miplevels,
+                                 DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture);
 HRESULT WINAPI D3DXGetImageInfoFromFileInMemory(LPCVOID srcdata, UINT srcdatasize, D3DXIMAGE_INFO* srcinfo);
 // BMP (uncompressed 8, 24 or 32 bits) and uncompressed 32/24-bit DDS; the texture is
 // A8R8G8B8 or X8R8G8B8. A colour key (non-zero) turns matching texels transparent black.
-HRESULT WINAPI D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, LPCVOID srcdata, UINT srcdatasize,
-    UINT width, UINT height, UINT miplevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
-    DWORD mipfilter, D3DCOLOR colorkey, D3DXIMAGE_INFO* srcinfo, PALETTEENTRY* palette, IDirect3DTexture9** texture);
+HRESULT WINAPI D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, LPCVOID srcdata,
+                                                   UINT srcdatasize, UINT width, UINT height, UINT miplevels,
+                                                   DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
+                                                   DWORD mipfilter, D3DCOLOR colorkey,
+                                                   D3DXIMAGE_INFO* srcinfo, PALETTEENTRY* palette,
+                                                   IDirect3DTexture9** texture);
 HRESULT WINAPI D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* device, LPCVOID srcdata, UINT srcdatasize,
-    IDirect3DTexture9** texture);
-HRESULT WINAPI D3DXCreateTextureFromFileExW(IDirect3DDevice9* device, LPCWSTR srcfile, UINT width, UINT height,
-    UINT miplevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter, DWORD mipfilter, D3DCOLOR colorkey,
-    D3DXIMAGE_INFO* srcinfo, PALETTEENTRY* palette, IDirect3DTexture9** texture);
-HRESULT WINAPI D3DXCreateTextureFromFileW(IDirect3DDevice9* device, LPCWSTR srcfile, IDirect3DTexture9** texture);
+                                                 IDirect3DTexture9** texture);
+HRESULT WINAPI D3DXCreateTextureFromFileExW(IDirect3DDevice9* device, LPCWSTR srcfile, UINT width,
+                                            UINT height, UINT miplevels, DWORD usage, D3DFORMAT format,
+                                            D3DPOOL pool, DWORD filter, DWORD mipfilter, D3DCOLOR colorkey,
+                                            D3DXIMAGE_INFO* srcinfo, PALETTEENTRY* palette,
+                                            IDirect3DTexture9** texture);
+HRESULT WINAPI D3DXCreateTextureFromFileW(IDirect3DDevice9* device, LPCWSTR srcfile,
+                                          IDirect3DTexture9** texture);
 // The program carries no Windows resources: always D3DXERR_INVALIDDATA.
-HRESULT WINAPI D3DXCreateTextureFromResourceExW(IDirect3DDevice9* device, HMODULE srcmodule, LPCWSTR srcresource,
-    UINT width, UINT height, UINT miplevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
-    DWORD mipfilter, D3DCOLOR colorkey, D3DXIMAGE_INFO* srcinfo, PALETTEENTRY* palette, IDirect3DTexture9** texture);
+HRESULT WINAPI D3DXCreateTextureFromResourceExW(IDirect3DDevice9* device, HMODULE srcmodule,
+                                                LPCWSTR srcresource, UINT width, UINT height, UINT miplevels,
+                                                DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
+                                                DWORD mipfilter, D3DCOLOR colorkey, D3DXIMAGE_INFO* srcinfo,
+                                                PALETTEENTRY* palette, IDirect3DTexture9** texture);
 // Rebuilds levels below srclevel of a lockable texture by box filtering.
-HRESULT WINAPI D3DXFilterTexture(IDirect3DBaseTexture9* texture, const PALETTEENTRY* palette, UINT srclevel, DWORD filter);
+HRESULT WINAPI D3DXFilterTexture(IDirect3DBaseTexture9* texture, const PALETTEENTRY* palette, UINT srclevel,
+                                 DWORD filter);
 
 // ---------------------------------------------------------------------------------------
 // Sprites
@@ -440,7 +487,7 @@ struct ID3DXSprite : IUnknown {
     // Draws rect of the texture (the whole texture when null) with its point `center` at
     // `position` (both default to 0), in pixels, through the sprite transform.
     virtual HRESULT Draw(IDirect3DTexture9* texture, const RECT* rect, const D3DXVECTOR3* center,
-        const D3DXVECTOR3* position, D3DCOLOR color) = 0;
+                         const D3DXVECTOR3* position, D3DCOLOR color) = 0;
     virtual HRESULT Flush() = 0;
     virtual HRESULT End() = 0;
     virtual HRESULT OnLostDevice() = 0;
@@ -529,16 +576,18 @@ struct ID3DXFont : IUnknown {
     // Draws (or with DT_CALCRECT measures into *rect) count characters (-1: up to the
     // terminator) in the rectangle; returns the height of the text, 0 on failure. With a
     // null sprite the font draws through its own.
-    virtual INT DrawTextW(ID3DXSprite* sprite, LPCWSTR string, INT count, RECT* rect, DWORD format, D3DCOLOR color) = 0;
-    virtual INT DrawTextA(ID3DXSprite* sprite, LPCSTR string, INT count, RECT* rect, DWORD format, D3DCOLOR color) = 0;
+    virtual INT DrawTextW(ID3DXSprite* sprite, LPCWSTR string, INT count, RECT* rect, DWORD format,
+                          D3DCOLOR color) = 0;
+    virtual INT DrawTextA(ID3DXSprite* sprite, LPCSTR string, INT count, RECT* rect, DWORD format,
+                          D3DCOLOR color) = 0;
     virtual HRESULT OnLostDevice() = 0;
     virtual HRESULT OnResetDevice() = 0;
 };
 using LPD3DXFONT = ID3DXFont*;
 
 HRESULT WINAPI D3DXCreateFontW(IDirect3DDevice9* device, INT height, UINT width, UINT weight, UINT miplevels,
-    BOOL italic, DWORD charset, DWORD outputprecision, DWORD quality, DWORD pitchandfamily, LPCWSTR facename,
-    ID3DXFont** font);
+                               BOOL italic, DWORD charset, DWORD outputprecision, DWORD quality,
+                               DWORD pitchandfamily, LPCWSTR facename, ID3DXFont** font);
 
 // ---------------------------------------------------------------------------------------
 // Render to surface
@@ -564,4 +613,5 @@ struct ID3DXRenderToSurface : IUnknown {
 using LPD3DXRENDERTOSURFACE = ID3DXRenderToSurface*;
 
 HRESULT WINAPI D3DXCreateRenderToSurface(IDirect3DDevice9* device, UINT width, UINT height, D3DFORMAT format,
-    BOOL depthstencil, D3DFORMAT depthstencilformat, ID3DXRenderToSurface** rendertosurface);
+                                         BOOL depthstencil, D3DFORMAT depthstencilformat,
+                                         ID3DXRenderToSurface** rendertosurface);

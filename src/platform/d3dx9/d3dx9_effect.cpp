@@ -20,48 +20,93 @@ struct Named {
 };
 
 const Named kRenderStates[] = {
-    {"ZENABLE", D3DRS_ZENABLE}, {"FILLMODE", D3DRS_FILLMODE}, {"SHADEMODE", D3DRS_SHADEMODE}, {"ZWRITEENABLE", D3DRS_ZWRITEENABLE},
-    {"ALPHATESTENABLE", D3DRS_ALPHATESTENABLE}, {"SRCBLEND", D3DRS_SRCBLEND}, {"DESTBLEND", D3DRS_DESTBLEND},
-    {"CULLMODE", D3DRS_CULLMODE}, {"ZFUNC", D3DRS_ZFUNC}, {"ALPHAREF", D3DRS_ALPHAREF}, {"ALPHAFUNC", D3DRS_ALPHAFUNC},
-    {"ALPHABLENDENABLE", D3DRS_ALPHABLENDENABLE}, {"FOGENABLE", D3DRS_FOGENABLE}, {"SPECULARENABLE", D3DRS_SPECULARENABLE},
-    {"STENCILENABLE", D3DRS_STENCILENABLE}, {"STENCILFUNC", D3DRS_STENCILFUNC}, {"STENCILREF", D3DRS_STENCILREF},
-    {"STENCILPASS", D3DRS_STENCILPASS}, {"STENCILFAIL", D3DRS_STENCILFAIL}, {"STENCILZFAIL", D3DRS_STENCILZFAIL},
-    {"STENCILMASK", D3DRS_STENCILMASK}, {"STENCILWRITEMASK", D3DRS_STENCILWRITEMASK}, {"TEXTUREFACTOR", D3DRS_TEXTUREFACTOR},
-    {"LIGHTING", D3DRS_LIGHTING}, {"CLIPPLANEENABLE", D3DRS_CLIPPLANEENABLE}, {"COLORWRITEENABLE", D3DRS_COLORWRITEENABLE},
-    {"BLENDOP", D3DRS_BLENDOP}, {"SCISSORTESTENABLE", D3DRS_SCISSORTESTENABLE}, {"SEPARATEALPHABLENDENABLE", D3DRS_SEPARATEALPHABLENDENABLE},
-    {"SRCBLENDALPHA", D3DRS_SRCBLENDALPHA}, {"DESTBLENDALPHA", D3DRS_DESTBLENDALPHA}, {"BLENDOPALPHA", D3DRS_BLENDOPALPHA},
-    {"DEPTHBIAS", D3DRS_DEPTHBIAS}, {"SLOPESCALEDEPTHBIAS", D3DRS_SLOPESCALEDEPTHBIAS}, {"POINTSIZE", D3DRS_POINTSIZE},
+    {"ZENABLE", D3DRS_ZENABLE},
+    {"FILLMODE", D3DRS_FILLMODE},
+    {"SHADEMODE", D3DRS_SHADEMODE},
+    {"ZWRITEENABLE", D3DRS_ZWRITEENABLE},
+    {"ALPHATESTENABLE", D3DRS_ALPHATESTENABLE},
+    {"SRCBLEND", D3DRS_SRCBLEND},
+    {"DESTBLEND", D3DRS_DESTBLEND},
+    {"CULLMODE", D3DRS_CULLMODE},
+    {"ZFUNC", D3DRS_ZFUNC},
+    {"ALPHAREF", D3DRS_ALPHAREF},
+    {"ALPHAFUNC", D3DRS_ALPHAFUNC},
+    {"ALPHABLENDENABLE", D3DRS_ALPHABLENDENABLE},
+    {"FOGENABLE", D3DRS_FOGENABLE},
+    {"SPECULARENABLE", D3DRS_SPECULARENABLE},
+    {"STENCILENABLE", D3DRS_STENCILENABLE},
+    {"STENCILFUNC", D3DRS_STENCILFUNC},
+    {"STENCILREF", D3DRS_STENCILREF},
+    {"STENCILPASS", D3DRS_STENCILPASS},
+    {"STENCILFAIL", D3DRS_STENCILFAIL},
+    {"STENCILZFAIL", D3DRS_STENCILZFAIL},
+    {"STENCILMASK", D3DRS_STENCILMASK},
+    {"STENCILWRITEMASK", D3DRS_STENCILWRITEMASK},
+    {"TEXTUREFACTOR", D3DRS_TEXTUREFACTOR},
+    {"LIGHTING", D3DRS_LIGHTING},
+    {"CLIPPLANEENABLE", D3DRS_CLIPPLANEENABLE},
+    {"COLORWRITEENABLE", D3DRS_COLORWRITEENABLE},
+    {"BLENDOP", D3DRS_BLENDOP},
+    {"SCISSORTESTENABLE", D3DRS_SCISSORTESTENABLE},
+    {"SEPARATEALPHABLENDENABLE", D3DRS_SEPARATEALPHABLENDENABLE},
+    {"SRCBLENDALPHA", D3DRS_SRCBLENDALPHA},
+    {"DESTBLENDALPHA", D3DRS_DESTBLENDALPHA},
+    {"BLENDOPALPHA", D3DRS_BLENDOPALPHA},
+    {"DEPTHBIAS", D3DRS_DEPTHBIAS},
+    {"SLOPESCALEDEPTHBIAS", D3DRS_SLOPESCALEDEPTHBIAS},
+    {"POINTSIZE", D3DRS_POINTSIZE},
 };
 
 const Named kBlends[] = {
-    {"ZERO", D3DBLEND_ZERO}, {"ONE", D3DBLEND_ONE}, {"SRCCOLOR", D3DBLEND_SRCCOLOR}, {"INVSRCCOLOR", D3DBLEND_INVSRCCOLOR},
-    {"SRCALPHA", D3DBLEND_SRCALPHA}, {"INVSRCALPHA", D3DBLEND_INVSRCALPHA}, {"DESTALPHA", D3DBLEND_DESTALPHA},
-    {"INVDESTALPHA", D3DBLEND_INVDESTALPHA}, {"DESTCOLOR", D3DBLEND_DESTCOLOR}, {"INVDESTCOLOR", D3DBLEND_INVDESTCOLOR},
-    {"SRCALPHASAT", D3DBLEND_SRCALPHASAT}, {"BLENDFACTOR", D3DBLEND_BLENDFACTOR}, {"INVBLENDFACTOR", D3DBLEND_INVBLENDFACTOR},
+    {"ZERO", D3DBLEND_ZERO},
+    {"ONE", D3DBLEND_ONE},
+    {"SRCCOLOR", D3DBLEND_SRCCOLOR},
+    {"INVSRCCOLOR", D3DBLEND_INVSRCCOLOR},
+    {"SRCALPHA", D3DBLEND_SRCALPHA},
+    {"INVSRCALPHA", D3DBLEND_INVSRCALPHA},
+    {"DESTALPHA", D3DBLEND_DESTALPHA},
+    {"INVDESTALPHA", D3DBLEND_INVDESTALPHA},
+    {"DESTCOLOR", D3DBLEND_DESTCOLOR},
+    {"INVDESTCOLOR", D3DBLEND_INVDESTCOLOR},
+    {"SRCALPHASAT", D3DBLEND_SRCALPHASAT},
+    {"BLENDFACTOR", D3DBLEND_BLENDFACTOR},
+    {"INVBLENDFACTOR", D3DBLEND_INVBLENDFACTOR},
 };
 const Named kCompares[] = {
-    {"NEVER", D3DCMP_NEVER}, {"LESS", D3DCMP_LESS}, {"EQUAL", D3DCMP_EQUAL}, {"LESSEQUAL", D3DCMP_LESSEQUAL},
-    {"GREATER", D3DCMP_GREATER}, {"NOTEQUAL", D3DCMP_NOTEQUAL}, {"GREATEREQUAL", D3DCMP_GREATEREQUAL}, {"ALWAYS", D3DCMP_ALWAYS},
+    {"NEVER", D3DCMP_NEVER},
+    {"LESS", D3DCMP_LESS},
+    {"EQUAL", D3DCMP_EQUAL},
+    {"LESSEQUAL", D3DCMP_LESSEQUAL},
+    {"GREATER", D3DCMP_GREATER},
+    {"NOTEQUAL", D3DCMP_NOTEQUAL},
+    {"GREATEREQUAL", D3DCMP_GREATEREQUAL},
+    {"ALWAYS", D3DCMP_ALWAYS},
 };
 const Named kCulls[] = {{"NONE", D3DCULL_NONE}, {"CW", D3DCULL_CW}, {"CCW", D3DCULL_CCW}};
 const Named kBlendOps[] = {
-    {"ADD", D3DBLENDOP_ADD}, {"SUBTRACT", D3DBLENDOP_SUBTRACT}, {"REVSUBTRACT", D3DBLENDOP_REVSUBTRACT}, {"MIN", D3DBLENDOP_MIN}, {"MAX", D3DBLENDOP_MAX},
+    {"ADD", D3DBLENDOP_ADD}, {"SUBTRACT", D3DBLENDOP_SUBTRACT}, {"REVSUBTRACT", D3DBLENDOP_REVSUBTRACT},
+    {"MIN", D3DBLENDOP_MIN}, {"MAX", D3DBLENDOP_MAX},
 };
 const Named kFills[] = {{"POINT", D3DFILL_POINT}, {"WIREFRAME", D3DFILL_WIREFRAME}, {"SOLID", D3DFILL_SOLID}};
 const Named kBools[] = {{"TRUE", 1}, {"FALSE", 0}};
 const Named kSamplerStates[] = {
-    {"ADDRESSU", D3DSAMP_ADDRESSU}, {"ADDRESSV", D3DSAMP_ADDRESSV}, {"ADDRESSW", D3DSAMP_ADDRESSW}, {"BORDERCOLOR", D3DSAMP_BORDERCOLOR},
-    {"MAGFILTER", D3DSAMP_MAGFILTER}, {"MINFILTER", D3DSAMP_MINFILTER}, {"MIPFILTER", D3DSAMP_MIPFILTER},
-    {"MIPMAPLODBIAS", D3DSAMP_MIPMAPLODBIAS}, {"MAXMIPLEVEL", D3DSAMP_MAXMIPLEVEL}, {"MAXANISOTROPY", D3DSAMP_MAXANISOTROPY},
+    {"ADDRESSU", D3DSAMP_ADDRESSU},       {"ADDRESSV", D3DSAMP_ADDRESSV},
+    {"ADDRESSW", D3DSAMP_ADDRESSW},       {"BORDERCOLOR", D3DSAMP_BORDERCOLOR},
+    {"MAGFILTER", D3DSAMP_MAGFILTER},     {"MINFILTER", D3DSAMP_MINFILTER},
+    {"MIPFILTER", D3DSAMP_MIPFILTER},     {"MIPMAPLODBIAS", D3DSAMP_MIPMAPLODBIAS},
+    {"MAXMIPLEVEL", D3DSAMP_MAXMIPLEVEL}, {"MAXANISOTROPY", D3DSAMP_MAXANISOTROPY},
 };
-const Named kFilters[] = {{"NONE", D3DTEXF_NONE}, {"POINT", D3DTEXF_POINT}, {"LINEAR", D3DTEXF_LINEAR}, {"ANISOTROPIC", D3DTEXF_ANISOTROPIC}};
+const Named kFilters[] = {{"NONE", D3DTEXF_NONE},
+                          {"POINT", D3DTEXF_POINT},
+                          {"LINEAR", D3DTEXF_LINEAR},
+                          {"ANISOTROPIC", D3DTEXF_ANISOTROPIC}};
 const Named kAddresses[] = {
-    {"WRAP", D3DTADDRESS_WRAP}, {"MIRROR", D3DTADDRESS_MIRROR}, {"CLAMP", D3DTADDRESS_CLAMP}, {"BORDER", D3DTADDRESS_BORDER}, {"MIRRORONCE", D3DTADDRESS_MIRRORONCE},
+    {"WRAP", D3DTADDRESS_WRAP},     {"MIRROR", D3DTADDRESS_MIRROR},         {"CLAMP", D3DTADDRESS_CLAMP},
+    {"BORDER", D3DTADDRESS_BORDER}, {"MIRRORONCE", D3DTADDRESS_MIRRORONCE},
 };
 
 template <size_t N>
-bool lookup(const Named (&table)[N], const std::string& s, DWORD& out)
-{
+bool lookup(const Named (&table)[N], const std::string& s, DWORD& out) {
     for (const Named& n : table)
         if (s == n.name) {
             out = n.value;
@@ -73,64 +118,48 @@ bool lookup(const Named (&table)[N], const std::string& s, DWORD& out)
 // A number (decimal, 0x hex, or with a '.' a float stored as its bits) or a name of the
 // given table.
 template <size_t N>
-bool parsevalue(const std::string& s, const Named (&names)[N], DWORD& out)
-{
-    if (lookup(names, s, out) || lookup(kBools, s, out))
-        return true;
-    if (s.empty())
-        return false;
+bool parsevalue(const std::string& s, const Named (&names)[N], DWORD& out) {
+    if (lookup(names, s, out) || lookup(kBools, s, out)) return true;
+    if (s.empty()) return false;
     char* end = nullptr;
     if (s.find('.') != std::string::npos) {
         float f = std::strtof(s.c_str(), &end);
-        if (*end)
-            return false;
+        if (*end) return false;
         std::memcpy(&out, &f, 4);
         return true;
     }
     long long v = std::strtoll(s.c_str(), &end, 0);
-    if (*end || v < -2147483648LL || v > 4294967295LL)
-        return false;
+    if (*end || v < -2147483648LL || v > 4294967295LL) return false;
     out = static_cast<DWORD>(v);
     return true;
 }
 
-bool renderstatevalue(DWORD state, const std::string& s, DWORD& out)
-{
+bool renderstatevalue(DWORD state, const std::string& s, DWORD& out) {
     switch (state) {
-    case D3DRS_SRCBLEND:
-    case D3DRS_DESTBLEND:
-    case D3DRS_SRCBLENDALPHA:
-    case D3DRS_DESTBLENDALPHA:
-        return parsevalue(s, kBlends, out);
-    case D3DRS_ZFUNC:
-    case D3DRS_ALPHAFUNC:
-    case D3DRS_STENCILFUNC:
-        return parsevalue(s, kCompares, out);
-    case D3DRS_CULLMODE:
-        return parsevalue(s, kCulls, out);
-    case D3DRS_BLENDOP:
-    case D3DRS_BLENDOPALPHA:
-        return parsevalue(s, kBlendOps, out);
-    case D3DRS_FILLMODE:
-        return parsevalue(s, kFills, out);
-    default:
-        return parsevalue(s, kBools, out);
+        case D3DRS_SRCBLEND:
+        case D3DRS_DESTBLEND:
+        case D3DRS_SRCBLENDALPHA:
+        case D3DRS_DESTBLENDALPHA: return parsevalue(s, kBlends, out);
+        case D3DRS_ZFUNC:
+        case D3DRS_ALPHAFUNC:
+        case D3DRS_STENCILFUNC: return parsevalue(s, kCompares, out);
+        case D3DRS_CULLMODE: return parsevalue(s, kCulls, out);
+        case D3DRS_BLENDOP:
+        case D3DRS_BLENDOPALPHA: return parsevalue(s, kBlendOps, out);
+        case D3DRS_FILLMODE: return parsevalue(s, kFills, out);
+        default: return parsevalue(s, kBools, out);
     }
 }
 
-bool samplervalue(DWORD state, const std::string& s, DWORD& out)
-{
+bool samplervalue(DWORD state, const std::string& s, DWORD& out) {
     switch (state) {
-    case D3DSAMP_MAGFILTER:
-    case D3DSAMP_MINFILTER:
-    case D3DSAMP_MIPFILTER:
-        return parsevalue(s, kFilters, out);
-    case D3DSAMP_ADDRESSU:
-    case D3DSAMP_ADDRESSV:
-    case D3DSAMP_ADDRESSW:
-        return parsevalue(s, kAddresses, out);
-    default:
-        return parsevalue(s, kBools, out);
+        case D3DSAMP_MAGFILTER:
+        case D3DSAMP_MINFILTER:
+        case D3DSAMP_MIPFILTER: return parsevalue(s, kFilters, out);
+        case D3DSAMP_ADDRESSU:
+        case D3DSAMP_ADDRESSV:
+        case D3DSAMP_ADDRESSW: return parsevalue(s, kAddresses, out);
+        default: return parsevalue(s, kBools, out);
     }
 }
 
@@ -168,17 +197,14 @@ struct Shader {
 // that trims to something always has a first word.
 constexpr const char* kWhite = " \t\r\n\v\f";
 
-std::string trim(const std::string& s)
-{
+std::string trim(const std::string& s) {
     size_t a = s.find_first_not_of(kWhite);
-    if (a == std::string::npos)
-        return "";
+    if (a == std::string::npos) return "";
     size_t b = s.find_last_not_of(kWhite);
     return s.substr(a, b - a + 1);
 }
 
-std::vector<std::string> words(const std::string& s)
-{
+std::vector<std::string> words(const std::string& s) {
     std::vector<std::string> out;
     size_t at = s.find_first_not_of(kWhite);
     while (at != std::string::npos) {
@@ -190,25 +216,20 @@ std::vector<std::string> words(const std::string& s)
 }
 
 class Effect final : public RefCounted<ID3DXEffect> {
-public:
+  public:
     explicit Effect(IDirect3DDevice9* d) : device(d) { device->AddRef(); }
 
-    ~Effect() override
-    {
-        if (begun)
-            End();
+    ~Effect() override {
+        if (begun) End();
         devicefrom(device)->makecurrent();
         for (auto& t : techniques)
-            for (auto& p : t.passes)
-                destroyprogram(p.program);
+            for (auto& p : t.passes) destroyprogram(p.program);
         for (auto& [n, p] : parameters)
-            if (p.texture)
-                p.texture->Release();
+            if (p.texture) p.texture->Release();
         device->Release();
     }
 
-    bool parse(const std::string& text, const std::string& defines, std::string& errors)
-    {
+    bool parse(const std::string& text, const std::string& defines, std::string& errors) {
         std::map<std::string, Shader> shaders;
         std::istringstream in(text);
         std::string raw;
@@ -222,13 +243,11 @@ public:
         while (std::getline(in, raw)) {
             ++lineno;
             std::string line = trim(raw);
-            if (line.empty() || line[0] == '#' || line.compare(0, 2, "//") == 0)
-                continue;
+            if (line.empty() || line[0] == '#' || line.compare(0, 2, "//") == 0) continue;
             auto w = words(line);
             const std::string& k = w[0];
             if (k == "shader") {
-                if (w.size() != 2 || tech)
-                    return fail("shader needs a name, outside techniques");
+                if (w.size() != 2 || tech) return fail("shader needs a name, outside techniques");
                 Shader s;
                 s.line = lineno + 1;
                 bool closed = false;
@@ -240,64 +259,50 @@ public:
                     }
                     s.source += raw + "\n";
                 }
-                if (!closed)
-                    return fail("shader " + w[1] + " has no endshader");
+                if (!closed) return fail("shader " + w[1] + " has no endshader");
                 shaders[w[1]] = s;
             } else if (k == "technique") {
-                if (w.size() != 2 || tech)
-                    return fail("technique needs a name and cannot nest");
+                if (w.size() != 2 || tech) return fail("technique needs a name and cannot nest");
                 techniques.push_back({w[1], {}});
                 tech = &techniques.back();
             } else if (k == "endtechnique") {
-                if (!tech || pass)
-                    return fail("endtechnique without technique");
-                if (tech->passes.empty())
-                    return fail("technique " + tech->name + " has no pass");
+                if (!tech || pass) return fail("endtechnique without technique");
+                if (tech->passes.empty()) return fail("technique " + tech->name + " has no pass");
                 tech = nullptr;
             } else if (k == "pass") {
-                if (!tech || pass || w.size() != 2)
-                    return fail("pass needs a name inside a technique");
+                if (!tech || pass || w.size() != 2) return fail("pass needs a name inside a technique");
                 tech->passes.push_back({});
                 pass = &tech->passes.back();
                 pass->name = w[1];
             } else if (k == "endpass") {
-                if (!pass)
-                    return fail("endpass without pass");
+                if (!pass) return fail("endpass without pass");
                 if (pass->vertex.empty() || pass->pixel.empty())
                     return fail("pass " + pass->name + " needs a vertex and a pixel shader");
                 pass = nullptr;
             } else if (k == "vertexshader" || k == "pixelshader") {
-                if (!pass || w.size() != 2)
-                    return fail(k + " needs a shader name inside a pass");
-                if (!shaders.count(w[1]))
-                    return fail("unknown shader " + w[1]);
+                if (!pass || w.size() != 2) return fail(k + " needs a shader name inside a pass");
+                if (!shaders.count(w[1])) return fail("unknown shader " + w[1]);
                 (k == "vertexshader" ? pass->vertex : pass->pixel) = w[1];
             } else if (k == "renderstate") {
                 DWORD st, v;
                 if (!pass || w.size() != 3)
                     return fail("renderstate needs a state and a value inside a pass");
-                if (!lookup(kRenderStates, w[1], st))
-                    return fail("unknown render state " + w[1]);
-                if (!renderstatevalue(st, w[2], v))
-                    return fail("bad value " + w[2] + " for " + w[1]);
+                if (!lookup(kRenderStates, w[1], st)) return fail("unknown render state " + w[1]);
+                if (!renderstatevalue(st, w[2], v)) return fail("bad value " + w[2] + " for " + w[1]);
                 pass->renderstates.push_back({st, v});
             } else if (k == "sampler") {
                 DWORD st, v;
                 if (!pass || w.size() != 4)
                     return fail("sampler needs a parameter, a state and a value inside a pass");
-                if (!lookup(kSamplerStates, w[2], st))
-                    return fail("unknown sampler state " + w[2]);
-                if (!samplervalue(st, w[3], v))
-                    return fail("bad value " + w[3] + " for " + w[2]);
+                if (!lookup(kSamplerStates, w[2], st)) return fail("unknown sampler state " + w[2]);
+                if (!samplervalue(st, w[3], v)) return fail("bad value " + w[3] + " for " + w[2]);
                 pass->samplers.push_back({w[1], st, v});
             } else {
                 return fail("unknown keyword " + k);
             }
         }
-        if (tech || pass)
-            return fail("file ends inside a technique");
-        if (techniques.empty())
-            return fail("no technique");
+        if (tech || pass) return fail("file ends inside a technique");
+        if (techniques.empty()) return fail("no technique");
         // Build every pass program.
         devicefrom(device)->makecurrent();
         for (auto& t : techniques)
@@ -305,8 +310,9 @@ public:
                 const Shader& vs = shaders[p.vertex];
                 const Shader& ps = shaders[p.pixel];
                 std::string log;
-                p.program = buildprogram(defines + "#line " + std::to_string(vs.line) + "\n" + vs.source,
-                    defines + "#line " + std::to_string(ps.line) + "\n" + ps.source, &log);
+                p.program =
+                    buildprogram(defines + "#line " + std::to_string(vs.line) + "\n" + vs.source,
+                                 defines + "#line " + std::to_string(ps.line) + "\n" + ps.source, &log);
                 if (!p.program.id) {
                     errors += "technique " + t.name + " pass " + p.name + ":\n" + log;
                     return false;
@@ -315,8 +321,7 @@ public:
                 std::map<std::string, Program::Info> byname(p.program.info.begin(), p.program.info.end());
                 DWORD unit = 0;
                 for (auto& [name, info] : byname) {
-                    if (name.compare(0, 3, "dx_") == 0)
-                        continue;
+                    if (name.compare(0, 3, "dx_") == 0) continue;
                     parameters[name].name = name;
                     if (info.type == GL_SAMPLER_2D) {
                         glUniform1i(p.program.uniform(name.c_str()), static_cast<GLint>(unit));
@@ -325,7 +330,8 @@ public:
                 }
                 for (const auto& s : p.samplers)
                     if (!parameters.count(s.parameter)) {
-                        errors += "pass " + p.name + ": sampler state for unknown texture " + s.parameter + "\n";
+                        errors +=
+                            "pass " + p.name + ": sampler state for unknown texture " + s.parameter + "\n";
                         return false;
                     }
             }
@@ -334,165 +340,126 @@ public:
         return true;
     }
 
-    HRESULT GetDesc(D3DXEFFECT_DESC* d) override
-    {
-        if (!d)
-            return D3DERR_INVALIDCALL;
+    HRESULT GetDesc(D3DXEFFECT_DESC* d) override {
+        if (!d) return D3DERR_INVALIDCALL;
         *d = {"Drovanel", static_cast<UINT>(parameters.size()), static_cast<UINT>(techniques.size()), 0};
         return D3D_OK;
     }
 
-    D3DXHANDLE GetParameterByName(D3DXHANDLE, LPCSTR name) override
-    {
+    D3DXHANDLE GetParameterByName(D3DXHANDLE, LPCSTR name) override {
         Parameter* p = find(name);
         return p ? p->name.c_str() : nullptr;
     }
 
-    D3DXHANDLE GetTechnique(UINT index) override { return index < techniques.size() ? techniques[index].name.c_str() : nullptr; }
+    D3DXHANDLE GetTechnique(UINT index) override {
+        return index < techniques.size() ? techniques[index].name.c_str() : nullptr;
+    }
 
-    D3DXHANDLE GetTechniqueByName(LPCSTR name) override
-    {
+    D3DXHANDLE GetTechniqueByName(LPCSTR name) override {
         Technique* t = technique(name);
         return t ? t->name.c_str() : nullptr;
     }
 
     D3DXHANDLE GetCurrentTechnique() override { return current ? current->name.c_str() : nullptr; }
 
-    HRESULT SetTechnique(D3DXHANDLE h) override
-    {
+    HRESULT SetTechnique(D3DXHANDLE h) override {
         Technique* t = technique(h);
-        if (!t)
-            return D3DERR_INVALIDCALL;
+        if (!t) return D3DERR_INVALIDCALL;
         current = t;
         return D3D_OK;
     }
 
     HRESULT ValidateTechnique(D3DXHANDLE h) override { return technique(h) ? D3D_OK : D3DERR_INVALIDCALL; }
 
-    HRESULT FindNextValidTechnique(D3DXHANDLE h, D3DXHANDLE* next) override
-    {
-        if (!next)
-            return D3DERR_INVALIDCALL;
+    HRESULT FindNextValidTechnique(D3DXHANDLE h, D3DXHANDLE* next) override {
+        if (!next) return D3DERR_INVALIDCALL;
         size_t i = 0;
         if (h) {
             Technique* t = technique(h);
-            if (!t)
-                return D3DERR_INVALIDCALL;
+            if (!t) return D3DERR_INVALIDCALL;
             i = static_cast<size_t>(t - techniques.data()) + 1;
         }
         *next = i < techniques.size() ? techniques[i].name.c_str() : nullptr;
         return D3D_OK;
     }
 
-    HRESULT SetValue(D3DXHANDLE h, LPCVOID data, UINT bytes) override
-    {
-        if (!data)
-            return D3DERR_INVALIDCALL;
+    HRESULT SetValue(D3DXHANDLE h, LPCVOID data, UINT bytes) override {
+        if (!data) return D3DERR_INVALIDCALL;
         return setfloats(h, static_cast<const float*>(data), bytes / 4, 1);
     }
-    HRESULT SetBool(D3DXHANDLE h, BOOL b) override
-    {
+    HRESULT SetBool(D3DXHANDLE h, BOOL b) override {
         float f = b ? 1.0f : 0.0f;
         return setfloats(h, &f, 1, 1);
     }
-    HRESULT SetInt(D3DXHANDLE h, INT n) override
-    {
+    HRESULT SetInt(D3DXHANDLE h, INT n) override {
         float f = static_cast<float>(n);
         return setfloats(h, &f, 1, 1);
     }
     HRESULT SetFloat(D3DXHANDLE h, FLOAT f) override { return setfloats(h, &f, 1, 1); }
-    HRESULT GetFloat(D3DXHANDLE h, FLOAT* f) override
-    {
+    HRESULT GetFloat(D3DXHANDLE h, FLOAT* f) override {
         Parameter* p = find(h);
-        if (!p || !f || p->values.empty())
-            return D3DERR_INVALIDCALL;
+        if (!p || !f || p->values.empty()) return D3DERR_INVALIDCALL;
         *f = p->values[0];
         return D3D_OK;
     }
-    HRESULT SetFloatArray(D3DXHANDLE h, const FLOAT* f, UINT count) override
-    {
-        if (!f)
-            return D3DERR_INVALIDCALL;
+    HRESULT SetFloatArray(D3DXHANDLE h, const FLOAT* f, UINT count) override {
+        if (!f) return D3DERR_INVALIDCALL;
         return setfloats(h, f, count, 1);
     }
-    HRESULT SetVector(D3DXHANDLE h, const D3DXVECTOR4* v) override
-    {
-        if (!v)
-            return D3DERR_INVALIDCALL;
+    HRESULT SetVector(D3DXHANDLE h, const D3DXVECTOR4* v) override {
+        if (!v) return D3DERR_INVALIDCALL;
         return setfloats(h, &v->x, 4, 4);
     }
-    HRESULT GetVector(D3DXHANDLE h, D3DXVECTOR4* v) override
-    {
+    HRESULT GetVector(D3DXHANDLE h, D3DXVECTOR4* v) override {
         Parameter* p = find(h);
-        if (!p || !v || p->values.size() < 4)
-            return D3DERR_INVALIDCALL;
+        if (!p || !v || p->values.size() < 4) return D3DERR_INVALIDCALL;
         *v = D3DXVECTOR4(p->values[0], p->values[1], p->values[2], p->values[3]);
         return D3D_OK;
     }
-    HRESULT SetVectorArray(D3DXHANDLE h, const D3DXVECTOR4* v, UINT count) override
-    {
-        if (!v)
-            return D3DERR_INVALIDCALL;
+    HRESULT SetVectorArray(D3DXHANDLE h, const D3DXVECTOR4* v, UINT count) override {
+        if (!v) return D3DERR_INVALIDCALL;
         return setfloats(h, &v->x, count * 4, 4);
     }
-    HRESULT SetMatrix(D3DXHANDLE h, const D3DXMATRIX* m) override
-    {
-        if (!m)
-            return D3DERR_INVALIDCALL;
+    HRESULT SetMatrix(D3DXHANDLE h, const D3DXMATRIX* m) override {
+        if (!m) return D3DERR_INVALIDCALL;
         return setfloats(h, &m->_11, 16, 16);
     }
-    HRESULT GetMatrix(D3DXHANDLE h, D3DXMATRIX* m) override
-    {
+    HRESULT GetMatrix(D3DXHANDLE h, D3DXMATRIX* m) override {
         Parameter* p = find(h);
-        if (!p || !m || p->values.size() < 16)
-            return D3DERR_INVALIDCALL;
+        if (!p || !m || p->values.size() < 16) return D3DERR_INVALIDCALL;
         std::memcpy(&m->_11, p->values.data(), 64);
         return D3D_OK;
     }
-    HRESULT SetMatrixArray(D3DXHANDLE h, const D3DXMATRIX* m, UINT count) override
-    {
-        if (!m)
-            return D3DERR_INVALIDCALL;
+    HRESULT SetMatrixArray(D3DXHANDLE h, const D3DXMATRIX* m, UINT count) override {
+        if (!m) return D3DERR_INVALIDCALL;
         std::vector<float> f(static_cast<size_t>(count) * 16);
-        for (UINT i = 0; i < count; ++i)
-            std::memcpy(&f[i * 16], &m[i]._11, 64);
+        for (UINT i = 0; i < count; ++i) std::memcpy(&f[i * 16], &m[i]._11, 64);
         return setfloats(h, f.data(), count * 16, 16);
     }
-    HRESULT SetMatrixTranspose(D3DXHANDLE h, const D3DXMATRIX* m) override
-    {
-        if (!m)
-            return D3DERR_INVALIDCALL;
+    HRESULT SetMatrixTranspose(D3DXHANDLE h, const D3DXMATRIX* m) override {
+        if (!m) return D3DERR_INVALIDCALL;
         D3DXMATRIX t;
         D3DXMatrixTranspose(&t, m);
         return setfloats(h, &t._11, 16, 16);
     }
-    HRESULT SetTexture(D3DXHANDLE h, IDirect3DBaseTexture9* texture) override
-    {
+    HRESULT SetTexture(D3DXHANDLE h, IDirect3DBaseTexture9* texture) override {
         Parameter* p = find(h);
-        if (!p)
-            return D3DERR_INVALIDCALL;
-        if (texture)
-            texture->AddRef();
-        if (p->texture)
-            p->texture->Release();
+        if (!p) return D3DERR_INVALIDCALL;
+        if (texture) texture->AddRef();
+        if (p->texture) p->texture->Release();
         p->texture = texture;
         return D3D_OK;
     }
-    HRESULT GetTexture(D3DXHANDLE h, IDirect3DBaseTexture9** texture) override
-    {
+    HRESULT GetTexture(D3DXHANDLE h, IDirect3DBaseTexture9** texture) override {
         Parameter* p = find(h);
-        if (!p || !texture)
-            return D3DERR_INVALIDCALL;
+        if (!p || !texture) return D3DERR_INVALIDCALL;
         *texture = p->texture;
-        if (*texture)
-            (*texture)->AddRef();
+        if (*texture) (*texture)->AddRef();
         return D3D_OK;
     }
 
-    HRESULT Begin(UINT* passes, DWORD flags) override
-    {
-        if (!current || begun)
-            return D3DERR_INVALIDCALL;
+    HRESULT Begin(UINT* passes, DWORD flags) override {
+        if (!current || begun) return D3DERR_INVALIDCALL;
         begun = true;
         savestate = !(flags & D3DXFX_DONOTSAVESTATE);
         saved = {};
@@ -501,8 +468,7 @@ public:
             Device* dev = devicefrom(device);
             for (const Pass& p : current->passes) {
                 for (const auto& [st, v] : p.renderstates)
-                    if (!saved.renderstates.count(st))
-                        saved.renderstates[st] = dev->currentstate().rs[st];
+                    if (!saved.renderstates.count(st)) saved.renderstates[st] = dev->currentstate().rs[st];
                 for (const auto& [name, unit] : p.textureunits) {
                     if (!saved.textures.count(unit)) {
                         IDirect3DBaseTexture9* t = nullptr;
@@ -515,15 +481,12 @@ public:
                 }
             }
         }
-        if (passes)
-            *passes = static_cast<UINT>(current->passes.size());
+        if (passes) *passes = static_cast<UINT>(current->passes.size());
         return D3D_OK;
     }
 
-    HRESULT BeginPass(UINT index) override
-    {
-        if (!begun || active || index >= current->passes.size())
-            return D3DERR_INVALIDCALL;
+    HRESULT BeginPass(UINT index) override {
+        if (!begun || active || index >= current->passes.size()) return D3DERR_INVALIDCALL;
         active = &current->passes[index];
         for (const auto& [st, v] : active->renderstates)
             device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(st), v);
@@ -535,21 +498,17 @@ public:
         return CommitChanges();
     }
 
-    HRESULT CommitChanges() override
-    {
-        if (!active)
-            return D3DERR_INVALIDCALL;
+    HRESULT CommitChanges() override {
+        if (!active) return D3DERR_INVALIDCALL;
         Device* dev = devicefrom(device);
         dev->makecurrent();
         dev->seteffectprogram(&active->program);
         const Program& prog = active->program;
         glUseProgram(prog.id);
         for (const auto& [name, info] : prog.info) {
-            if (name.compare(0, 3, "dx_") == 0)
-                continue;
+            if (name.compare(0, 3, "dx_") == 0) continue;
             auto it = parameters.find(name);
-            if (it == parameters.end())
-                continue;
+            if (it == parameters.end()) continue;
             upload(prog.uniform(name.c_str()), info, it->second);
         }
         for (const auto& [name, unit] : active->textureunits)
@@ -557,18 +516,14 @@ public:
         return D3D_OK;
     }
 
-    HRESULT EndPass() override
-    {
-        if (!active)
-            return D3DERR_INVALIDCALL;
+    HRESULT EndPass() override {
+        if (!active) return D3DERR_INVALIDCALL;
         active = nullptr;
         return D3D_OK;
     }
 
-    HRESULT End() override
-    {
-        if (!begun)
-            return D3DERR_INVALIDCALL;
+    HRESULT End() override {
+        if (!begun) return D3DERR_INVALIDCALL;
         active = nullptr;
         begun = false;
         Device* dev = devicefrom(device);
@@ -579,8 +534,7 @@ public:
             device->SetSamplerState(key.first, static_cast<D3DSAMPLERSTATETYPE>(key.second), v);
         for (auto& [unit, t] : saved.textures) {
             device->SetTexture(unit, t);
-            if (t)
-                t->Release();
+            if (t) t->Release();
         }
         saved = {};
         return D3D_OK;
@@ -591,30 +545,23 @@ public:
     HRESULT OnLostDevice() override { return D3D_OK; }
     HRESULT OnResetDevice() override { return D3D_OK; }
 
-private:
-    Parameter* find(D3DXHANDLE h)
-    {
-        if (!h)
-            return nullptr;
+  private:
+    Parameter* find(D3DXHANDLE h) {
+        if (!h) return nullptr;
         auto it = parameters.find(h);
         return it == parameters.end() ? nullptr : &it->second;
     }
 
-    Technique* technique(D3DXHANDLE h)
-    {
-        if (!h)
-            return nullptr;
+    Technique* technique(D3DXHANDLE h) {
+        if (!h) return nullptr;
         for (auto& t : techniques)
-            if (t.name == h)
-                return &t;
+            if (t.name == h) return &t;
         return nullptr;
     }
 
-    HRESULT setfloats(D3DXHANDLE h, const float* f, UINT count, UINT stride)
-    {
+    HRESULT setfloats(D3DXHANDLE h, const float* f, UINT count, UINT stride) {
         Parameter* p = find(h);
-        if (!p || !f)
-            return D3DERR_INVALIDCALL;
+        if (!p || !f) return D3DERR_INVALIDCALL;
         p->values.assign(f, f + count);
         p->stride = stride;
         return D3D_OK;
@@ -622,10 +569,8 @@ private:
 
     // Values are read element by element: a vec3 set with SetVector takes x, y, z of each
     // four; set with SetFloatArray, three floats after another.
-    static void upload(GLint loc, const Program::Info& info, const Parameter& p)
-    {
-        if (loc < 0 || p.values.empty())
-            return;
+    static void upload(GLint loc, const Program::Info& info, const Parameter& p) {
+        if (loc < 0 || p.values.empty()) return;
         auto gather = [&](UINT comps) {
             UINT per = p.stride >= comps ? p.stride : comps;
             std::vector<float> out;
@@ -637,37 +582,34 @@ private:
             return out;
         };
         switch (info.type) {
-        case GL_FLOAT: {
-            auto v = gather(1);
-            glUniform1fv(loc, info.size, v.data());
-            break;
-        }
-        case GL_FLOAT_VEC2: {
-            auto v = gather(2);
-            glUniform2fv(loc, info.size, v.data());
-            break;
-        }
-        case GL_FLOAT_VEC3: {
-            auto v = gather(3);
-            glUniform3fv(loc, info.size, v.data());
-            break;
-        }
-        case GL_FLOAT_VEC4: {
-            auto v = gather(4);
-            glUniform4fv(loc, info.size, v.data());
-            break;
-        }
-        case GL_FLOAT_MAT4: {
-            auto v = gather(16);
-            glUniformMatrix4fv(loc, info.size, GL_FALSE, v.data());
-            break;
-        }
-        case GL_INT:
-        case GL_BOOL:
-            glUniform1i(loc, static_cast<GLint>(p.values[0]));
-            break;
-        default:
-            break;
+            case GL_FLOAT: {
+                auto v = gather(1);
+                glUniform1fv(loc, info.size, v.data());
+                break;
+            }
+            case GL_FLOAT_VEC2: {
+                auto v = gather(2);
+                glUniform2fv(loc, info.size, v.data());
+                break;
+            }
+            case GL_FLOAT_VEC3: {
+                auto v = gather(3);
+                glUniform3fv(loc, info.size, v.data());
+                break;
+            }
+            case GL_FLOAT_VEC4: {
+                auto v = gather(4);
+                glUniform4fv(loc, info.size, v.data());
+                break;
+            }
+            case GL_FLOAT_MAT4: {
+                auto v = gather(16);
+                glUniformMatrix4fv(loc, info.size, GL_FALSE, v.data());
+                break;
+            }
+            case GL_INT:
+            case GL_BOOL: glUniform1i(loc, static_cast<GLint>(p.values[0])); break;
+            default: break;
         }
     }
 
@@ -687,25 +629,20 @@ private:
     Saved saved;
 };
 
-void reporterrors(const std::string& errors, ID3DXBuffer** out)
-{
-    if (!out)
-        return;
+void reporterrors(const std::string& errors, ID3DXBuffer** out) {
+    if (!out) return;
     *out = nullptr;
-    if (errors.empty() || FAILED(D3DXCreateBuffer(static_cast<DWORD>(errors.size() + 1), out)))
-        return;
+    if (errors.empty() || FAILED(D3DXCreateBuffer(static_cast<DWORD>(errors.size() + 1), out))) return;
     std::memcpy((*out)->GetBufferPointer(), errors.c_str(), errors.size() + 1);
 }
 
 }  // namespace
 
-HRESULT WINAPI D3DXCreateEffect(IDirect3DDevice9* device, LPCVOID srcdata, UINT srclen, const D3DXMACRO* defines, ID3DXInclude*,
-    DWORD, ID3DXEffectPool*, ID3DXEffect** effect, ID3DXBuffer** errors)
-{
-    if (errors)
-        *errors = nullptr;
-    if (!device || !srcdata || !effect)
-        return D3DERR_INVALIDCALL;
+HRESULT WINAPI D3DXCreateEffect(IDirect3DDevice9* device, LPCVOID srcdata, UINT srclen,
+                                const D3DXMACRO* defines, ID3DXInclude*, DWORD, ID3DXEffectPool*,
+                                ID3DXEffect** effect, ID3DXBuffer** errors) {
+    if (errors) *errors = nullptr;
+    if (!device || !srcdata || !effect) return D3DERR_INVALIDCALL;
     *effect = nullptr;
     const char* text = static_cast<const char*>(srcdata);
     std::string source(text, srclen);
@@ -724,13 +661,12 @@ HRESULT WINAPI D3DXCreateEffect(IDirect3DDevice9* device, LPCVOID srcdata, UINT 
     return D3D_OK;
 }
 
-HRESULT WINAPI D3DXCreateEffectFromFileW(IDirect3DDevice9* device, LPCWSTR file, const D3DXMACRO* defines, ID3DXInclude* include,
-    DWORD flags, ID3DXEffectPool* pool, ID3DXEffect** effect, ID3DXBuffer** errors)
-{
-    if (errors)
-        *errors = nullptr;
+HRESULT WINAPI D3DXCreateEffectFromFileW(IDirect3DDevice9* device, LPCWSTR file, const D3DXMACRO* defines,
+                                         ID3DXInclude* include, DWORD flags, ID3DXEffectPool* pool,
+                                         ID3DXEffect** effect, ID3DXBuffer** errors) {
+    if (errors) *errors = nullptr;
     std::vector<uint8_t> data;
-    if (!file || !d3dxreadfile(file, data))
-        return D3DERR_NOTFOUND;
-    return D3DXCreateEffect(device, data.data(), static_cast<UINT>(data.size()), defines, include, flags, pool, effect, errors);
+    if (!file || !d3dxreadfile(file, data)) return D3DERR_NOTFOUND;
+    return D3DXCreateEffect(device, data.data(), static_cast<UINT>(data.size()), defines, include, flags,
+                            pool, effect, errors);
 }

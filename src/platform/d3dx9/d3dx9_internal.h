@@ -11,10 +11,8 @@ std::string d3dxutf8(LPCWSTR s);
 // Reads a whole file named by a wide path ('\' taken as '/'); false when it cannot.
 bool d3dxreadfile(LPCWSTR path, std::vector<uint8_t>& out);
 // GetDevice for a D3DX object made on device (which it holds a reference to).
-inline HRESULT d3dxgivedevice(IDirect3DDevice9* device, IDirect3DDevice9** out)
-{
-    if (!out)
-        return D3DERR_INVALIDCALL;
+inline HRESULT d3dxgivedevice(IDirect3DDevice9* device, IDirect3DDevice9** out) {
+    if (!out) return D3DERR_INVALIDCALL;
     device->AddRef();
     *out = device;
     return D3D_OK;

@@ -30,55 +30,43 @@ struct Quad {
 };
 
 class Sprite final : public RefCounted<ID3DXSprite> {
-public:
-    explicit Sprite(IDirect3DDevice9* d) : device(d)
-    {
+  public:
+    explicit Sprite(IDirect3DDevice9* d) : device(d) {
         device->AddRef();
         D3DXMatrixIdentity(&transform);
     }
-    ~Sprite() override
-    {
+    ~Sprite() override {
         clearqueue();
-        if (saved)
-            saved->Release();
+        if (saved) saved->Release();
         device->Release();
     }
 
     HRESULT GetDevice(IDirect3DDevice9** out) override { return d3dxgivedevice(device, out); }
-    HRESULT GetTransform(D3DXMATRIX* m) override
-    {
-        if (!m)
-            return D3DERR_INVALIDCALL;
+    HRESULT GetTransform(D3DXMATRIX* m) override {
+        if (!m) return D3DERR_INVALIDCALL;
         *m = transform;
         return D3D_OK;
     }
-    HRESULT SetTransform(const D3DXMATRIX* m) override
-    {
-        if (!m)
-            return D3DERR_INVALIDCALL;
+    HRESULT SetTransform(const D3DXMATRIX* m) override {
+        if (!m) return D3DERR_INVALIDCALL;
         transform = *m;
         return D3D_OK;
     }
     HRESULT SetWorldViewRH(const D3DXMATRIX*, const D3DXMATRIX*) override { return D3D_OK; }
     HRESULT SetWorldViewLH(const D3DXMATRIX*, const D3DXMATRIX*) override { return D3D_OK; }
 
-    HRESULT Begin(DWORD f) override
-    {
-        if (begun)
-            return D3DERR_INVALIDCALL;
+    HRESULT Begin(DWORD f) override {
+        if (begun) return D3DERR_INVALIDCALL;
         begun = true;
         flags = f;
-        if (!(flags & D3DXSPRITE_DONOTSAVESTATE))
-            device->CreateStateBlock(D3DSBT_ALL, &saved);
-        if (!(flags & D3DXSPRITE_DONOTMODIFY_RENDERSTATE))
-            setstates();
+        if (!(flags & D3DXSPRITE_DONOTSAVESTATE)) device->CreateStateBlock(D3DSBT_ALL, &saved);
+        if (!(flags & D3DXSPRITE_DONOTMODIFY_RENDERSTATE)) setstates();
         return D3D_OK;
     }
 
-    HRESULT Draw(IDirect3DTexture9* texture, const RECT* rect, const D3DXVECTOR3* center, const D3DXVECTOR3* position, D3DCOLOR colour) override
-    {
-        if (!begun || !texture)
-            return D3DERR_INVALIDCALL;
+    HRESULT Draw(IDirect3DTexture9* texture, const RECT* rect, const D3DXVECTOR3* center,
+                 const D3DXVECTOR3* position, D3DCOLOR colour) override {
+        if (!begun || !texture) return D3DERR_INVALIDCALL;
         D3DSURFACE_DESC d;
         texture->GetLevelDesc(0, &d);
         RECT r = rect ? *rect : RECT{0, 0, static_cast<LONG>(d.Width), static_cast<LONG>(d.Height)};
@@ -102,10 +90,8 @@ public:
         return D3D_OK;
     }
 
-    HRESULT Flush() override
-    {
-        if (!begun)
-            return D3DERR_INVALIDCALL;
+    HRESULT Flush() override {
+        if (!begun) return D3DERR_INVALIDCALL;
         size_t i = 0;
         while (i < queue.size()) {
             IDirect3DTexture9* tex = queue[i].texture;
@@ -127,10 +113,12 @@ public:
             device->SetTexture(0, tex);
             if (flags & D3DXSPRITE_OBJECTSPACE) {
                 device->SetFVF(kObjectFVF);
-                device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(obj.size() / 3), obj.data(), sizeof(ObjectVertex));
+                device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(obj.size() / 3), obj.data(),
+                                        sizeof(ObjectVertex));
             } else {
                 device->SetFVF(kSpriteFVF);
-                device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(tl.size() / 3), tl.data(), sizeof(SpriteVertex));
+                device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(tl.size() / 3), tl.data(),
+                                        sizeof(SpriteVertex));
             }
             i = j;
         }
@@ -138,10 +126,8 @@ public:
         return D3D_OK;
     }
 
-    HRESULT End() override
-    {
-        if (!begun)
-            return D3DERR_INVALIDCALL;
+    HRESULT End() override {
+        if (!begun) return D3DERR_INVALIDCALL;
         Flush();
         if (saved) {
             saved->Apply();
@@ -155,16 +141,13 @@ public:
     HRESULT OnLostDevice() override { return D3D_OK; }
     HRESULT OnResetDevice() override { return D3D_OK; }
 
-private:
-    void clearqueue()
-    {
-        for (Quad& q : queue)
-            q.texture->Release();
+  private:
+    void clearqueue() {
+        for (Quad& q : queue) q.texture->Release();
         queue.clear();
     }
 
-    void setstates()
-    {
+    void setstates() {
         IDirect3DDevice9* d = device;
         if (flags & D3DXSPRITE_ALPHABLEND) {
             d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
@@ -185,7 +168,10 @@ private:
         d->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
         d->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
         d->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
-        d->SetRenderState(D3DRS_ZENABLE, (flags & (D3DXSPRITE_SORT_DEPTH_FRONTTOBACK | D3DXSPRITE_SORT_DEPTH_BACKTOFRONT)) ? D3DZB_TRUE : D3DZB_FALSE);
+        d->SetRenderState(D3DRS_ZENABLE,
+                          (flags & (D3DXSPRITE_SORT_DEPTH_FRONTTOBACK | D3DXSPRITE_SORT_DEPTH_BACKTOFRONT))
+                              ? D3DZB_TRUE
+                              : D3DZB_FALSE);
         d->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
         d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
         d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
@@ -215,10 +201,8 @@ private:
 
 }  // namespace
 
-HRESULT WINAPI D3DXCreateSprite(IDirect3DDevice9* device, ID3DXSprite** sprite)
-{
-    if (!device || !sprite)
-        return D3DERR_INVALIDCALL;
+HRESULT WINAPI D3DXCreateSprite(IDirect3DDevice9* device, ID3DXSprite** sprite) {
+    if (!device || !sprite) return D3DERR_INVALIDCALL;
     *sprite = new Sprite(device);
     return D3D_OK;
 }

@@ -62,7 +62,10 @@
 #define DSBSIZE_MIN 4
 #define DSBSIZE_MAX 0x0FFFFFFF
 
-#define DS3DALG_DEFAULT GUID{0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}}
+#define DS3DALG_DEFAULT                     \
+    GUID {                                  \
+        0, 0, 0, { 0, 0, 0, 0, 0, 0, 0, 0 } \
+    }
 
 struct DSBUFFERDESC {
     DWORD dwSize;
@@ -124,8 +127,8 @@ struct IDirectSoundBuffer : IUnknown {
     virtual HRESULT GetFrequency(LPDWORD frequency) = 0;
     virtual HRESULT GetStatus(LPDWORD status) = 0;
     virtual HRESULT Initialize(struct IDirectSound* device, LPCDSBUFFERDESC desc) = 0;
-    virtual HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* ptr1, LPDWORD bytes1, LPVOID* ptr2, LPDWORD bytes2,
-                         DWORD flags) = 0;
+    virtual HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* ptr1, LPDWORD bytes1, LPVOID* ptr2,
+                         LPDWORD bytes2, DWORD flags) = 0;
     virtual HRESULT Play(DWORD reserved, DWORD priority, DWORD flags) = 0;
     virtual HRESULT SetCurrentPosition(DWORD position) = 0;
     virtual HRESULT SetFormat(LPCWAVEFORMATEX format) = 0;
@@ -161,10 +164,14 @@ using LPDIRECTSOUND = IDirectSound*;
 using LPDIRECTSOUND8 = IDirectSound8*;
 
 // Interface identifiers for QueryInterface.
-inline constexpr GUID IID_IDirectSound = {0x279AFA83, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
-inline constexpr GUID IID_IDirectSound8 = {0xC50A7E93, 0xF395, 0x4834, {0x9E, 0xF6, 0x7F, 0xA9, 0x9D, 0xE5, 0x09, 0x66}};
-inline constexpr GUID IID_IDirectSoundBuffer = {0x279AFA85, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
-inline constexpr GUID IID_IDirectSoundBuffer8 = {0x6825A449, 0x7524, 0x4D82, {0x92, 0x0F, 0x50, 0xE3, 0x6A, 0xB3, 0xAB, 0x1E}};
+inline constexpr GUID IID_IDirectSound = {
+    0x279AFA83, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+inline constexpr GUID IID_IDirectSound8 = {
+    0xC50A7E93, 0xF395, 0x4834, {0x9E, 0xF6, 0x7F, 0xA9, 0x9D, 0xE5, 0x09, 0x66}};
+inline constexpr GUID IID_IDirectSoundBuffer = {
+    0x279AFA85, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+inline constexpr GUID IID_IDirectSoundBuffer8 = {
+    0x6825A449, 0x7524, 0x4D82, {0x92, 0x0F, 0x50, 0xE3, 0x6A, 0xB3, 0xAB, 0x1E}};
 
 // The default output device (device GUID null); a non-null GUID is refused.
 HRESULT DirectSoundCreate8(LPCGUID device, LPDIRECTSOUND8* out, LPUNKNOWN outer);

@@ -29,9 +29,9 @@ struct HWND__ {
     bool visible = false;
     bool minimized = false;
     bool maximized = false;
-    bool invalid = false;    // a WM_PAINT is due
+    bool invalid = false;  // a WM_PAINT is due
     bool destroying = false;
-    bool restoretomax = false;   // minimised from maximised
+    bool restoretomax = false;  // minimised from maximised
     // The X window under the SDL window (0 on other drivers), and whether its destruction by
     // X has been passed on as a WM_CLOSE (win32_x11.cpp).
     unsigned long xwindow = 0;
@@ -43,10 +43,7 @@ struct HWND__ {
     RECT normal = {0, 0, 0, 0};
 };
 
-inline SDL_Window* platformsdlwindow(HWND hwnd)
-{
-    return hwnd ? hwnd->sdl : nullptr;
-}
+inline SDL_Window* platformsdlwindow(HWND hwnd) { return hwnd ? hwnd->sdl : nullptr; }
 
 // The window of an SDL window id, or null (win32_window.cpp).
 HWND platformwindowfromsdl(uint32_t windowid);

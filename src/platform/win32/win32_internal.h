@@ -9,8 +9,8 @@
 #include "platform/win32/windows.h"
 
 struct Win32WindowClass {
-    std::wstring name;   // as registered
-    std::wstring key;    // lower case, for look-up
+    std::wstring name;  // as registered
+    std::wstring key;   // lower case, for look-up
     ATOM atom = 0;
     WNDCLASSW wc{};
     int windows = 0;
@@ -21,8 +21,7 @@ struct Win32Frame {
     int left, top, right, bottom;
 };
 Win32Frame win32frame(DWORD style, DWORD exstyle, bool menu);
-inline Win32Frame win32frame(HWND hwnd)
-{
+inline Win32Frame win32frame(HWND hwnd) {
     return win32frame(hwnd->style, hwnd->exstyle, hwnd->menu != nullptr);
 }
 // Keeps the restored window rectangle in step with the client area (not while minimised or maximised).
@@ -30,7 +29,7 @@ void win32updatenormal(HWND hwnd);
 
 bool win32iswindow(HWND hwnd);
 const std::vector<HWND>& win32livewindows();
-HWND win32focuswindow();          // the window keyboard messages go to
+HWND win32focuswindow();  // the window keyboard messages go to
 void win32setfocuswindow(HWND hwnd);
 HWND win32capturewindow();
 void win32windowgone(HWND hwnd);  // input side forgets a destroyed window
@@ -59,4 +58,4 @@ RECT win32displayworkarea(int display);
 
 std::string win32narrow(const std::wstring& wide);
 std::wstring win32widen(const std::string& narrow);
-std::string win32unixpath(const char* path);   // '\' becomes '/'
+std::string win32unixpath(const char* path);  // '\' becomes '/'

@@ -35,9 +35,9 @@ using HOOKPROC = LRESULT (*)(int code, WPARAM, LPARAM);
 #define ZeroMemory(p, n) memset((p), 0, (n))
 #define INFINITE 0xFFFFFFFFu
 
-#define HRESULT_FROM_WIN32(x)                                                         \
-    (static_cast<HRESULT>(static_cast<uint32_t>(x)) <= 0                              \
-         ? static_cast<HRESULT>(static_cast<uint32_t>(x))                             \
+#define HRESULT_FROM_WIN32(x)                             \
+    (static_cast<HRESULT>(static_cast<uint32_t>(x)) <= 0  \
+         ? static_cast<HRESULT>(static_cast<uint32_t>(x)) \
          : static_cast<HRESULT>((static_cast<uint32_t>(x) & 0x0000FFFFu) | (7u << 16) | 0x80000000u))
 #define CO_E_NOTINITIALIZED (static_cast<HRESULT>(0x800401F0u))
 #define CLASS_E_NOAGGREGATION (static_cast<HRESULT>(0x80040110u))
@@ -373,7 +373,8 @@ BOOL GetKeyboardState(BYTE* state256);
 #define WS_THICKFRAME 0x00040000u
 #define WS_MINIMIZEBOX 0x00020000u
 #define WS_MAXIMIZEBOX 0x00010000u
-#define WS_OVERLAPPEDWINDOW (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
+#define WS_OVERLAPPEDWINDOW \
+    (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 #define WS_POPUPWINDOW (WS_POPUP | WS_BORDER | WS_SYSMENU)
 
 #define WS_EX_DLGMODALFRAME 0x00000001u
@@ -531,8 +532,7 @@ BOOL GetClassInfoW(HINSTANCE instance, LPCWSTR classname, WNDCLASSW* out);
 HWND CreateWindowExW(DWORD exstyle, LPCWSTR classname, LPCWSTR title, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 inline HWND CreateWindowW(LPCWSTR classname, LPCWSTR title, DWORD style, int x, int y, int width, int height,
-                          HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
-{
+                          HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     return CreateWindowExW(0, classname, title, style, x, y, width, height, parent, menu, instance, param);
 }
 BOOL DestroyWindow(HWND hwnd);
@@ -1025,7 +1025,8 @@ HLOCAL LocalFree(HLOCAL memory);
 #define CP_UTF8 65001
 int WideCharToMultiByte(UINT codepage, DWORD flags, LPCWSTR wide, int widecount, LPSTR narrow, int narrowsize,
                         LPCSTR defaultchar, LPBOOL useddefault);
-int MultiByteToWideChar(UINT codepage, DWORD flags, LPCSTR narrow, int narrowcount, LPWSTR wide, int widesize);
+int MultiByteToWideChar(UINT codepage, DWORD flags, LPCSTR narrow, int narrowcount, LPWSTR wide,
+                        int widesize);
 
 // ---------------------------------------------------------------------------------------
 // Folders, files and file times ('\' in names is taken as '/')
@@ -1084,7 +1085,8 @@ BOOL FileTimeToLocalFileTime(const FILETIME* utc, LPFILETIME local);
 BOOL FileTimeToSystemTime(const FILETIME* time, LPSYSTEMTIME out);
 BOOL SystemTimeToFileTime(const SYSTEMTIME* time, LPFILETIME out);
 // Only the current zone (a null zone) is supported.
-BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* utc, LPSYSTEMTIME local);
+BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* utc,
+                                     LPSYSTEMTIME local);
 void GetSystemTimeAsFileTime(LPFILETIME out);
 void GetLocalTime(LPSYSTEMTIME out);
 
@@ -1096,7 +1098,8 @@ void GetLocalTime(LPSYSTEMTIME out);
 #define SE_ERR_NOASSOC 31
 HINSTANCE ShellExecuteW(HWND owner, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
                         INT show);
-HINSTANCE ShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT show);
+HINSTANCE ShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
+                        INT show);
 
 // ---------------------------------------------------------------------------------------
 // Sound format record shared with the DirectSound stand-in
@@ -1143,7 +1146,8 @@ struct SCRIPT_LOGATTR {
 #define SSA_FALLBACK 0x00000020
 #define SSA_LINK 0x00001000
 #define USP_E_SCRIPT_NOT_IN_FONT (static_cast<HRESULT>(0x80040200u))
-HRESULT ScriptApplyDigitSubstitution(const SCRIPT_DIGITSUBSTITUTE* sds, SCRIPT_CONTROL* control, SCRIPT_STATE* state);
+HRESULT ScriptApplyDigitSubstitution(const SCRIPT_DIGITSUBSTITUTE* sds, SCRIPT_CONTROL* control,
+                                     SCRIPT_STATE* state);
 HRESULT ScriptStringAnalyse(HDC dc, const void* string, int length, int glyphs, int charset, DWORD flags,
                             int reqwidth, SCRIPT_CONTROL* control, SCRIPT_STATE* state, const int* dx,
                             SCRIPT_TABDEF* tabdef, const BYTE* inclass, SCRIPT_STRING_ANALYSIS* analysis);

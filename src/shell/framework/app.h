@@ -74,7 +74,8 @@ MatchOptions matchall(MatchType rule);
 using LPISDEVICEACCEPTABLE = bool (*)(D3DCAPS9* caps, D3DFORMAT adapterformat, D3DFORMAT backbufferformat,
                                       bool windowed, void* context);
 using LPMODIFYDEVICESETTINGS = bool (*)(DeviceSettings* settings, const D3DCAPS9* caps, void* context);
-using LPDEVICECREATED = HRESULT (*)(IDirect3DDevice9* device, const D3DSURFACE_DESC* backbuffer, void* context);
+using LPDEVICECREATED = HRESULT (*)(IDirect3DDevice9* device, const D3DSURFACE_DESC* backbuffer,
+                                    void* context);
 using LPDEVICERESET = HRESULT (*)(IDirect3DDevice9* device, const D3DSURFACE_DESC* backbuffer, void* context);
 using LPDEVICELOST = void (*)(void* context);
 using LPDEVICEDESTROYED = void (*)(void* context);
@@ -179,122 +180,120 @@ struct ShortcutKeyRecords {
 };
 
 // X(type, name, initial value)
-#define APPSTATE_FIELDS(X)                                      \
-    X(IDirect3D9*, d3d, nullptr)                                \
-    X(IDirect3DDevice9*, device, nullptr)                       \
-    X(DeviceEnumeration*, enumeration, nullptr)                 \
-    X(DeviceSettings*, currentsettings, nullptr)                \
-    X(D3DSURFACE_DESC, backbufferdesc, {})                      \
-    X(D3DCAPS9, caps, {})                                       \
-    X(HWND, hwndfocus, nullptr)                                 \
-    X(HWND, hwnddevicefullscreen, nullptr)                      \
-    X(HWND, hwnddevicewindowed, nullptr)                        \
-    X(HMONITOR, adaptermonitor, nullptr)                        \
-    X(HMENU, menu, nullptr)                                     \
-    X(UINT, fullscreenwidthatmodechange, 0)                     \
-    X(UINT, fullscreenheightatmodechange, 0)                    \
-    X(UINT, windowedwidthatmodechange, 0)                       \
-    X(UINT, windowedheightatmodechange, 0)                      \
-    X(DWORD, windowedstyleatmodechange, 0)                      \
-    X(WINDOWPLACEMENT, windowedplacement, {})                   \
-    X(bool, topmostwhilewindowed, false)                        \
-    X(bool, minimized, false)                                   \
-    X(bool, maximized, false)                                   \
-    X(bool, minimizedwhilefullscreen, false)                    \
-    X(bool, ignoresizechange, false)                            \
-    X(double, time, 0.0)                                        \
-    X(float, elapsedtime, 0.0f)                                 \
-    X(int, currentframenumber, 0)                               \
-    X(HHOOK, keyboardhook, nullptr)                             \
-    X(bool, allowshortcutkeyswhenfullscreen, false)             \
-    X(bool, allowshortcutkeyswhenwindowed, true)                \
-    X(bool, allowshortcutkeys, false)                           \
-    X(STICKYKEYS, startupstickykeys, {})                        \
-    X(TOGGLEKEYS, startuptogglekeys, {})                        \
-    X(FILTERKEYS, startupfilterkeys, {})                        \
-    X(bool, handlehotkeys, false)                               \
-    X(bool, handlealtenter, false)                              \
-    X(bool, showmsgboxonerror, true)                            \
-    X(bool, clipcursorwhenfullscreen, false)                    \
-    X(bool, showcursorwhenfullscreen, false)                    \
-    X(bool, constantframetime, false)                           \
-    X(float, timeperframe, 0.0f)                                \
-    X(bool, autochangeadapter, true)                            \
-    X(int, exitcode, 0)                                         \
-    X(bool, inited, false)                                      \
-    X(bool, windowcreated, false)                               \
-    X(bool, devicecreated, false)                               \
-    X(bool, initcalled, false)                                  \
-    X(bool, windowcreatecalled, false)                          \
-    X(bool, devicecreatecalled, false)                          \
-    X(bool, deviceobjectscreated, false)                        \
-    X(bool, deviceobjectsreset, false)                          \
-    X(bool, insidedevicecallback, false)                        \
-    X(bool, insidemainloop, false)                              \
-    X(bool, active, true)                                       \
-    X(bool, timepaused, false)                                  \
-    X(bool, renderingpaused, false)                             \
-    X(int, pauserenderingcount, 0)                              \
-    X(int, pausetimecount, 0)                                   \
-    X(bool, devicelost, false)                                  \
-    X(bool, automation, false)                                  \
-    X(bool, insizemove, false)                                  \
-    X(int, overrideadapter, -1)                                 \
-    X(bool, overridewindowed, false)                            \
-    X(bool, overridefullscreen, false)                          \
-    X(int, overridestartx, -1)                                  \
-    X(int, overridestarty, -1)                                  \
-    X(int, overridewidth, 0)                                    \
-    X(int, overrideheight, 0)                                   \
-    X(bool, overrideforcehal, false)                            \
-    X(bool, overrideforceref, false)                            \
-    X(bool, overrideforcepurehwvp, false)                       \
-    X(bool, overrideforcehwvp, false)                           \
-    X(bool, overrideforceswvp, false)                           \
-    X(bool, overrideconstantframetime, false)                   \
-    X(float, overridetimeperframe, 0.0f)                        \
-    X(int, overridequitafterframe, 0)                           \
-    X(int, overrideforcevsync, -1)                              \
-    X(bool, overriderelaunchmce, false)                         \
-    X(LPISDEVICEACCEPTABLE, isdeviceacceptablecallback, nullptr) \
+#define APPSTATE_FIELDS(X)                                           \
+    X(IDirect3D9*, d3d, nullptr)                                     \
+    X(IDirect3DDevice9*, device, nullptr)                            \
+    X(DeviceEnumeration*, enumeration, nullptr)                      \
+    X(DeviceSettings*, currentsettings, nullptr)                     \
+    X(D3DSURFACE_DESC, backbufferdesc, {})                           \
+    X(D3DCAPS9, caps, {})                                            \
+    X(HWND, hwndfocus, nullptr)                                      \
+    X(HWND, hwnddevicefullscreen, nullptr)                           \
+    X(HWND, hwnddevicewindowed, nullptr)                             \
+    X(HMONITOR, adaptermonitor, nullptr)                             \
+    X(HMENU, menu, nullptr)                                          \
+    X(UINT, fullscreenwidthatmodechange, 0)                          \
+    X(UINT, fullscreenheightatmodechange, 0)                         \
+    X(UINT, windowedwidthatmodechange, 0)                            \
+    X(UINT, windowedheightatmodechange, 0)                           \
+    X(DWORD, windowedstyleatmodechange, 0)                           \
+    X(WINDOWPLACEMENT, windowedplacement, {})                        \
+    X(bool, topmostwhilewindowed, false)                             \
+    X(bool, minimized, false)                                        \
+    X(bool, maximized, false)                                        \
+    X(bool, minimizedwhilefullscreen, false)                         \
+    X(bool, ignoresizechange, false)                                 \
+    X(double, time, 0.0)                                             \
+    X(float, elapsedtime, 0.0f)                                      \
+    X(int, currentframenumber, 0)                                    \
+    X(HHOOK, keyboardhook, nullptr)                                  \
+    X(bool, allowshortcutkeyswhenfullscreen, false)                  \
+    X(bool, allowshortcutkeyswhenwindowed, true)                     \
+    X(bool, allowshortcutkeys, false)                                \
+    X(STICKYKEYS, startupstickykeys, {})                             \
+    X(TOGGLEKEYS, startuptogglekeys, {})                             \
+    X(FILTERKEYS, startupfilterkeys, {})                             \
+    X(bool, handlehotkeys, false)                                    \
+    X(bool, handlealtenter, false)                                   \
+    X(bool, showmsgboxonerror, true)                                 \
+    X(bool, clipcursorwhenfullscreen, false)                         \
+    X(bool, showcursorwhenfullscreen, false)                         \
+    X(bool, constantframetime, false)                                \
+    X(float, timeperframe, 0.0f)                                     \
+    X(bool, autochangeadapter, true)                                 \
+    X(int, exitcode, 0)                                              \
+    X(bool, inited, false)                                           \
+    X(bool, windowcreated, false)                                    \
+    X(bool, devicecreated, false)                                    \
+    X(bool, initcalled, false)                                       \
+    X(bool, windowcreatecalled, false)                               \
+    X(bool, devicecreatecalled, false)                               \
+    X(bool, deviceobjectscreated, false)                             \
+    X(bool, deviceobjectsreset, false)                               \
+    X(bool, insidedevicecallback, false)                             \
+    X(bool, insidemainloop, false)                                   \
+    X(bool, active, true)                                            \
+    X(bool, timepaused, false)                                       \
+    X(bool, renderingpaused, false)                                  \
+    X(int, pauserenderingcount, 0)                                   \
+    X(int, pausetimecount, 0)                                        \
+    X(bool, devicelost, false)                                       \
+    X(bool, automation, false)                                       \
+    X(bool, insizemove, false)                                       \
+    X(int, overrideadapter, -1)                                      \
+    X(bool, overridewindowed, false)                                 \
+    X(bool, overridefullscreen, false)                               \
+    X(int, overridestartx, -1)                                       \
+    X(int, overridestarty, -1)                                       \
+    X(int, overridewidth, 0)                                         \
+    X(int, overrideheight, 0)                                        \
+    X(bool, overrideforcehal, false)                                 \
+    X(bool, overrideforceref, false)                                 \
+    X(bool, overrideforcepurehwvp, false)                            \
+    X(bool, overrideforcehwvp, false)                                \
+    X(bool, overrideforceswvp, false)                                \
+    X(bool, overrideconstantframetime, false)                        \
+    X(float, overridetimeperframe, 0.0f)                             \
+    X(int, overridequitafterframe, 0)                                \
+    X(int, overrideforcevsync, -1)                                   \
+    X(bool, overriderelaunchmce, false)                              \
+    X(LPISDEVICEACCEPTABLE, isdeviceacceptablecallback, nullptr)     \
     X(LPMODIFYDEVICESETTINGS, modifydevicesettingscallback, nullptr) \
-    X(LPDEVICECREATED, devicecreatedcallback, nullptr)          \
-    X(LPDEVICERESET, deviceresetcallback, nullptr)              \
-    X(LPDEVICELOST, devicelostcallback, nullptr)                \
-    X(LPDEVICEDESTROYED, devicedestroyedcallback, nullptr)      \
-    X(LPFRAMEMOVE, framemovecallback, nullptr)                  \
-    X(LPFRAMERENDER, framerendercallback, nullptr)              \
-    X(LPMSGPROC, msgproccallback, nullptr)                      \
-    X(void*, isdeviceacceptablecallbackcontext, nullptr)        \
-    X(void*, modifydevicesettingscallbackcontext, nullptr)      \
-    X(void*, devicecreatedcallbackcontext, nullptr)             \
-    X(void*, deviceresetcallbackcontext, nullptr)               \
-    X(void*, devicelostcallbackcontext, nullptr)                \
-    X(void*, devicedestroyedcallbackcontext, nullptr)           \
-    X(void*, framemovecallbackcontext, nullptr)                 \
-    X(void*, framerendercallbackcontext, nullptr)               \
+    X(LPDEVICECREATED, devicecreatedcallback, nullptr)               \
+    X(LPDEVICERESET, deviceresetcallback, nullptr)                   \
+    X(LPDEVICELOST, devicelostcallback, nullptr)                     \
+    X(LPDEVICEDESTROYED, devicedestroyedcallback, nullptr)           \
+    X(LPFRAMEMOVE, framemovecallback, nullptr)                       \
+    X(LPFRAMERENDER, framerendercallback, nullptr)                   \
+    X(LPMSGPROC, msgproccallback, nullptr)                           \
+    X(void*, isdeviceacceptablecallbackcontext, nullptr)             \
+    X(void*, modifydevicesettingscallbackcontext, nullptr)           \
+    X(void*, devicecreatedcallbackcontext, nullptr)                  \
+    X(void*, deviceresetcallbackcontext, nullptr)                    \
+    X(void*, devicelostcallbackcontext, nullptr)                     \
+    X(void*, devicedestroyedcallbackcontext, nullptr)                \
+    X(void*, framemovecallbackcontext, nullptr)                      \
+    X(void*, framerendercallbackcontext, nullptr)                    \
     X(void*, msgproccallbackcontext, nullptr)
 
 // Whether the accessors take the lock; a device change sets it from the multithreaded flag.
 extern bool gAppLockEnabled;
 
 class AppState {
-public:
+  public:
     AppState();
     ~AppState();
     AppState(const AppState&) = delete;
     AppState& operator=(const AppState&) = delete;
 
-#define APPSTATE_ACCESSORS(type, name, initial)       \
-    type get##name()                                  \
-    {                                                 \
-        Guard guard(*this);                           \
-        return name##_;                               \
-    }                                                 \
-    void set##name(type value)                        \
-    {                                                 \
-        Guard guard(*this);                           \
-        name##_ = value;                              \
+#define APPSTATE_ACCESSORS(type, name, initial) \
+    type get##name() {                          \
+        Guard guard(*this);                     \
+        return name##_;                         \
+    }                                           \
+    void set##name(type value) {                \
+        Guard guard(*this);                     \
+        name##_ = value;                        \
     }
     APPSTATE_FIELDS(APPSTATE_ACCESSORS)
 #undef APPSTATE_ACCESSORS
@@ -309,17 +308,13 @@ public:
     // Every field back to its initial value (the start of a run; used by tests).
     void setdefaults();
 
-private:
+  private:
     struct Guard {
-        explicit Guard(AppState& s) : state(s), locked(gAppLockEnabled)
-        {
-            if (locked)
-                state.lock_.lock();
+        explicit Guard(AppState& s) : state(s), locked(gAppLockEnabled) {
+            if (locked) state.lock_.lock();
         }
-        ~Guard()
-        {
-            if (locked)
-                state.lock_.unlock();
+        ~Guard() {
+            if (locked) state.lock_.unlock();
         }
         AppState& state;
         bool locked;
@@ -405,7 +400,8 @@ void appfitsettingstoenumeration(DeviceSettings* settings);
 void appupdatebackbufferdesc();
 
 // Matching.
-HRESULT appfindvaliddevicesettings(DeviceSettings* out, const DeviceSettings* in, const MatchOptions* options);
+HRESULT appfindvaliddevicesettings(DeviceSettings* out, const DeviceSettings* in,
+                                   const MatchOptions* options);
 void appbuildoptimalsettings(DeviceSettings* out, const DeviceSettings* in, const MatchOptions* options);
 bool appcombomatches(DeviceSettingsCombo* combo, const DeviceSettings* in, const MatchOptions* options);
 float apprankcombo(DeviceSettingsCombo* combo, const DeviceSettings* optimal, const D3DDISPLAYMODE* desktop);

@@ -8,8 +8,7 @@
 namespace {
 
 // An optional sign and the decimal digits that follow; 0 when no digit follows.
-int switchinteger(const wchar_t* text)
-{
+int switchinteger(const wchar_t* text) {
     bool negative = false;
     if (*text == L'+' || *text == L'-') {
         negative = *text == L'-';
@@ -18,18 +17,15 @@ int switchinteger(const wchar_t* text)
     long long value = 0;
     for (; *text >= L'0' && *text <= L'9'; ++text) {
         value = value * 10 + (*text - L'0');
-        if (value > INT_MAX)
-            value = static_cast<long long>(INT_MAX) + 1; // saturate; the sign decides below
+        if (value > INT_MAX) value = static_cast<long long>(INT_MAX) + 1;  // saturate; the sign decides below
     }
-    if (negative)
-        return value > INT_MAX ? INT_MIN : static_cast<int>(-value);
+    if (negative) return value > INT_MAX ? INT_MIN : static_cast<int>(-value);
     return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
 
 // The floating-point number at the start of the text, 0 when there is none. Read without
 // the user's locale, so "0.05" means the same everywhere.
-float switchdecimal(const wchar_t* text)
-{
+float switchdecimal(const wchar_t* text) {
     char narrow[256];
     size_t n = 0;
     for (; text[n] && n + 1 < sizeof(narrow); ++n)
@@ -43,13 +39,11 @@ float switchdecimal(const wchar_t* text)
     }
     double value = 0.0;
     auto result = std::from_chars(begin, narrow + n, value);
-    if (result.ec != std::errc())
-        return 0.0f;
+    if (result.ec != std::errc()) return 0.0f;
     return static_cast<float>(negative ? -value : value);
 }
 
-void parseswitch(const wchar_t* cursor)
-{
+void parseswitch(const wchar_t* cursor) {
     AppState& state = getappstate();
     wchar_t value[256];
 
@@ -119,8 +113,7 @@ void parseswitch(const wchar_t* cursor)
     }
     if (appmatchswitch(&cursor, L"constantframetime")) {
         float seconds = 0.0333f;
-        if (appswitchvalue(&cursor, value))
-            seconds = switchdecimal(value);
+        if (appswitchvalue(&cursor, value)) seconds = switchdecimal(value);
         state.setoverrideconstantframetime(true);
         state.setoverridetimeperframe(seconds);
         appsetconstantframetime(true, seconds);
@@ -136,8 +129,7 @@ void parseswitch(const wchar_t* cursor)
         state.setshowmsgboxonerror(false);
         return;
     }
-    if (appmatchswitch(&cursor, L"nostats"))
-        return;
+    if (appmatchswitch(&cursor, L"nostats")) return;
     if (appmatchswitch(&cursor, L"relaunchmce")) {
         state.setoverriderelaunchmce(true);
         return;
@@ -150,32 +142,26 @@ void parseswitch(const wchar_t* cursor)
 
 // A copy of a record with the hot keys switched off, unless the user has the feature on.
 template <typename Record>
-void disablehotkey(UINT action, Record record, DWORD onflag)
-{
-    if (record.dwFlags & onflag)
-        return;
-    record.dwFlags &= ~static_cast<DWORD>(0x4 | 0x8); // HOTKEYACTIVE, CONFIRMHOTKEY
+void disablehotkey(UINT action, Record record, DWORD onflag) {
+    if (record.dwFlags & onflag) return;
+    record.dwFlags &= ~static_cast<DWORD>(0x4 | 0x8);  // HOTKEYACTIVE, CONFIRMHOTKEY
     SystemParametersInfoW(action, sizeof(Record), &record, 0);
 }
 
-} // namespace
+}  // namespace
 
-bool appmatchswitch(const wchar_t** cursor, const wchar_t* name)
-{
+bool appmatchswitch(const wchar_t** cursor, const wchar_t* name) {
     const wchar_t* text = *cursor;
     size_t n = std::wcslen(name);
     for (size_t i = 0; i < n; ++i) {
-        if (!text[i] || std::towlower(text[i]) != std::towlower(name[i]))
-            return false;
+        if (!text[i] || std::towlower(text[i]) != std::towlower(name[i])) return false;
     }
-    if (text[n] != 0 && text[n] != L':')
-        return false;
+    if (text[n] != 0 && text[n] != L':') return false;
     *cursor = text + n;
     return true;
 }
 
-bool appswitchvalue(const wchar_t** cursor, wchar_t* out)
-{
+bool appswitchvalue(const wchar_t** cursor, wchar_t* out) {
     const wchar_t* text = *cursor;
     if (*text != L':') {
         out[0] = 0;
@@ -183,39 +169,31 @@ bool appswitchvalue(const wchar_t** cursor, wchar_t* out)
     }
     ++text;
     size_t n = 0;
-    while (n < 255 && text[n] >= 33)
-        ++n;
-    for (size_t i = 0; i < n; ++i)
-        out[i] = text[i];
+    while (n < 255 && text[n] >= 33) ++n;
+    for (size_t i = 0; i < n; ++i) out[i] = text[i];
     out[n] = 0;
     *cursor = text + n;
     return true;
 }
 
-void appparsearguments(int argc, wchar_t** argv)
-{
-    if (!argv || argc < 2)
-        return;
+void appparsearguments(int argc, wchar_t** argv) {
+    if (!argv || argc < 2) return;
     for (int i = 1; i < argc; ++i) {
         const wchar_t* arg = argv[i];
-        if (!arg || (arg[0] != L'/' && arg[0] != L'-'))
-            continue;
+        if (!arg || (arg[0] != L'/' && arg[0] != L'-')) continue;
         parseswitch(arg + 1);
     }
 }
 
-void appparsecommandline()
-{
+void appparsecommandline() {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (!argv)
-        return;
+    if (!argv) return;
     appparsearguments(argc, argv);
     LocalFree(argv);
 }
 
-void appsetconstantframetime(bool enabled, float secondsperframe)
-{
+void appsetconstantframetime(bool enabled, float secondsperframe) {
     AppState& state = getappstate();
     if (state.getoverrideconstantframetime()) {
         enabled = state.getoverrideconstantframetime();
@@ -225,8 +203,7 @@ void appsetconstantframetime(bool enabled, float secondsperframe)
     state.settimeperframe(secondsperframe);
 }
 
-void appallowshortcutkeys(bool allow)
-{
+void appallowshortcutkeys(bool allow) {
     AppState& state = getappstate();
     state.setallowshortcutkeys(allow);
     STICKYKEYS sticky = state.getstartupstickykeys();
@@ -247,21 +224,21 @@ void appallowshortcutkeys(bool allow)
     if (!state.getkeyboardhook()) {
         OSVERSIONINFOW version{};
         version.dwOSVersionInfoSize = sizeof(version);
-        if (GetVersionExW(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion >= 5)
-            state.setkeyboardhook(SetWindowsHookExW(WH_KEYBOARD_LL, appkeyboardhook, GetModuleHandleW(nullptr), 0));
+        if (GetVersionExW(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT &&
+            version.dwMajorVersion >= 5)
+            state.setkeyboardhook(
+                SetWindowsHookExW(WH_KEYBOARD_LL, appkeyboardhook, GetModuleHandleW(nullptr), 0));
     }
     disablehotkey(SPI_SETSTICKYKEYS, sticky, SKF_STICKYKEYSON);
     disablehotkey(SPI_SETTOGGLEKEYS, toggle, TKF_TOGGLEKEYSON);
     disablehotkey(SPI_SETFILTERKEYS, filter, FKF_FILTERKEYSON);
 }
 
-LRESULT CALLBACK appkeyboardhook(int code, WPARAM wparam, LPARAM lparam)
-{
+LRESULT CALLBACK appkeyboardhook(int code, WPARAM wparam, LPARAM lparam) {
     AppState& state = getappstate();
     if (code == HC_ACTION && (wparam == WM_KEYDOWN || wparam == WM_KEYUP) && !state.getallowshortcutkeys()) {
         const KBDLLHOOKSTRUCT* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lparam);
-        if (key && (key->vkCode == VK_LWIN || key->vkCode == VK_RWIN))
-            return 1;
+        if (key && (key->vkCode == VK_LWIN || key->vkCode == VK_RWIN)) return 1;
     }
     return CallNextHookEx(state.getkeyboardhook(), code, wparam, lparam);
 }

@@ -13,8 +13,7 @@ namespace {
 bool gWindowStateSaved = false;
 
 // Resolution rule for the size kept for a target window mode.
-void sizerulefortarget(MatchOptions* rules, DeviceSettings* settings)
-{
+void sizerulefortarget(MatchOptions* rules, DeviceSettings* settings) {
     AppState& state = getappstate();
     UINT width, height;
     if (settings->presentparams.Windowed) {
@@ -33,8 +32,7 @@ void sizerulefortarget(MatchOptions* rules, DeviceSettings* settings)
     }
 }
 
-MatchOptions togglerules()
-{
+MatchOptions togglerules() {
     MatchOptions rules = matchall(MATCH_CLOSEST);
     rules.adapterordinal = MATCH_PRESERVE;
     rules.windowed = MATCH_PRESERVE;
@@ -44,25 +42,24 @@ MatchOptions togglerules()
     return rules;
 }
 
-} // namespace
+}  // namespace
 
 // Settings changed by the game after matching (or read from a settings file) may ask for
 // a multisample type or refresh rate the hardware lacks; fit them to the nearest valid
 // value so that creation does not fail on every start.
-void appfitsettingstoenumeration(DeviceSettings* settings)
-{
+void appfitsettingstoenumeration(DeviceSettings* settings) {
     DeviceEnumeration* enumeration = getappstate().getenumeration();
-    if (!enumeration)
-        return;
+    if (!enumeration) return;
     D3DPRESENT_PARAMETERS& pp = settings->presentparams;
-    DeviceSettingsCombo* combo = enumeration->getdevicesettingscombo(
-        settings->adapterordinal, settings->devicetype, settings->adapterformat, pp.BackBufferFormat, pp.Windowed);
-    if (!combo)
-        return;
+    DeviceSettingsCombo* combo =
+        enumeration->getdevicesettingscombo(settings->adapterordinal, settings->devicetype,
+                                            settings->adapterformat, pp.BackBufferFormat, pp.Windowed);
+    if (!combo) return;
 
     bool multisampleok = false;
     for (int i = 0; i < combo->multisampletypes.size; ++i)
-        if (combo->multisampletypes[i] == pp.MultiSampleType && combo->multisamplequalities[i] > pp.MultiSampleQuality)
+        if (combo->multisampletypes[i] == pp.MultiSampleType &&
+            combo->multisamplequalities[i] > pp.MultiSampleQuality)
             multisampleok = true;
     if (!multisampleok) {
         D3DMULTISAMPLE_TYPE chosen = D3DMULTISAMPLE_NONE;
@@ -74,7 +71,8 @@ void appfitsettingstoenumeration(DeviceSettings* settings)
             if (type <= wanted && type >= static_cast<int>(chosen)) {
                 chosen = combo->multisampletypes[i];
                 DWORD levels = combo->multisamplequalities[i];
-                quality = levels == 0 ? 0 : (pp.MultiSampleQuality < levels ? pp.MultiSampleQuality : levels - 1);
+                quality =
+                    levels == 0 ? 0 : (pp.MultiSampleQuality < levels ? pp.MultiSampleQuality : levels - 1);
             }
         }
         pp.MultiSampleType = chosen;
@@ -90,9 +88,9 @@ void appfitsettingstoenumeration(DeviceSettings* settings)
             if (mode.Format != settings->adapterformat || mode.Width != pp.BackBufferWidth ||
                 mode.Height != pp.BackBufferHeight)
                 continue;
-            int distance = static_cast<int>(mode.RefreshRate) - static_cast<int>(pp.FullScreen_RefreshRateInHz);
-            if (distance < 0)
-                distance = -distance;
+            int distance =
+                static_cast<int>(mode.RefreshRate) - static_cast<int>(pp.FullScreen_RefreshRateInHz);
+            if (distance < 0) distance = -distance;
             if (bestdistance < 0 || distance < bestdistance) {
                 bestdistance = distance;
                 best = mode.RefreshRate;
@@ -103,11 +101,9 @@ void appfitsettingstoenumeration(DeviceSettings* settings)
 }
 
 HRESULT appcreatedevice(UINT adapter, bool windowed, int width, int height, LPISDEVICEACCEPTABLE acceptable,
-                        LPMODIFYDEVICESETTINGS modify, void* context)
-{
+                        LPMODIFYDEVICESETTINGS modify, void* context) {
     AppState& state = getappstate();
-    if (state.getinsidedevicecallback())
-        return E_FAIL;
+    if (state.getinsidedevicecallback()) return E_FAIL;
     state.setisdeviceacceptablecallback(acceptable);
     state.setmodifydevicesettingscallback(modify);
     state.setisdeviceacceptablecallbackcontext(context);
@@ -115,11 +111,10 @@ HRESULT appcreatedevice(UINT adapter, bool windowed, int width, int height, LPIS
     state.setdevicecreatecalled(true);
 
     if (!state.getwindowcreated()) {
-        if (state.getwindowcreatecalled())
-            return E_FAIL;
-        HRESULT hr = appcreatewindow(L"Direct3D Window", nullptr, nullptr, nullptr, CW_USEDEFAULT, CW_USEDEFAULT);
-        if (FAILED(hr))
-            return hr;
+        if (state.getwindowcreatecalled()) return E_FAIL;
+        HRESULT hr =
+            appcreatewindow(L"Direct3D Window", nullptr, nullptr, nullptr, CW_USEDEFAULT, CW_USEDEFAULT);
+        if (FAILED(hr)) return hr;
     }
 
     appprepareenumeration(true);
@@ -143,11 +138,9 @@ HRESULT appcreatedevice(UINT adapter, bool windowed, int width, int height, LPIS
         settings.adapterordinal = static_cast<UINT>(state.getoverrideadapter());
     if (state.getoverridefullscreen()) {
         settings.presentparams.Windowed = FALSE;
-        if (state.getoverridewidth() == 0 && state.getoverrideheight() == 0)
-            rules.resolution = MATCH_IGNORE;
+        if (state.getoverridewidth() == 0 && state.getoverrideheight() == 0) rules.resolution = MATCH_IGNORE;
     }
-    if (state.getoverridewindowed())
-        settings.presentparams.Windowed = TRUE;
+    if (state.getoverridewindowed()) settings.presentparams.Windowed = TRUE;
     if (state.getoverrideforcehal()) {
         settings.devicetype = D3DDEVTYPE_HAL;
         rules.devicetype = MATCH_PRESERVE;
@@ -189,7 +182,8 @@ HRESULT appcreatedevice(UINT adapter, bool windowed, int width, int height, LPIS
     }
     // Overrides the machine cannot honour are dropped, so that the first device change
     // does not put them back.
-    if (state.getoverrideadapter() != -1 && settings.adapterordinal != static_cast<UINT>(state.getoverrideadapter()))
+    if (state.getoverrideadapter() != -1 &&
+        settings.adapterordinal != static_cast<UINT>(state.getoverrideadapter()))
         state.setoverrideadapter(-1);
     // A size no display can hold is dropped for the nearest one the matching found, windowed too.
     if (state.getoverridewidth() != 0 &&
@@ -200,23 +194,19 @@ HRESULT appcreatedevice(UINT adapter, bool windowed, int width, int height, LPIS
         state.setoverrideheight(0);
 
     hr = appapplydevicesettings(&settings, nullptr, false, true);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     return S_OK;
 }
 
-HRESULT appchangedevice(DeviceSettings* settings, bool preserveinput, bool clipwindow)
-{
+HRESULT appchangedevice(DeviceSettings* settings, bool preserveinput, bool clipwindow) {
     AppState& state = getappstate();
-    if (!settings)
-        return E_INVALIDARG;
+    if (!settings) return E_INVALIDARG;
     state.setdevicecreatecalled(true);
     if (!state.getwindowcreated()) {
-        if (state.getwindowcreatecalled())
-            return E_FAIL;
-        HRESULT hr = appcreatewindow(L"Direct3D Window", nullptr, nullptr, nullptr, CW_USEDEFAULT, CW_USEDEFAULT);
-        if (FAILED(hr))
-            return hr;
+        if (state.getwindowcreatecalled()) return E_FAIL;
+        HRESULT hr =
+            appcreatewindow(L"Direct3D Window", nullptr, nullptr, nullptr, CW_USEDEFAULT, CW_USEDEFAULT);
+        if (FAILED(hr)) return hr;
     }
     if (!preserveinput) {
         MatchOptions rules = matchall(MATCH_CLOSEST);
@@ -227,31 +217,26 @@ HRESULT appchangedevice(DeviceSettings* settings, bool preserveinput, bool clipw
         }
     }
     HRESULT hr = appapplydevicesettings(settings, nullptr, false, clipwindow);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     return S_OK;
 }
 
 HRESULT appapplydevicesettings(DeviceSettings* newsettings, IDirect3DDevice9* supplied, bool forcerecreate,
-                               bool clipwindow)
-{
+                               bool clipwindow) {
     AppState& state = getappstate();
     DeviceSettings* old = state.getcurrentsettings();
     IDirect3D9* d3d = state.getd3d();
-    if (!d3d)
-        return S_FALSE;
+    if (!d3d) return S_FALSE;
 
     DeviceSettings* copy = new (std::nothrow) DeviceSettings(*newsettings);
-    if (!copy)
-        return E_OUTOFMEMORY;
+    if (!copy) return E_OUTOFMEMORY;
 
     LPMODIFYDEVICESETTINGS modify = state.getmodifydevicesettingscallback();
     if (modify) {
         D3DCAPS9 caps{};
         d3d->GetDeviceCaps(copy->adapterordinal, copy->devicetype, &caps);
         if (!modify(copy, &caps, state.getmodifydevicesettingscallbackcontext())) {
-            if (!old)
-                appshowerror(APPERR_NOCOMPATIBLEDEVICES);
+            if (!old) appshowerror(APPERR_NOCOMPATIBLEDEVICES);
             delete copy;
             return E_ABORT;
         }
@@ -266,8 +251,7 @@ HRESULT appapplydevicesettings(DeviceSettings* newsettings, IDirect3DDevice9* su
     state.setignoresizechange(true);
     gAppLockEnabled = (copy->behaviorflags & D3DCREATE_MULTITHREADED) != 0;
 
-    if (!supplied && !old)
-        appapplyoverrides(copy);
+    if (!supplied && !old) appapplyoverrides(copy);
     appfitsettingstoenumeration(copy);
 
     // The record may be replaced by a nested change below; read it through this copy.
@@ -283,8 +267,7 @@ HRESULT appapplydevicesettings(DeviceSettings* newsettings, IDirect3DDevice9* su
             state.setfullscreenheightatmodechange(old->presentparams.BackBufferHeight);
             SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(state.getwindowedstyleatmodechange()));
         }
-        if (state.getmenu())
-            SetMenu(hwnd, state.getmenu());
+        if (state.getmenu()) SetMenu(hwnd, state.getmenu());
     } else if (!gWindowStateSaved) {
         if (!old || old->presentparams.Windowed) {
             WINDOWPLACEMENT placement{};
@@ -315,9 +298,10 @@ HRESULT appapplydevicesettings(DeviceSettings* newsettings, IDirect3DDevice9* su
         }
     }
 
-    bool recreate = forcerecreate || !state.getdevice() || !old || (supplied && supplied != state.getdevice()) ||
-                    (old && (old->adapterordinal != copy->adapterordinal || old->devicetype != copy->devicetype ||
-                             old->behaviorflags != copy->behaviorflags));
+    bool recreate =
+        forcerecreate || !state.getdevice() || !old || (supplied && supplied != state.getdevice()) ||
+        (old && (old->adapterordinal != copy->adapterordinal || old->devicetype != copy->devicetype ||
+                 old->behaviorflags != copy->behaviorflags));
     if (!recreate) {
         HRESULT hr = appresetenvironment();
         if (hr == D3DERR_DEVICELOST) {
@@ -335,7 +319,7 @@ HRESULT appapplydevicesettings(DeviceSettings* newsettings, IDirect3DDevice9* su
             gWindowStateSaved = true;
             hr = appapplydevicesettings(copy, supplied, true, clipwindow);
             gWindowStateSaved = false;
-            delete copy; // the nested change made its own copy and freed old
+            delete copy;  // the nested change made its own copy and freed old
             // This change's pause ends here too, or rendering would stay paused.
             state.setignoresizechange(false);
             apppause(false, false);
@@ -346,8 +330,7 @@ HRESULT appapplydevicesettings(DeviceSettings* newsettings, IDirect3DDevice9* su
             return S_OK;
         }
     } else {
-        if (old)
-            appcleanupenvironment(false);
+        if (old) appcleanupenvironment(false);
         HRESULT hr = appcreateenvironment(supplied);
         if (FAILED(hr)) {
             delete old;
@@ -384,7 +367,8 @@ HRESULT appapplydevicesettings(DeviceSettings* newsettings, IDirect3DDevice9* su
                 ShowWindow(hwnd, SW_MINIMIZE);
             } else {
                 RECT frame = {0, 0, 0, 0};
-                AdjustWindowRect(&frame, state.getwindowedstyleatmodechange(), state.getmenu() ? TRUE : FALSE);
+                AdjustWindowRect(&frame, state.getwindowedstyleatmodechange(),
+                                 state.getmenu() ? TRUE : FALSE);
                 LONG w = (placement.rcNormalPosition.right - placement.rcNormalPosition.left) -
                          (frame.right - frame.left);
                 LONG h = (placement.rcNormalPosition.bottom - placement.rcNormalPosition.top) -
@@ -411,17 +395,15 @@ HRESULT appapplydevicesettings(DeviceSettings* newsettings, IDirect3DDevice9* su
                           window.bottom <= work.bottom;
             if (!inside) {
                 bool onmonitor = appmonitorfromwindow(hwnd, MONITOR_DEFAULTTOPRIMARY) == adaptermonitor;
-                if (!(onmonitor && IsZoomed(hwnd)))
-                    needresize = true;
+                if (!(onmonitor && IsZoomed(hwnd))) needresize = true;
             }
         }
 
         if (needresize) {
-            if (IsIconic(hwnd))
-                ShowWindow(hwnd, SW_RESTORE);
-            if (IsZoomed(hwnd))
-                ShowWindow(hwnd, SW_RESTORE);
-            RECT grown = {0, 0, static_cast<LONG>(pp.BackBufferWidth), static_cast<LONG>(pp.BackBufferHeight)};
+            if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+            if (IsZoomed(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+            RECT grown = {0, 0, static_cast<LONG>(pp.BackBufferWidth),
+                          static_cast<LONG>(pp.BackBufferHeight)};
             AdjustWindowRect(&grown, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)),
                              state.getmenu() ? TRUE : FALSE);
             LONG windowwidth = grown.right - grown.left;
@@ -429,10 +411,8 @@ HRESULT appapplydevicesettings(DeviceSettings* newsettings, IDirect3DDevice9* su
             if (clipwindow && haveinfo) {
                 LONG workwidth = work.right - work.left;
                 LONG workheight = work.bottom - work.top;
-                if (windowwidth > workwidth)
-                    windowwidth = workwidth;
-                if (windowheight > workheight)
-                    windowheight = workheight;
+                if (windowwidth > workwidth) windowwidth = workwidth;
+                if (windowheight > workheight) windowheight = workheight;
                 LONG left = grown.left;
                 LONG top = grown.top;
                 if (grown.left < work.left || grown.top < work.top || grown.left + windowwidth > work.right ||
@@ -465,8 +445,7 @@ HRESULT appapplydevicesettings(DeviceSettings* newsettings, IDirect3DDevice9* su
         }
     }
 
-    if (!IsWindowVisible(hwnd))
-        ShowWindow(hwnd, SW_SHOW);
+    if (!IsWindowVisible(hwnd)) ShowWindow(hwnd, SW_SHOW);
     if (pp.Windowed)
         SetThreadExecutionState(ES_CONTINUOUS);
     else
@@ -479,18 +458,15 @@ HRESULT appapplydevicesettings(DeviceSettings* newsettings, IDirect3DDevice9* su
     return S_OK;
 }
 
-HRESULT apptogglefullscreen()
-{
+HRESULT apptogglefullscreen() {
     DeviceSettings settings = appgetdevicesettings();
     settings.presentparams.Windowed = !settings.presentparams.Windowed;
     MatchOptions rules = togglerules();
     sizerulefortarget(&rules, &settings);
     HRESULT hr = appfindvaliddevicesettings(&settings, &settings, &rules);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     hr = appapplydevicesettings(&settings, nullptr, false, false);
-    if (SUCCEEDED(hr) || hr == E_ABORT)
-        return hr;
+    if (SUCCEEDED(hr) || hr == E_ABORT) return hr;
 
     // Go back to the mode we came from.
     HRESULT first = hr;
@@ -507,8 +483,7 @@ namespace {
 
 // The game's device-created or device-reset callback, run with the framework marked as inside
 // a device callback.
-HRESULT calldevicecallback(AppState& state, LPDEVICERESET callback, IDirect3DDevice9* device, void* context)
-{
+HRESULT calldevicecallback(AppState& state, LPDEVICERESET callback, IDirect3DDevice9* device, void* context) {
     state.setinsidedevicecallback(true);
     HRESULT hr = callback(device, state.backbufferdescpointer(), context);
     state.setinsidedevicecallback(false);
@@ -516,19 +491,16 @@ HRESULT calldevicecallback(AppState& state, LPDEVICERESET callback, IDirect3DDev
 }
 
 // The game's device-lost callback, likewise.
-void calldevicelost(AppState& state)
-{
+void calldevicelost(AppState& state) {
     LPDEVICELOST lost = state.getdevicelostcallback();
     state.setinsidedevicecallback(true);
-    if (lost)
-        lost(state.getdevicelostcallbackcontext());
+    if (lost) lost(state.getdevicelostcallbackcontext());
     state.setinsidedevicecallback(false);
 }
 
-} // namespace
+}  // namespace
 
-HRESULT appcreateenvironment(IDirect3DDevice9* supplied)
-{
+HRESULT appcreateenvironment(IDirect3DDevice9* supplied) {
     AppState& state = getappstate();
     DeviceSettings* settings = state.getcurrentsettings();
     IDirect3DDevice9* device = nullptr;
@@ -537,8 +509,7 @@ HRESULT appcreateenvironment(IDirect3DDevice9* supplied)
         device = supplied;
     } else {
         IDirect3D9* d3d = state.getd3d();
-        if (!d3d || !settings)
-            return APPERR_CREATINGDEVICE;
+        if (!d3d || !settings) return APPERR_CREATINGDEVICE;
         // The runtime fills in what the record leaves to it (a size of 0 is the window's).
         HRESULT hr = d3d->CreateDevice(settings->adapterordinal, settings->devicetype, state.gethwndfocus(),
                                        settings->behaviorflags, &settings->presentparams, &device);
@@ -546,14 +517,14 @@ HRESULT appcreateenvironment(IDirect3DDevice9* supplied)
             state.setdevicelost(true);
             return S_OK;
         }
-        if (FAILED(hr) || !device)
-            return APPERR_CREATINGDEVICE;
+        if (FAILED(hr) || !device) return APPERR_CREATINGDEVICE;
     }
     state.setdevice(device);
 
     if (settings && settings->devicetype == D3DDEVTYPE_REF && state.getexitcode() == 0)
         state.setexitcode(APP_EXITCODE_REFDEVICE);
-    else if (settings && settings->devicetype == D3DDEVTYPE_HAL && state.getexitcode() == APP_EXITCODE_REFDEVICE)
+    else if (settings && settings->devicetype == D3DDEVTYPE_HAL &&
+             state.getexitcode() == APP_EXITCODE_REFDEVICE)
         state.setexitcode(0);
 
     appupdatebackbufferdesc();
@@ -563,28 +534,24 @@ HRESULT appcreateenvironment(IDirect3DDevice9* supplied)
     state.setcaps(caps);
 
     HRESULT hr = getresourcecache().ondevicecreated(device);
-    if (FAILED(hr))
-        return hr == APPERR_MEDIANOTFOUND ? APPERR_MEDIANOTFOUND : APPERR_CREATINGDEVICEOBJECTS;
+    if (FAILED(hr)) return hr == APPERR_MEDIANOTFOUND ? APPERR_MEDIANOTFOUND : APPERR_CREATINGDEVICEOBJECTS;
 
     LPDEVICECREATED created = state.getdevicecreatedcallback();
     if (created) {
         hr = calldevicecallback(state, created, device, state.getdevicecreatedcallbackcontext());
-        if (!state.getdevice())
-            return E_FAIL;
+        if (!state.getdevice()) return E_FAIL;
         if (FAILED(hr))
             return hr == APPERR_MEDIANOTFOUND ? APPERR_MEDIANOTFOUND : APPERR_CREATINGDEVICEOBJECTS;
     }
     state.setdeviceobjectscreated(true);
 
     hr = getresourcecache().ondevicereset(device);
-    if (FAILED(hr))
-        return APPERR_RESETTINGDEVICEOBJECTS;
+    if (FAILED(hr)) return APPERR_RESETTINGDEVICEOBJECTS;
 
     LPDEVICERESET reset = state.getdeviceresetcallback();
     if (reset) {
         hr = calldevicecallback(state, reset, device, state.getdeviceresetcallbackcontext());
-        if (!state.getdevice())
-            return E_FAIL;
+        if (!state.getdevice()) return E_FAIL;
         if (FAILED(hr))
             return hr == APPERR_MEDIANOTFOUND ? APPERR_MEDIANOTFOUND : APPERR_RESETTINGDEVICEOBJECTS;
     }
@@ -592,13 +559,11 @@ HRESULT appcreateenvironment(IDirect3DDevice9* supplied)
     return S_OK;
 }
 
-HRESULT appresetenvironment()
-{
+HRESULT appresetenvironment() {
     AppState& state = getappstate();
     IDirect3DDevice9* device = state.getdevice();
     DeviceSettings* settings = state.getcurrentsettings();
-    if (!device || !settings)
-        return APPERR_RESETTINGDEVICE;
+    if (!device || !settings) return APPERR_RESETTINGDEVICE;
 
     if (state.getdeviceobjectsreset()) {
         calldevicelost(state);
@@ -607,16 +572,13 @@ HRESULT appresetenvironment()
     }
 
     HRESULT hr = device->Reset(&settings->presentparams);
-    if (hr == D3DERR_DEVICELOST)
-        return hr;
-    if (FAILED(hr))
-        return APPERR_RESETTINGDEVICE;
+    if (hr == D3DERR_DEVICELOST) return hr;
+    if (FAILED(hr)) return APPERR_RESETTINGDEVICE;
 
     appupdatebackbufferdesc();
     appsetupcursor();
 
-    if (FAILED(getresourcecache().ondevicereset(device)))
-        return APPERR_RESETTINGDEVICEOBJECTS;
+    if (FAILED(getresourcecache().ondevicereset(device))) return APPERR_RESETTINGDEVICEOBJECTS;
 
     LPDEVICERESET reset = state.getdeviceresetcallback();
     hr = S_OK;
@@ -632,8 +594,7 @@ HRESULT appresetenvironment()
     return hr == APPERR_MEDIANOTFOUND ? APPERR_MEDIANOTFOUND : APPERR_RESETTINGDEVICEOBJECTS;
 }
 
-void appcleanupenvironment(bool releasesettings)
-{
+void appcleanupenvironment(bool releasesettings) {
     AppState& state = getappstate();
     IDirect3DDevice9* device = state.getdevice();
     if (!device) {
@@ -648,15 +609,13 @@ void appcleanupenvironment(bool releasesettings)
     state.setinsidedevicecallback(true);
     if (state.getdeviceobjectsreset()) {
         LPDEVICELOST lost = state.getdevicelostcallback();
-        if (lost)
-            lost(state.getdevicelostcallbackcontext());
+        if (lost) lost(state.getdevicelostcallbackcontext());
         state.setdeviceobjectsreset(false);
         getresourcecache().ondevicelost();
     }
     if (state.getdeviceobjectscreated()) {
         LPDEVICEDESTROYED destroyed = state.getdevicedestroyedcallback();
-        if (destroyed)
-            destroyed(state.getdevicedestroyedcallbackcontext());
+        if (destroyed) destroyed(state.getdevicedestroyedcallbackcontext());
         state.setdeviceobjectscreated(false);
         getresourcecache().ondevicedestroyed();
     }
@@ -665,8 +624,7 @@ void appcleanupenvironment(bool releasesettings)
     ULONG references = device->Release();
     state.setdevice(nullptr);
     appdestroydeferredwindow();
-    if (references > 0)
-        appshowerror(APPERR_NONZEROREFCOUNT);
+    if (references > 0) appshowerror(APPERR_NONZEROREFCOUNT);
 
     if (releasesettings) {
         delete state.getcurrentsettings();
@@ -677,15 +635,12 @@ void appcleanupenvironment(bool releasesettings)
     state.setdevicecreated(false);
 }
 
-void appapplyoverrides(DeviceSettings* settings)
-{
+void appapplyoverrides(DeviceSettings* settings) {
     AppState& state = getappstate();
     if (state.getoverrideadapter() != -1)
         settings->adapterordinal = static_cast<UINT>(state.getoverrideadapter());
-    if (state.getoverridefullscreen())
-        settings->presentparams.Windowed = FALSE;
-    if (state.getoverridewindowed())
-        settings->presentparams.Windowed = TRUE;
+    if (state.getoverridefullscreen()) settings->presentparams.Windowed = FALSE;
+    if (state.getoverridewindowed()) settings->presentparams.Windowed = TRUE;
     if (state.getoverrideforceref())
         settings->devicetype = D3DDEVTYPE_REF;
     else if (state.getoverrideforcehal())
@@ -698,16 +653,17 @@ void appapplyoverrides(DeviceSettings* settings)
         settings->behaviorflags &= ~static_cast<DWORD>(D3DCREATE_SOFTWARE_VERTEXPROCESSING);
         settings->behaviorflags |= D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE;
     } else if (state.getoverrideforcehwvp()) {
-        settings->behaviorflags &= ~static_cast<DWORD>(D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE);
+        settings->behaviorflags &=
+            ~static_cast<DWORD>(D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE);
         settings->behaviorflags |= D3DCREATE_HARDWARE_VERTEXPROCESSING;
     } else if (state.getoverrideforceswvp()) {
-        settings->behaviorflags &= ~static_cast<DWORD>(D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE);
+        settings->behaviorflags &=
+            ~static_cast<DWORD>(D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE);
         settings->behaviorflags |= D3DCREATE_SOFTWARE_VERTEXPROCESSING;
     }
 }
 
-void appupdatebackbufferdesc()
-{
+void appupdatebackbufferdesc() {
     AppState& state = getappstate();
     D3DSURFACE_DESC desc{};
     IDirect3DDevice9* device = state.getdevice();

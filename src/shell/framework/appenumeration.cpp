@@ -6,64 +6,45 @@
 
 #include "shell/framework/app.h"
 
-AdapterInfo::~AdapterInfo()
-{
-    for (DeviceInfo* device : devices)
-        delete device;
+AdapterInfo::~AdapterInfo() {
+    for (DeviceInfo* device : devices) delete device;
 }
 
-DeviceInfo::~DeviceInfo()
-{
-    for (DeviceSettingsCombo* combo : combos)
-        delete combo;
+DeviceInfo::~DeviceInfo() {
+    for (DeviceSettingsCombo* combo : combos) delete combo;
 }
 
-DeviceEnumeration::DeviceEnumeration()
-{
-    const D3DFORMAT depth[] = {D3DFMT_D16, D3DFMT_D15S1, D3DFMT_D24X8, D3DFMT_D24S8, D3DFMT_D24X4S4, D3DFMT_D32};
-    for (D3DFORMAT f : depth)
-        depthstencilcandidates.add(f);
+DeviceEnumeration::DeviceEnumeration() {
+    const D3DFORMAT depth[] = {D3DFMT_D16,   D3DFMT_D15S1,   D3DFMT_D24X8,
+                               D3DFMT_D24S8, D3DFMT_D24X4S4, D3DFMT_D32};
+    for (D3DFORMAT f : depth) depthstencilcandidates.add(f);
     multisamplecandidates.add(D3DMULTISAMPLE_NONE);
     multisamplecandidates.add(D3DMULTISAMPLE_NONMASKABLE);
-    for (int i = 2; i <= 16; ++i)
-        multisamplecandidates.add(static_cast<D3DMULTISAMPLE_TYPE>(i));
-    const UINT intervals[] = {D3DPRESENT_INTERVAL_IMMEDIATE, D3DPRESENT_INTERVAL_DEFAULT, D3DPRESENT_INTERVAL_ONE,
-                              D3DPRESENT_INTERVAL_TWO,       D3DPRESENT_INTERVAL_THREE,   D3DPRESENT_INTERVAL_FOUR};
-    for (UINT i : intervals)
-        presentintervalcandidates.add(i);
+    for (int i = 2; i <= 16; ++i) multisamplecandidates.add(static_cast<D3DMULTISAMPLE_TYPE>(i));
+    const UINT intervals[] = {D3DPRESENT_INTERVAL_IMMEDIATE, D3DPRESENT_INTERVAL_DEFAULT,
+                              D3DPRESENT_INTERVAL_ONE,       D3DPRESENT_INTERVAL_TWO,
+                              D3DPRESENT_INTERVAL_THREE,     D3DPRESENT_INTERVAL_FOUR};
+    for (UINT i : intervals) presentintervalcandidates.add(i);
 }
 
-DeviceEnumeration::~DeviceEnumeration()
-{
-    clearadapters();
-}
+DeviceEnumeration::~DeviceEnumeration() { clearadapters(); }
 
-void DeviceEnumeration::clearadapters()
-{
-    for (AdapterInfo* adapter : adapters)
-        delete adapter;
+void DeviceEnumeration::clearadapters() {
+    for (AdapterInfo* adapter : adapters) delete adapter;
     adapters.removeall();
 }
 
-int comparedisplaymodes(const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b)
-{
-    if (a.Width != b.Width)
-        return a.Width > b.Width ? 1 : -1;
-    if (a.Height != b.Height)
-        return a.Height > b.Height ? 1 : -1;
-    if (a.Format != b.Format)
-        return a.Format > b.Format ? 1 : -1;
-    if (a.RefreshRate != b.RefreshRate)
-        return a.RefreshRate > b.RefreshRate ? 1 : -1;
+int comparedisplaymodes(const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b) {
+    if (a.Width != b.Width) return a.Width > b.Width ? 1 : -1;
+    if (a.Height != b.Height) return a.Height > b.Height ? 1 : -1;
+    if (a.Format != b.Format) return a.Format > b.Format ? 1 : -1;
+    if (a.RefreshRate != b.RefreshRate) return a.RefreshRate > b.RefreshRate ? 1 : -1;
     return 0;
 }
 
-HRESULT DeviceEnumeration::enumerate(IDirect3D9* object, LPISDEVICEACCEPTABLE callback, void* context)
-{
-    if (!object)
-        object = appgetd3d();
-    if (!object)
-        return APPERR_NODIRECT3D;
+HRESULT DeviceEnumeration::enumerate(IDirect3D9* object, LPISDEVICEACCEPTABLE callback, void* context) {
+    if (!object) object = appgetd3d();
+    if (!object) return APPERR_NODIRECT3D;
     d3d = object;
     isdeviceacceptable = callback;
     isdeviceacceptablecontext = context;
@@ -73,8 +54,7 @@ HRESULT DeviceEnumeration::enumerate(IDirect3D9* object, LPISDEVICEACCEPTABLE ca
     UINT count = d3d->GetAdapterCount();
     for (UINT ordinal = 0; ordinal < count; ++ordinal) {
         AdapterInfo* adapter = new (std::nothrow) AdapterInfo;
-        if (!adapter)
-            return E_OUTOFMEMORY;
+        if (!adapter) return E_OUTOFMEMORY;
         adapter->adapterordinal = ordinal;
         d3d->GetAdapterIdentifier(ordinal, 0, &adapter->identifier);
 
@@ -83,30 +63,28 @@ HRESULT DeviceEnumeration::enumerate(IDirect3D9* object, LPISDEVICEACCEPTABLE ca
             UINT modes = d3d->GetAdapterModeCount(ordinal, format);
             for (UINT i = 0; i < modes; ++i) {
                 D3DDISPLAYMODE mode{};
-                if (FAILED(d3d->EnumAdapterModes(ordinal, format, i, &mode)))
-                    continue;
+                if (FAILED(d3d->EnumAdapterModes(ordinal, format, i, &mode))) continue;
                 if (mode.Width < minwidth || mode.Width > maxwidth || mode.Height < minheight ||
                     mode.Height > maxheight || mode.RefreshRate < minrefresh || mode.RefreshRate > maxrefresh)
                     continue;
                 adapter->displaymodes.add(mode);
-                if (!formats.contains(mode.Format))
-                    formats.add(mode.Format);
+                if (!formats.contains(mode.Format)) formats.add(mode.Format);
             }
         }
         D3DDISPLAYMODE desktop{};
         if (SUCCEEDED(d3d->GetAdapterDisplayMode(ordinal, &desktop)) && !formats.contains(desktop.Format))
             formats.add(desktop.Format);
 
-        std::sort(adapter->displaymodes.begin(), adapter->displaymodes.end(),
-                  [](const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b) { return comparedisplaymodes(a, b) < 0; });
+        std::sort(
+            adapter->displaymodes.begin(), adapter->displaymodes.end(),
+            [](const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b) { return comparedisplaymodes(a, b) < 0; });
 
         HRESULT hr = enumeratedevices(adapter, formats);
         if (FAILED(hr) || adapter->devices.size == 0) {
             delete adapter;
             continue;
         }
-        if (FAILED(adapters.add(adapter)))
-            delete adapter;
+        if (FAILED(adapters.add(adapter))) delete adapter;
     }
 
     // Adapters that share a description are told apart by their ordinal.
@@ -122,8 +100,7 @@ HRESULT DeviceEnumeration::enumerate(IDirect3D9* object, LPISDEVICEACCEPTABLE ca
         std::memset(out, 0, sizeof(adapter->uniquedescription));
         // At most 100 characters: the conversion is given no more than that.
         int length = static_cast<int>(strnlen(adapter->identifier.Description, 100));
-        if (length > 0)
-            MultiByteToWideChar(CP_ACP, 0, adapter->identifier.Description, length, out, 100);
+        if (length > 0) MultiByteToWideChar(CP_ACP, 0, adapter->identifier.Description, length, out, 100);
         out[100] = 0;
         if (duplicates) {
             size_t n = std::wcslen(out);
@@ -133,13 +110,12 @@ HRESULT DeviceEnumeration::enumerate(IDirect3D9* object, LPISDEVICEACCEPTABLE ca
     return S_OK;
 }
 
-HRESULT DeviceEnumeration::enumeratedevices(AdapterInfo* adapter, const GrowableArray<D3DFORMAT>& adapterformats)
-{
+HRESULT DeviceEnumeration::enumeratedevices(AdapterInfo* adapter,
+                                            const GrowableArray<D3DFORMAT>& adapterformats) {
     const D3DDEVTYPE types[] = {D3DDEVTYPE_HAL, D3DDEVTYPE_SW, D3DDEVTYPE_REF};
     for (D3DDEVTYPE type : types) {
         DeviceInfo* device = new (std::nothrow) DeviceInfo;
-        if (!device)
-            return E_OUTOFMEMORY;
+        if (!device) return E_OUTOFMEMORY;
         device->adapterordinal = adapter->adapterordinal;
         device->devicetype = type;
         if (FAILED(d3d->GetDeviceCaps(adapter->adapterordinal, type, &device->caps))) {
@@ -165,29 +141,25 @@ HRESULT DeviceEnumeration::enumeratedevices(AdapterInfo* adapter, const Growable
             delete device;
             continue;
         }
-        if (SUCCEEDED(hr) && test)
-            test->Release();
+        if (SUCCEEDED(hr) && test) test->Release();
 
         if (FAILED(enumeratedevicecombos(adapter, device, adapterformats)) || device->combos.size == 0) {
             delete device;
             continue;
         }
-        if (FAILED(adapter->devices.add(device)))
-            delete device;
+        if (FAILED(adapter->devices.add(device))) delete device;
     }
     return S_OK;
 }
 
 HRESULT DeviceEnumeration::enumeratedevicecombos(AdapterInfo* adapter, DeviceInfo* device,
-                                                 const GrowableArray<D3DFORMAT>& adapterformats)
-{
+                                                 const GrowableArray<D3DFORMAT>& adapterformats) {
     const D3DFORMAT backbuffers[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_A2R10G10B10,
                                      D3DFMT_R5G6B5,   D3DFMT_A1R5G5B5, D3DFMT_X1R5G5B5};
     for (D3DFORMAT adapterformat : adapterformats) {
         for (D3DFORMAT backbuffer : backbuffers) {
             for (int windowed = 0; windowed < 2; ++windowed) {
-                if (!windowed && adapter->displaymodes.size == 0)
-                    continue;
+                if (!windowed && adapter->displaymodes.size == 0) continue;
                 if (FAILED(d3d->CheckDeviceType(adapter->adapterordinal, device->devicetype, adapterformat,
                                                 backbuffer, windowed)))
                     continue;
@@ -201,8 +173,7 @@ HRESULT DeviceEnumeration::enumeratedevicecombos(AdapterInfo* adapter, DeviceInf
                     continue;
 
                 DeviceSettingsCombo* combo = new (std::nothrow) DeviceSettingsCombo;
-                if (!combo)
-                    return E_OUTOFMEMORY;
+                if (!combo) return E_OUTOFMEMORY;
                 combo->adapterordinal = adapter->adapterordinal;
                 combo->devicetype = device->devicetype;
                 combo->adapterformat = adapterformat;
@@ -218,42 +189,38 @@ HRESULT DeviceEnumeration::enumeratedevicecombos(AdapterInfo* adapter, DeviceInf
                 buildpresentintervallist(device, combo);
                 combo->adapterinfo = adapter;
                 combo->deviceinfo = device;
-                if (FAILED(device->combos.add(combo)))
-                    delete combo;
+                if (FAILED(device->combos.add(combo))) delete combo;
             }
         }
     }
     return S_OK;
 }
 
-void DeviceEnumeration::builddepthstencillist(DeviceSettingsCombo* combo)
-{
+void DeviceEnumeration::builddepthstencillist(DeviceSettingsCombo* combo) {
     for (D3DFORMAT format : depthstencilcandidates) {
         if (SUCCEEDED(d3d->CheckDeviceFormat(combo->adapterordinal, combo->devicetype, combo->adapterformat,
                                              D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, format)) &&
-            SUCCEEDED(d3d->CheckDepthStencilMatch(combo->adapterordinal, combo->devicetype, combo->adapterformat,
-                                                  combo->backbufferformat, format)))
+            SUCCEEDED(d3d->CheckDepthStencilMatch(combo->adapterordinal, combo->devicetype,
+                                                  combo->adapterformat, combo->backbufferformat, format)))
             combo->depthstencilformats.add(format);
     }
 }
 
-void DeviceEnumeration::buildmultisamplelist(DeviceSettingsCombo* combo)
-{
+void DeviceEnumeration::buildmultisamplelist(DeviceSettingsCombo* combo) {
     for (D3DMULTISAMPLE_TYPE type : multisamplecandidates) {
         DWORD qualities = 0;
         if (SUCCEEDED(d3d->CheckDeviceMultiSampleType(combo->adapterordinal, combo->devicetype,
-                                                      combo->backbufferformat, combo->windowed, type, &qualities))) {
-            if (qualities > multisamplequalitymax + 1)
-                qualities = multisamplequalitymax + 1;
+                                                      combo->backbufferformat, combo->windowed, type,
+                                                      &qualities))) {
+            if (qualities > multisamplequalitymax + 1) qualities = multisamplequalitymax + 1;
             if (SUCCEEDED(combo->multisampletypes.add(type)))
                 if (FAILED(combo->multisamplequalities.add(qualities)))
-                    --combo->multisampletypes.size; // keep the two lists parallel
+                    --combo->multisampletypes.size;  // keep the two lists parallel
         }
     }
 }
 
-void DeviceEnumeration::buildconflictlist(DeviceSettingsCombo* combo)
-{
+void DeviceEnumeration::buildconflictlist(DeviceSettingsCombo* combo) {
     for (D3DFORMAT format : combo->depthstencilformats) {
         for (D3DMULTISAMPLE_TYPE type : combo->multisampletypes) {
             if (FAILED(d3d->CheckDeviceMultiSampleType(combo->adapterordinal, combo->devicetype, format,
@@ -263,8 +230,7 @@ void DeviceEnumeration::buildconflictlist(DeviceSettingsCombo* combo)
     }
 }
 
-void DeviceEnumeration::buildpresentintervallist(DeviceInfo* device, DeviceSettingsCombo* combo)
-{
+void DeviceEnumeration::buildpresentintervallist(DeviceInfo* device, DeviceSettingsCombo* combo) {
     for (UINT interval : presentintervalcandidates) {
         if (combo->windowed &&
             (interval == D3DPRESENT_INTERVAL_TWO || interval == D3DPRESENT_INTERVAL_THREE ||
@@ -275,31 +241,25 @@ void DeviceEnumeration::buildpresentintervallist(DeviceInfo* device, DeviceSetti
     }
 }
 
-AdapterInfo* DeviceEnumeration::getadapterinfo(UINT ordinal)
-{
+AdapterInfo* DeviceEnumeration::getadapterinfo(UINT ordinal) {
     for (AdapterInfo* adapter : adapters)
-        if (adapter->adapterordinal == ordinal)
-            return adapter;
+        if (adapter->adapterordinal == ordinal) return adapter;
     return nullptr;
 }
 
-DeviceInfo* DeviceEnumeration::getdeviceinfo(UINT ordinal, D3DDEVTYPE type)
-{
+DeviceInfo* DeviceEnumeration::getdeviceinfo(UINT ordinal, D3DDEVTYPE type) {
     AdapterInfo* adapter = getadapterinfo(ordinal);
-    if (!adapter)
-        return nullptr;
+    if (!adapter) return nullptr;
     for (DeviceInfo* device : adapter->devices)
-        if (device->devicetype == type)
-            return device;
+        if (device->devicetype == type) return device;
     return nullptr;
 }
 
-DeviceSettingsCombo* DeviceEnumeration::getdevicesettingscombo(UINT ordinal, D3DDEVTYPE type, D3DFORMAT adapterformat,
-                                                               D3DFORMAT backbufferformat, BOOL windowed)
-{
+DeviceSettingsCombo* DeviceEnumeration::getdevicesettingscombo(UINT ordinal, D3DDEVTYPE type,
+                                                               D3DFORMAT adapterformat,
+                                                               D3DFORMAT backbufferformat, BOOL windowed) {
     DeviceInfo* device = getdeviceinfo(ordinal, type);
-    if (!device)
-        return nullptr;
+    if (!device) return nullptr;
     for (DeviceSettingsCombo* combo : device->combos)
         if (combo->adapterformat == adapterformat && combo->backbufferformat == backbufferformat &&
             (combo->windowed != 0) == (windowed != 0))
@@ -307,14 +267,12 @@ DeviceSettingsCombo* DeviceEnumeration::getdevicesettingscombo(UINT ordinal, D3D
     return nullptr;
 }
 
-DeviceEnumeration* getenumeration()
-{
+DeviceEnumeration* getenumeration() {
     static DeviceEnumeration enumeration;
     return &enumeration;
 }
 
-DeviceEnumeration* appprepareenumeration(bool enumerateagain)
-{
+DeviceEnumeration* appprepareenumeration(bool enumerateagain) {
     AppState& state = getappstate();
     if (!state.getenumeration()) {
         state.setenumeration(getenumeration());

@@ -23,7 +23,8 @@ const ErrorEntry kErrors[] = {
      L"installed on your system.  Also make sure that this program was compiled with header files that match "
      L"the installed DirectX DLLs."},
     {APPERR_NOCOMPATIBLEDEVICES, 3, L"Could not find any compatible Direct3D devices."},
-    {APPERR_MEDIANOTFOUND, 4, L"Could not find required media. Ensure that the DirectX SDK is correctly installed."},
+    {APPERR_MEDIANOTFOUND, 4,
+     L"Could not find required media. Ensure that the DirectX SDK is correctly installed."},
     {APPERR_NONZEROREFCOUNT, 5,
      L"The D3D device has a non-zero reference count, meaning some objects were not released."},
     {APPERR_CREATINGDEVICE, 6, L"Failed creating the Direct3D device."},
@@ -33,38 +34,32 @@ const ErrorEntry kErrors[] = {
     {APPERR_INCORRECTVERSION, 10, L"Incorrect version of Direct3D and/or D3DX."},
 };
 
-const ErrorEntry* finderror(HRESULT code)
-{
+const ErrorEntry* finderror(HRESULT code) {
     for (const ErrorEntry& e : kErrors)
-        if (e.code == code)
-            return &e;
+        if (e.code == code) return &e;
     return nullptr;
 }
 
-const wchar_t* messageboxcaption()
-{
+const wchar_t* messageboxcaption() {
     const wchar_t* title = getappstate().getwindowtitle();
     return title[0] ? title : L"DirectX Application";
 }
 
-} // namespace
+}  // namespace
 
-int apperrorexitcode(HRESULT code)
-{
+int apperrorexitcode(HRESULT code) {
     const ErrorEntry* e = finderror(code);
     return e ? e->exitcode : 1;
 }
 
-const wchar_t* apperrortext(HRESULT code, bool remotesession)
-{
+const wchar_t* apperrortext(HRESULT code, bool remotesession) {
     if (code == APPERR_NOCOMPATIBLEDEVICES && remotesession)
         return L"Direct3D does not work over a remote session.";
     const ErrorEntry* e = finderror(code);
     return e ? e->text : nullptr;
 }
 
-void appshowerror(HRESULT code)
-{
+void appshowerror(HRESULT code) {
     AppState& state = getappstate();
     state.setexitcode(apperrorexitcode(code));
     const wchar_t* text = apperrortext(code, GetSystemMetrics(SM_REMOTESESSION) != 0);
@@ -72,8 +67,7 @@ void appshowerror(HRESULT code)
         MessageBoxW(appgethwnd(), text, messageboxcaption(), MB_ICONERROR | MB_OK);
 }
 
-HRESULT appinit(bool parsecommandline, bool handlehotkeys, bool showmsgboxonerror, bool handlealtenter)
-{
+HRESULT appinit(bool parsecommandline, bool handlehotkeys, bool showmsgboxonerror, bool handlealtenter) {
     AppState& state = getappstate();
     state.setinitcalled(true);
     InitCommonControls();
@@ -101,8 +95,7 @@ HRESULT appinit(bool parsecommandline, bool handlehotkeys, bool showmsgboxonerro
         if (winmm) {
             using TimeBeginPeriod = UINT (*)(UINT);
             auto begin = procaddressas<TimeBeginPeriod>(GetProcAddress(winmm, "timeBeginPeriod"));
-            if (begin)
-                begin(1);
+            if (begin) begin(1);
             FreeLibrary(winmm);
         }
     }
@@ -111,8 +104,7 @@ HRESULT appinit(bool parsecommandline, bool handlehotkeys, bool showmsgboxonerro
     state.sethandlehotkeys(handlehotkeys);
     state.sethandlealtenter(handlealtenter);
 
-    if (parsecommandline)
-        appparsecommandline();
+    if (parsecommandline) appparsecommandline();
 
     if (!D3DXCheckVersion(kDirect3DVersion, kD3DXVersion)) {
         state.setexitcode(10);
@@ -122,8 +114,7 @@ HRESULT appinit(bool parsecommandline, bool handlehotkeys, bool showmsgboxonerro
         return APPERR_INCORRECTVERSION;
     }
 
-    if (!state.getd3d())
-        state.setd3d(dynamicdirect3dcreate9(kDirect3DVersion));
+    if (!state.getd3d()) state.setd3d(dynamicdirect3dcreate9(kDirect3DVersion));
     if (!state.getd3d()) {
         appshowerror(APPERR_NODIRECT3D);
         return APPERR_NODIRECT3D;
@@ -134,12 +125,10 @@ HRESULT appinit(bool parsecommandline, bool handlehotkeys, bool showmsgboxonerro
     return S_OK;
 }
 
-void appshutdown(int exitcode)
-{
+void appshutdown(int exitcode) {
     AppState& state = getappstate();
     HWND hwnd = appgethwnd();
-    if (hwnd)
-        SendMessageW(hwnd, WM_CLOSE, 0, 0);
+    if (hwnd) SendMessageW(hwnd, WM_CLOSE, 0, 0);
     state.setexitcode(exitcode);
     appcleanupenvironment(true);
     appallowshortcutkeys(true);
@@ -149,6 +138,5 @@ void appshutdown(int exitcode)
         d3d->Release();
         state.setd3d(nullptr);
     }
-    if (state.getoverriderelaunchmce())
-        relaunchmediacenter();
+    if (state.getoverriderelaunchmce()) relaunchmediacenter();
 }

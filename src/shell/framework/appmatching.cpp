@@ -5,120 +5,101 @@
 
 #include "shell/framework/app.h"
 
-MatchOptions matchall(MatchType rule)
-{
-    return MatchOptions{rule, rule, rule, rule, rule, rule, rule, rule, rule, rule, rule, rule, rule, rule, rule};
+MatchOptions matchall(MatchType rule) {
+    return MatchOptions{rule, rule, rule, rule, rule, rule, rule, rule,
+                        rule, rule, rule, rule, rule, rule, rule};
 }
 
-UINT colorchannelbits(D3DFORMAT format)
-{
+UINT colorchannelbits(D3DFORMAT format) {
     switch (static_cast<int>(format)) {
-    case 20: case 21: case 22: case 32:
-        return 8;
-    case 23: case 24: case 25:
-        return 5;
-    case 26: case 30:
-        return 4;
-    case 27: case 29:
-        return 2;
-    case 31: case 35:
-        return 10;
-    case 36:
-        return 16;
-    default:
-        return 0;
+        case 20:
+        case 21:
+        case 22:
+        case 32: return 8;
+        case 23:
+        case 24:
+        case 25: return 5;
+        case 26:
+        case 30: return 4;
+        case 27:
+        case 29: return 2;
+        case 31:
+        case 35: return 10;
+        case 36: return 16;
+        default: return 0;
     }
 }
 
-UINT depthbits(D3DFORMAT format)
-{
+UINT depthbits(D3DFORMAT format) {
     switch (static_cast<int>(format)) {
-    case 70: case 80:
-        return 16;
-    case 71: case 82:
-        return 32;
-    case 73:
-        return 15;
-    case 75: case 77: case 79: case 83:
-        return 24;
-    default:
-        return 0;
+        case 70:
+        case 80: return 16;
+        case 71:
+        case 82: return 32;
+        case 73: return 15;
+        case 75:
+        case 77:
+        case 79:
+        case 83: return 24;
+        default: return 0;
     }
 }
 
-UINT stencilbits(D3DFORMAT format)
-{
+UINT stencilbits(D3DFORMAT format) {
     switch (static_cast<int>(format)) {
-    case 73:
-        return 1;
-    case 75: case 83:
-        return 8;
-    case 79:
-        return 4;
-    default:
-        return 0;
+        case 73: return 1;
+        case 75:
+        case 83: return 8;
+        case 79: return 4;
+        default: return 0;
     }
 }
 
 namespace {
 
-bool hashardwaretnl(const DeviceSettingsCombo* combo)
-{
+bool hashardwaretnl(const DeviceSettingsCombo* combo) {
     return combo->deviceinfo && (combo->deviceinfo->caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT);
 }
 
-bool hasmode(const DeviceSettingsCombo* combo, UINT width, UINT height)
-{
-    if (!combo->adapterinfo)
-        return false;
+bool hasmode(const DeviceSettingsCombo* combo, UINT width, UINT height) {
+    if (!combo->adapterinfo) return false;
     for (const D3DDISPLAYMODE& mode : combo->adapterinfo->displaymodes)
-        if (mode.Format == combo->adapterformat && mode.Width == width && mode.Height == height)
-            return true;
+        if (mode.Format == combo->adapterformat && mode.Width == width && mode.Height == height) return true;
     return false;
 }
 
-bool hasrefreshrate(const DeviceSettingsCombo* combo, UINT rate)
-{
-    if (!combo->adapterinfo)
-        return false;
+bool hasrefreshrate(const DeviceSettingsCombo* combo, UINT rate) {
+    if (!combo->adapterinfo) return false;
     for (const D3DDISPLAYMODE& mode : combo->adapterinfo->displaymodes)
-        if (mode.Format == combo->adapterformat && mode.RefreshRate == rate)
-            return true;
+        if (mode.Format == combo->adapterformat && mode.RefreshRate == rate) return true;
     return false;
 }
 
-bool hasmultisample(const DeviceSettingsCombo* combo, D3DMULTISAMPLE_TYPE type, DWORD quality)
-{
+bool hasmultisample(const DeviceSettingsCombo* combo, D3DMULTISAMPLE_TYPE type, DWORD quality) {
     for (int i = 0; i < combo->multisampletypes.size; ++i)
-        if (combo->multisampletypes[i] == type && combo->multisamplequalities[i] > quality)
-            return true;
+        if (combo->multisampletypes[i] == type && combo->multisamplequalities[i] > quality) return true;
     return false;
 }
 
-float formatcloseness(D3DFORMAT a, D3DFORMAT b)
-{
-    if (a == b)
-        return 1.0f;
+float formatcloseness(D3DFORMAT a, D3DFORMAT b) {
+    if (a == b) return 1.0f;
     int diff = std::abs(static_cast<int>(colorchannelbits(a)) - static_cast<int>(colorchannelbits(b)));
     float score = 0.9f - 0.2f * static_cast<float>(diff);
     return score > 0.0f ? score : 0.0f;
 }
 
-D3DDISPLAYMODE desktopmode(UINT adapter)
-{
+D3DDISPLAYMODE desktopmode(UINT adapter) {
     D3DDISPLAYMODE mode{};
     IDirect3D9* d3d = appgetd3d();
-    if (d3d)
-        d3d->GetAdapterDisplayMode(adapter, &mode);
+    if (d3d) d3d->GetAdapterDisplayMode(adapter, &mode);
     return mode;
 }
 
-} // namespace
+}  // namespace
 
-HRESULT appfindvaliddevicesettings(DeviceSettings* out, const DeviceSettings* in, const MatchOptions* options)
-{
-    if (!out)
-        return E_INVALIDARG;
+HRESULT appfindvaliddevicesettings(DeviceSettings* out, const DeviceSettings* in,
+                                   const MatchOptions* options) {
+    if (!out) return E_INVALIDARG;
     DeviceEnumeration* enumeration = appprepareenumeration(false);
     MatchOptions rules = options ? *options : matchall(MATCH_IGNORE);
 
@@ -130,14 +111,11 @@ HRESULT appfindvaliddevicesettings(DeviceSettings* out, const DeviceSettings* in
     IDirect3D9* d3d = appgetd3d();
     for (AdapterInfo* adapter : enumeration->adapters) {
         D3DDISPLAYMODE desktop{};
-        if (d3d)
-            d3d->GetAdapterDisplayMode(adapter->adapterordinal, &desktop);
+        if (d3d) d3d->GetAdapterDisplayMode(adapter->adapterordinal, &desktop);
         for (DeviceInfo* device : adapter->devices) {
             for (DeviceSettingsCombo* combo : device->combos) {
-                if (combo->windowed && combo->adapterformat != desktop.Format)
-                    continue;
-                if (!appcombomatches(combo, in, &rules))
-                    continue;
+                if (combo->windowed && combo->adapterformat != desktop.Format) continue;
+                if (!appcombomatches(combo, in, &rules)) continue;
                 float ranking = apprankcombo(combo, &optimal, &desktop);
                 if (ranking > bestranking) {
                     bestranking = ranking;
@@ -146,8 +124,7 @@ HRESULT appfindvaliddevicesettings(DeviceSettings* out, const DeviceSettings* in
             }
         }
     }
-    if (!best)
-        return APPERR_NOCOMPATIBLEDEVICES;
+    if (!best) return APPERR_NOCOMPATIBLEDEVICES;
 
     DeviceSettings valid;
     appbuildvalidsettings(&valid, best, in, &rules);
@@ -155,11 +132,9 @@ HRESULT appfindvaliddevicesettings(DeviceSettings* out, const DeviceSettings* in
     return S_OK;
 }
 
-void appbuildoptimalsettings(DeviceSettings* out, const DeviceSettings* in, const MatchOptions* options)
-{
+void appbuildoptimalsettings(DeviceSettings* out, const DeviceSettings* in, const MatchOptions* options) {
     DeviceSettings zero{};
-    if (!in)
-        in = &zero;
+    if (!in) in = &zero;
     DeviceSettings s{};
     const D3DPRESENT_PARAMETERS& ip = in->presentparams;
     D3DPRESENT_PARAMETERS& op = s.presentparams;
@@ -178,8 +153,8 @@ void appbuildoptimalsettings(DeviceSettings* out, const DeviceSettings* in, cons
         s.adapterformat = in->adapterformat;
     }
 
-    s.behaviorflags = options->vertexprocessing == MATCH_IGNORE ? D3DCREATE_HARDWARE_VERTEXPROCESSING
-                                                                : in->behaviorflags;
+    s.behaviorflags =
+        options->vertexprocessing == MATCH_IGNORE ? D3DCREATE_HARDWARE_VERTEXPROCESSING : in->behaviorflags;
 
     if (options->resolution == MATCH_IGNORE) {
         if (op.Windowed) {
@@ -222,27 +197,23 @@ void appbuildoptimalsettings(DeviceSettings* out, const DeviceSettings* in, cons
     *out = s;
 }
 
-bool appcombomatches(DeviceSettingsCombo* combo, const DeviceSettings* in, const MatchOptions* options)
-{
-    if (!in)
-        return true;
+bool appcombomatches(DeviceSettingsCombo* combo, const DeviceSettings* in, const MatchOptions* options) {
+    if (!in) return true;
     const D3DPRESENT_PARAMETERS& ip = in->presentparams;
     if (options->adapterordinal == MATCH_PRESERVE && combo->adapterordinal != in->adapterordinal)
         return false;
-    if (options->devicetype == MATCH_PRESERVE && combo->devicetype != in->devicetype)
-        return false;
-    if (options->windowed == MATCH_PRESERVE && (combo->windowed != 0) != (ip.Windowed != 0))
-        return false;
-    if (options->adapterformat == MATCH_PRESERVE && combo->adapterformat != in->adapterformat)
-        return false;
-    if (options->vertexprocessing == MATCH_PRESERVE && (in->behaviorflags & D3DCREATE_HARDWARE_VERTEXPROCESSING) &&
-        !hashardwaretnl(combo))
+    if (options->devicetype == MATCH_PRESERVE && combo->devicetype != in->devicetype) return false;
+    if (options->windowed == MATCH_PRESERVE && (combo->windowed != 0) != (ip.Windowed != 0)) return false;
+    if (options->adapterformat == MATCH_PRESERVE && combo->adapterformat != in->adapterformat) return false;
+    if (options->vertexprocessing == MATCH_PRESERVE &&
+        (in->behaviorflags & D3DCREATE_HARDWARE_VERTEXPROCESSING) && !hashardwaretnl(combo))
         return false;
     if (options->resolution == MATCH_PRESERVE && !hasmode(combo, ip.BackBufferWidth, ip.BackBufferHeight))
         return false;
     if (options->backbufferformat == MATCH_PRESERVE && combo->backbufferformat != ip.BackBufferFormat)
         return false;
-    if (options->multisample == MATCH_PRESERVE && !hasmultisample(combo, ip.MultiSampleType, ip.MultiSampleQuality))
+    if (options->multisample == MATCH_PRESERVE &&
+        !hasmultisample(combo, ip.MultiSampleType, ip.MultiSampleQuality))
         return false;
     if (options->depthformat == MATCH_PRESERVE && options->stencilformat == MATCH_PRESERVE) {
         if (ip.AutoDepthStencilFormat != D3DFMT_UNKNOWN &&
@@ -252,68 +223,52 @@ bool appcombomatches(DeviceSettingsCombo* combo, const DeviceSettings* in, const
     if (options->depthformat == MATCH_PRESERVE && ip.AutoDepthStencilFormat != D3DFMT_UNKNOWN) {
         bool found = false;
         for (D3DFORMAT f : combo->depthstencilformats)
-            if (depthbits(f) == depthbits(ip.AutoDepthStencilFormat))
-                found = true;
-        if (!found)
-            return false;
+            if (depthbits(f) == depthbits(ip.AutoDepthStencilFormat)) found = true;
+        if (!found) return false;
     }
     if (options->stencilformat == MATCH_PRESERVE && ip.AutoDepthStencilFormat != D3DFMT_UNKNOWN) {
         bool found = false;
         for (D3DFORMAT f : combo->depthstencilformats)
-            if (stencilbits(f) == stencilbits(ip.AutoDepthStencilFormat))
-                found = true;
-        if (!found)
-            return false;
+            if (stencilbits(f) == stencilbits(ip.AutoDepthStencilFormat)) found = true;
+        if (!found) return false;
     }
     if (options->refreshrate == MATCH_PRESERVE && !hasrefreshrate(combo, ip.FullScreen_RefreshRateInHz))
         return false;
-    if (options->presentinterval == MATCH_PRESERVE && !combo->presentintervals.contains(ip.PresentationInterval))
+    if (options->presentinterval == MATCH_PRESERVE &&
+        !combo->presentintervals.contains(ip.PresentationInterval))
         return false;
     return true;
 }
 
-float apprankcombo(DeviceSettingsCombo* combo, const DeviceSettings* optimal, const D3DDISPLAYMODE* desktop)
-{
+float apprankcombo(DeviceSettingsCombo* combo, const DeviceSettings* optimal, const D3DDISPLAYMODE* desktop) {
     const D3DPRESENT_PARAMETERS& op = optimal->presentparams;
     float rank = 0.0f;
-    if (combo->adapterordinal == optimal->adapterordinal)
-        rank += 1000.0f;
-    if (combo->devicetype == optimal->devicetype)
-        rank += 100.0f;
-    if (combo->devicetype == D3DDEVTYPE_HAL)
-        rank += 0.1f;
-    if ((combo->windowed != 0) == (op.Windowed != 0))
-        rank += 10.0f;
+    if (combo->adapterordinal == optimal->adapterordinal) rank += 1000.0f;
+    if (combo->devicetype == optimal->devicetype) rank += 100.0f;
+    if (combo->devicetype == D3DDEVTYPE_HAL) rank += 0.1f;
+    if ((combo->windowed != 0) == (op.Windowed != 0)) rank += 10.0f;
     rank += formatcloseness(combo->adapterformat, optimal->adapterformat);
     if (!combo->windowed) {
         D3DFORMAT wanted = colorchannelbits(desktop->Format) < 8 ? D3DFMT_X8R8G8B8 : desktop->Format;
-        if (combo->adapterformat == wanted)
-            rank += 0.1f;
+        if (combo->adapterformat == wanted) rank += 0.1f;
     }
     bool tnl = hashardwaretnl(combo);
-    if ((optimal->behaviorflags & (D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MIXED_VERTEXPROCESSING)) && tnl)
+    if ((optimal->behaviorflags & (D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MIXED_VERTEXPROCESSING)) &&
+        tnl)
         rank += 1.0f;
-    if (tnl)
-        rank += 0.1f;
-    if (hasmode(combo, op.BackBufferWidth, op.BackBufferHeight))
-        rank += 1.0f;
+    if (tnl) rank += 0.1f;
+    if (hasmode(combo, op.BackBufferWidth, op.BackBufferHeight)) rank += 1.0f;
     rank += formatcloseness(combo->backbufferformat, op.BackBufferFormat);
-    if (combo->backbufferformat == combo->adapterformat)
-        rank += 0.1f;
-    if (hasmultisample(combo, op.MultiSampleType, op.MultiSampleQuality))
-        rank += 1.0f;
-    if (combo->depthstencilformats.contains(op.AutoDepthStencilFormat))
-        rank += 1.0f;
-    if (hasrefreshrate(combo, op.FullScreen_RefreshRateInHz))
-        rank += 1.0f;
-    if (combo->presentintervals.contains(op.PresentationInterval))
-        rank += 1.0f;
+    if (combo->backbufferformat == combo->adapterformat) rank += 0.1f;
+    if (hasmultisample(combo, op.MultiSampleType, op.MultiSampleQuality)) rank += 1.0f;
+    if (combo->depthstencilformats.contains(op.AutoDepthStencilFormat)) rank += 1.0f;
+    if (hasrefreshrate(combo, op.FullScreen_RefreshRateInHz)) rank += 1.0f;
+    if (combo->presentintervals.contains(op.PresentationInterval)) rank += 1.0f;
     return rank;
 }
 
 void appbuildvalidsettings(DeviceSettings* out, DeviceSettingsCombo* combo, const DeviceSettings* in,
-                           const MatchOptions* options)
-{
+                           const MatchOptions* options) {
     DeviceSettings zero{};
     const DeviceSettings* input = in ? in : &zero;
     const D3DPRESENT_PARAMETERS& ip = input->presentparams;
@@ -355,8 +310,7 @@ void appbuildvalidsettings(DeviceSettings* out, DeviceSettingsCombo* combo, cons
             wanted.Width = desktop.Width;
             wanted.Height = desktop.Height;
         }
-        if (FAILED(appfindvalidresolution(combo, wanted, &size)))
-            size = wanted;
+        if (FAILED(appfindvalidresolution(combo, wanted, &size))) size = wanted;
     }
 
     // 3. Back-buffer count.
@@ -384,7 +338,9 @@ void appbuildvalidsettings(DeviceSettings* out, DeviceSettingsCombo* combo, cons
             if (std::abs(type - wanted) < std::abs(static_cast<int>(msType) - wanted)) {
                 msType = combo->multisampletypes[i];
                 DWORD levels = combo->multisamplequalities[i];
-                msQuality = levels == 0 ? 0 : (levels - 1 < ip.MultiSampleQuality ? levels - 1 : ip.MultiSampleQuality);
+                msQuality = levels == 0
+                                ? 0
+                                : (levels - 1 < ip.MultiSampleQuality ? levels - 1 : ip.MultiSampleQuality);
             }
         }
     }
@@ -445,18 +401,19 @@ void appbuildvalidsettings(DeviceSettings* out, DeviceSettingsCombo* combo, cons
         if (options->refreshrate == MATCH_PRESERVE) {
             refresh = ip.FullScreen_RefreshRateInHz;
         } else {
-            UINT wanted = options->refreshrate == MATCH_CLOSEST ? ip.FullScreen_RefreshRateInHz : desktop.RefreshRate;
+            UINT wanted =
+                options->refreshrate == MATCH_CLOSEST ? ip.FullScreen_RefreshRateInHz : desktop.RefreshRate;
             if (wanted != 0 && combo->adapterinfo) {
                 int bestdistance = -1;
                 for (const D3DDISPLAYMODE& mode : combo->adapterinfo->displaymodes) {
-                    if (mode.Format != combo->adapterformat || mode.Width != size.Width || mode.Height != size.Height)
+                    if (mode.Format != combo->adapterformat || mode.Width != size.Width ||
+                        mode.Height != size.Height)
                         continue;
                     int distance = std::abs(static_cast<int>(mode.RefreshRate) - static_cast<int>(wanted));
                     if (bestdistance < 0 || distance < bestdistance) {
                         bestdistance = distance;
                         refresh = mode.RefreshRate;
-                        if (distance == 0)
-                            break;
+                        if (distance == 0) break;
                     }
                 }
             }
@@ -498,8 +455,7 @@ void appbuildvalidsettings(DeviceSettings* out, DeviceSettingsCombo* combo, cons
     *out = s;
 }
 
-HRESULT appfindvalidresolution(DeviceSettingsCombo* combo, D3DDISPLAYMODE wanted, D3DDISPLAYMODE* out)
-{
+HRESULT appfindvalidresolution(DeviceSettingsCombo* combo, D3DDISPLAYMODE wanted, D3DDISPLAYMODE* out) {
     // Sizes come from the settings file and the command line as signed numbers: a negative
     // one arrives as a huge unsigned one and is taken back as what it was.
     const long long width = static_cast<int>(wanted.Width);
@@ -509,8 +465,7 @@ HRESULT appfindvalidresolution(DeviceSettingsCombo* combo, D3DDISPLAYMODE wanted
     UINT largestwidth = 0, largestheight = 0;
     if (combo->adapterinfo) {
         for (const D3DDISPLAYMODE& mode : combo->adapterinfo->displaymodes) {
-            if (mode.Format != combo->adapterformat)
-                continue;
+            if (mode.Format != combo->adapterformat) continue;
             largestwidth = std::max(largestwidth, mode.Width);
             largestheight = std::max(largestheight, mode.Height);
             long long distance = std::llabs(static_cast<long long>(mode.Width) - width) +

@@ -12,28 +12,22 @@ namespace {
 
 AppState* gAppState = nullptr;
 
-void destroyappstate()
-{
+void destroyappstate() {
     delete gAppState;
     gAppState = nullptr;
 }
 
-} // namespace
+}  // namespace
 
-AppState::AppState()
-{
+AppState::AppState() {
     // The cache must exist before the state and outlive it.
     getresourcecache();
     gAppLockEnabled = true;
 }
 
-AppState::~AppState()
-{
-    appshutdown(0);
-}
+AppState::~AppState() { appshutdown(0); }
 
-void AppState::setdefaults()
-{
+void AppState::setdefaults() {
 #define APPSTATE_RESET(type, name, initial) \
     {                                       \
         type fresh = initial;               \
@@ -46,8 +40,7 @@ void AppState::setdefaults()
     std::memset(windowtitle_, 0, sizeof(windowtitle_));
 }
 
-AppState& getappstate()
-{
+AppState& getappstate() {
     if (!gAppState) {
         gAppState = new AppState;
         std::atexit(destroyappstate);
@@ -58,80 +51,54 @@ AppState& getappstate()
 // ---------------------------------------------------------------------------------------
 // Registration
 
-void appsetdevicecreatedcallback(LPDEVICECREATED callback, void* context)
-{
+void appsetdevicecreatedcallback(LPDEVICECREATED callback, void* context) {
     getappstate().setdevicecreatedcallback(callback);
     getappstate().setdevicecreatedcallbackcontext(context);
 }
 
-void appsetdeviceresetcallback(LPDEVICERESET callback, void* context)
-{
+void appsetdeviceresetcallback(LPDEVICERESET callback, void* context) {
     getappstate().setdeviceresetcallback(callback);
     getappstate().setdeviceresetcallbackcontext(context);
 }
 
-void appsetdevicelostcallback(LPDEVICELOST callback, void* context)
-{
+void appsetdevicelostcallback(LPDEVICELOST callback, void* context) {
     getappstate().setdevicelostcallback(callback);
     getappstate().setdevicelostcallbackcontext(context);
 }
 
-void appsetdevicedestroyedcallback(LPDEVICEDESTROYED callback, void* context)
-{
+void appsetdevicedestroyedcallback(LPDEVICEDESTROYED callback, void* context) {
     getappstate().setdevicedestroyedcallback(callback);
     getappstate().setdevicedestroyedcallbackcontext(context);
 }
 
-void appsetframemovecallback(LPFRAMEMOVE callback, void* context)
-{
+void appsetframemovecallback(LPFRAMEMOVE callback, void* context) {
     getappstate().setframemovecallback(callback);
     getappstate().setframemovecallbackcontext(context);
 }
 
-void appsetframerendercallback(LPFRAMERENDER callback, void* context)
-{
+void appsetframerendercallback(LPFRAMERENDER callback, void* context) {
     getappstate().setframerendercallback(callback);
     getappstate().setframerendercallbackcontext(context);
 }
 
-void appsetmsgproccallback(LPMSGPROC callback, void* context)
-{
+void appsetmsgproccallback(LPMSGPROC callback, void* context) {
     getappstate().setmsgproccallback(callback);
     getappstate().setmsgproccallbackcontext(context);
 }
 
-void appforcefullscreen()
-{
-    getappstate().setoverridefullscreen(true);
-}
+void appforcefullscreen() { getappstate().setoverridefullscreen(true); }
 
-void setoverrideadapter(int adapter)
-{
-    getappstate().setoverrideadapter(adapter);
-}
+void setoverrideadapter(int adapter) { getappstate().setoverrideadapter(adapter); }
 
-void setoverridefullscreen(bool fullscreen)
-{
-    getappstate().setoverridefullscreen(fullscreen);
-}
+void setoverridefullscreen(bool fullscreen) { getappstate().setoverridefullscreen(fullscreen); }
 
-void setoverridewidth(int width)
-{
-    getappstate().setoverridewidth(width);
-}
+void setoverridewidth(int width) { getappstate().setoverridewidth(width); }
 
-void setoverrideheight(int height)
-{
-    getappstate().setoverrideheight(height);
-}
+void setoverrideheight(int height) { getappstate().setoverrideheight(height); }
 
-void setoverrideforcevsync(int vsync)
-{
-    getappstate().setoverrideforcevsync(vsync);
-}
+void setoverrideforcevsync(int vsync) { getappstate().setoverrideforcevsync(vsync); }
 
-void appsetcursorsettings(bool showcursorwhenfullscreen, bool clipcursorwhenfullscreen)
-{
+void appsetcursorsettings(bool showcursorwhenfullscreen, bool clipcursorwhenfullscreen) {
     getappstate().setshowcursorwhenfullscreen(showcursorwhenfullscreen);
     getappstate().setclipcursorwhenfullscreen(clipcursorwhenfullscreen);
     appsetupcursor();
@@ -140,137 +107,86 @@ void appsetcursorsettings(bool showcursorwhenfullscreen, bool clipcursorwhenfull
 // ---------------------------------------------------------------------------------------
 // Queries
 
-IDirect3D9* appgetd3d()
-{
-    return getappstate().getd3d();
-}
+IDirect3D9* appgetd3d() { return getappstate().getd3d(); }
 
-IDirect3DDevice9* appgetdevice()
-{
-    return getappstate().getdevice();
-}
+IDirect3DDevice9* appgetdevice() { return getappstate().getdevice(); }
 
-HWND appgethwnd()
-{
+HWND appgethwnd() {
     AppState& state = getappstate();
     DeviceSettings* settings = state.getcurrentsettings();
-    if (settings && settings->presentparams.Windowed)
-        return state.gethwnddevicewindowed();
+    if (settings && settings->presentparams.Windowed) return state.gethwnddevicewindowed();
     return state.gethwnddevicefullscreen();
 }
 
-HWND appgethwndfocus()
-{
-    return getappstate().gethwndfocus();
-}
+HWND appgethwndfocus() { return getappstate().gethwndfocus(); }
 
-bool appiswindowed()
-{
+bool appiswindowed() {
     DeviceSettings* settings = getappstate().getcurrentsettings();
     return settings && settings->presentparams.Windowed;
 }
 
-const D3DSURFACE_DESC* appgetbackbufferdesc()
-{
-    return getappstate().backbufferdescpointer();
-}
+const D3DSURFACE_DESC* appgetbackbufferdesc() { return getappstate().backbufferdescpointer(); }
 
-const D3DCAPS9* appgetcaps()
-{
-    return getappstate().capspointer();
-}
+const D3DCAPS9* appgetcaps() { return getappstate().capspointer(); }
 
-RECT* appgetwindowedclientrect(RECT* rect)
-{
+RECT* appgetwindowedclientrect(RECT* rect) {
     AppState& state = getappstate();
     *rect = {0, 0, static_cast<LONG>(state.getwindowedwidthatmodechange()),
              static_cast<LONG>(state.getwindowedheightatmodechange())};
     return rect;
 }
 
-RECT* appgetfullscreenclientrect(RECT* rect)
-{
+RECT* appgetfullscreenclientrect(RECT* rect) {
     AppState& state = getappstate();
     *rect = {0, 0, static_cast<LONG>(state.getfullscreenwidthatmodechange()),
              static_cast<LONG>(state.getfullscreenheightatmodechange())};
     return rect;
 }
 
-double appgettime()
-{
-    return getappstate().gettime();
-}
+double appgettime() { return getappstate().gettime(); }
 
-float appgetelapsedtime()
-{
-    return getappstate().getelapsedtime();
-}
+float appgetelapsedtime() { return getappstate().getelapsedtime(); }
 
-int appgetexitcode()
-{
-    return getappstate().getexitcode();
-}
+int appgetexitcode() { return getappstate().getexitcode(); }
 
-DeviceSettings appgetdevicesettings()
-{
+DeviceSettings appgetdevicesettings() {
     DeviceSettings settings{};
     DeviceSettings* current = getappstate().getcurrentsettings();
-    if (current)
-        settings = *current;
+    if (current) settings = *current;
     return settings;
 }
 
-bool appisrenderingpaused()
-{
-    return getappstate().getpauserenderingcount() > 0;
-}
+bool appisrenderingpaused() { return getappstate().getpauserenderingcount() > 0; }
 
-bool appistimepaused()
-{
-    return getappstate().getpausetimecount() > 0;
-}
+bool appistimepaused() { return getappstate().getpausetimecount() > 0; }
 
-bool appgetautomation()
-{
-    return getappstate().getautomation();
-}
+bool appgetautomation() { return getappstate().getautomation(); }
 
-int appbuttonindex(int code)
-{
+int appbuttonindex(int code) {
     switch (code) {
-    case 2:
-        return 2;
-    case 4:
-    case 16:
-        return 1;
-    case 5:
-    case 32:
-        return 3;
-    case 6:
-    case 64:
-        return 4;
-    default:
-        return 0;
+        case 2: return 2;
+        case 4:
+        case 16: return 1;
+        case 5:
+        case 32: return 3;
+        case 6:
+        case 64: return 4;
+        default: return 0;
     }
 }
 
-bool appiskeydown(BYTE vk)
-{
+bool appiskeydown(BYTE vk) {
     // The arrays only ever hold the generic codes that key messages carry.
-    if (vk >= 0xA0 && vk <= 0xA5)
-        return false;
-    if (vk >= 1 && vk <= 6 && vk != 3)
-        return getappstate().getmousebuttons()[appbuttonindex(vk)];
+    if (vk >= 0xA0 && vk <= 0xA5) return false;
+    if (vk >= 1 && vk <= 6 && vk != 3) return getappstate().getmousebuttons()[appbuttonindex(vk)];
     return getappstate().getkeys()[vk];
 }
 
-HRESULT appadapterfrommonitor(HMONITOR monitor, UINT* adapter)
-{
+HRESULT appadapterfrommonitor(HMONITOR monitor, UINT* adapter) {
     *adapter = 0;
     DeviceEnumeration* enumeration = appprepareenumeration(false);
     IDirect3D9* d3d = appgetd3d();
-    if (!enumeration || !d3d)
-        return E_FAIL;
+    if (!enumeration || !d3d) return E_FAIL;
     for (AdapterInfo* info : enumeration->adapters) {
         if (d3d->GetAdapterMonitor(info->adapterordinal) == monitor) {
             *adapter = info->adapterordinal;
@@ -283,16 +199,13 @@ HRESULT appadapterfrommonitor(HMONITOR monitor, UINT* adapter)
 // ---------------------------------------------------------------------------------------
 // Control
 
-void apppause(bool pausetime, bool pauserendering)
-{
+void apppause(bool pausetime, bool pauserendering) {
     AppState& state = getappstate();
     int timecount = state.getpausetimecount() + (pausetime ? 1 : -1);
-    if (timecount < 0)
-        timecount = 0;
+    if (timecount < 0) timecount = 0;
     state.setpausetimecount(timecount);
     int rendercount = state.getpauserenderingcount() + (pauserendering ? 1 : -1);
-    if (rendercount < 0)
-        rendercount = 0;
+    if (rendercount < 0) rendercount = 0;
     state.setpauserenderingcount(rendercount);
 
     if (timecount > 0)
@@ -303,8 +216,7 @@ void apppause(bool pausetime, bool pauserendering)
     state.settimepaused(timecount > 0);
 }
 
-void appsetupcursor()
-{
+void appsetupcursor() {
     AppState& state = getappstate();
     IDirect3DDevice9* device = state.getdevice();
     DeviceSettings* settings = state.getcurrentsettings();
@@ -312,7 +224,8 @@ void appsetupcursor()
     if (device && fullscreen) {
         SetCursor(nullptr);
         if (state.getshowcursorwhenfullscreen()) {
-            HCURSOR cursor = reinterpret_cast<HCURSOR>(GetClassLongPtrW(state.gethwnddevicefullscreen(), GCLP_HCURSOR));
+            HCURSOR cursor =
+                reinterpret_cast<HCURSOR>(GetClassLongPtrW(state.gethwnddevicefullscreen(), GCLP_HCURSOR));
             appsetdevicecursor(device, cursor);
             device->ShowCursor(TRUE);
         } else {
@@ -330,11 +243,9 @@ void appsetupcursor()
     }
 }
 
-HRESULT appsetdevicecursor(IDirect3DDevice9* device, HCURSOR cursor)
-{
+HRESULT appsetdevicecursor(IDirect3DDevice9* device, HCURSOR cursor) {
     ICONINFO icon{};
-    if (!cursor || !GetIconInfo(cursor, &icon))
-        return E_FAIL;
+    if (!cursor || !GetIconInfo(cursor, &icon)) return E_FAIL;
     HRESULT result = E_FAIL;
     BITMAP mask{};
     IDirect3DSurface9* surface = nullptr;
@@ -373,7 +284,8 @@ HRESULT appsetdevicecursor(IDirect3DDevice9* device, HCURSOR cursor)
             result = surface->LockRect(&locked, nullptr, 0);
             if (SUCCEEDED(result)) {
                 for (int y = 0; y < height; ++y) {
-                    DWORD* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
+                    DWORD* row =
+                        reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
                     for (int x = 0; x < width; ++x) {
                         // Bottom-up rows: row y from the top is row (rows - 1 - y) of the bitmap.
                         DWORD colour;
@@ -398,13 +310,9 @@ HRESULT appsetdevicecursor(IDirect3DDevice9* device, HCURSOR cursor)
 
     delete[] maskbits;
     delete[] colourbits;
-    if (dc)
-        DeleteDC(dc);
-    if (icon.hbmMask)
-        DeleteObject(icon.hbmMask);
-    if (icon.hbmColor)
-        DeleteObject(icon.hbmColor);
-    if (surface)
-        surface->Release();
+    if (dc) DeleteDC(dc);
+    if (icon.hbmMask) DeleteObject(icon.hbmMask);
+    if (icon.hbmColor) DeleteObject(icon.hbmColor);
+    if (surface) surface->Release();
     return result;
 }

@@ -7,28 +7,22 @@
 // ---------------------------------------------------------------------------------------
 // Timer
 
-AppTimer::AppTimer()
-{
+AppTimer::AppTimer() {
     LARGE_INTEGER frequency{};
     QueryPerformanceFrequency(&frequency);
     tickspersecond = frequency.QuadPart > 0 ? frequency.QuadPart : 1;
 }
 
-LONGLONG AppTimer::counter() const
-{
+LONGLONG AppTimer::counter() const {
     LARGE_INTEGER value{};
     QueryPerformanceCounter(&value);
     return value.QuadPart;
 }
 
 // While stopped, time stands at the moment of the stop.
-LONGLONG AppTimer::now() const
-{
-    return stoptime != 0 ? stoptime : counter();
-}
+LONGLONG AppTimer::now() const { return stoptime != 0 ? stoptime : counter(); }
 
-void AppTimer::reset()
-{
+void AppTimer::reset() {
     LONGLONG t = now();
     basetime = t;
     lastelapsedtime = t;
@@ -36,44 +30,34 @@ void AppTimer::reset()
     stopped = false;
 }
 
-void AppTimer::start()
-{
+void AppTimer::start() {
     // The real counter: the stopped interval is cut out of the time.
     LONGLONG t = counter();
-    if (stopped)
-        basetime += t - stoptime;
+    if (stopped) basetime += t - stoptime;
     stoptime = 0;
     lastelapsedtime = t;
     stopped = false;
 }
 
-void AppTimer::stop()
-{
-    if (stopped)
-        return;
+void AppTimer::stop() {
+    if (stopped) return;
     LONGLONG t = now();
     stoptime = t;
     lastelapsedtime = t;
     stopped = true;
 }
 
-void AppTimer::gettimevalues(double* time, double* absolutetime, float* elapsed)
-{
+void AppTimer::gettimevalues(double* time, double* absolutetime, float* elapsed) {
     LONGLONG t = now();
     double e = static_cast<double>(t - lastelapsedtime) / static_cast<double>(tickspersecond);
-    if (e < 0.0)
-        e = 0.0;
+    if (e < 0.0) e = 0.0;
     lastelapsedtime = t;
-    if (absolutetime)
-        *absolutetime = static_cast<double>(t) / static_cast<double>(tickspersecond);
-    if (time)
-        *time = static_cast<double>(t - basetime) / static_cast<double>(tickspersecond);
-    if (elapsed)
-        *elapsed = static_cast<float>(e);
+    if (absolutetime) *absolutetime = static_cast<double>(t) / static_cast<double>(tickspersecond);
+    if (time) *time = static_cast<double>(t - basetime) / static_cast<double>(tickspersecond);
+    if (elapsed) *elapsed = static_cast<float>(e);
 }
 
-AppTimer* getapptimer()
-{
+AppTimer* getapptimer() {
     static AppTimer timer;
     return &timer;
 }
@@ -88,10 +72,11 @@ struct FormatName {
     const wchar_t* name;
 };
 
-constexpr uint32_t fourcc(char a, char b, char c, char d)
-{
-    return static_cast<uint32_t>(static_cast<uint8_t>(a)) | (static_cast<uint32_t>(static_cast<uint8_t>(b)) << 8) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(c)) << 16) | (static_cast<uint32_t>(static_cast<uint8_t>(d)) << 24);
+constexpr uint32_t fourcc(char a, char b, char c, char d) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(a)) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(b)) << 8) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(c)) << 16) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(d)) << 24);
 }
 
 const FormatName kFormatNames[] = {
@@ -153,10 +138,9 @@ const FormatName kFormatNames[] = {
     {117, L"D3DFMT_CxV8U8"},
 };
 
-} // namespace
+}  // namespace
 
-const wchar_t* d3dformatname(D3DFORMAT format, bool withprefix)
-{
+const wchar_t* d3dformatname(D3DFORMAT format, bool withprefix) {
     const wchar_t* name = L"Unknown format";
     for (const FormatName& f : kFormatNames) {
         if (f.format == static_cast<uint32_t>(format)) {
@@ -166,8 +150,7 @@ const wchar_t* d3dformatname(D3DFORMAT format, bool withprefix)
     }
     if (!withprefix) {
         const wchar_t* prefix = std::wcsstr(name, L"D3DFMT_");
-        if (prefix)
-            return prefix + 7;
+        if (prefix) return prefix + 7;
     }
     return name;
 }
@@ -185,10 +168,9 @@ bool gGetMonitorInfoLooked = false;
 MonitorFromWindowFn gMonitorFromWindow = nullptr;
 bool gMonitorFromWindowLooked = false;
 
-} // namespace
+}  // namespace
 
-BOOL appgetmonitorinfo(HMONITOR monitor, MONITORINFO* info)
-{
+BOOL appgetmonitorinfo(HMONITOR monitor, MONITORINFO* info) {
     if (!gGetMonitorInfoLooked) {
         gGetMonitorInfoLooked = true;
         OSVERSIONINFOA version{};
@@ -196,11 +178,11 @@ BOOL appgetmonitorinfo(HMONITOR monitor, MONITORINFO* info)
         GetVersionExA(&version);
         HMODULE user32 = GetModuleHandleW(L"USER32");
         if (user32)
-            gGetMonitorInfo = procaddressas<GetMonitorInfoFn>(GetProcAddress(user32, version.dwPlatformId == VER_PLATFORM_WIN32_NT ? "GetMonitorInfoW"
-                                                                                       : "GetMonitorInfoA"));
+            gGetMonitorInfo = procaddressas<GetMonitorInfoFn>(
+                GetProcAddress(user32, version.dwPlatformId == VER_PLATFORM_WIN32_NT ? "GetMonitorInfoW"
+                                                                                     : "GetMonitorInfoA"));
     }
-    if (gGetMonitorInfo)
-        return gGetMonitorInfo(monitor, info);
+    if (gGetMonitorInfo) return gGetMonitorInfo(monitor, info);
     if (monitor == APP_PRIMARY_MONITOR && info && info->cbSize >= 40) {
         RECT work{};
         SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
@@ -212,23 +194,20 @@ BOOL appgetmonitorinfo(HMONITOR monitor, MONITORINFO* info)
     return FALSE;
 }
 
-HMONITOR appmonitorfromwindow(HWND hwnd, DWORD flags)
-{
+HMONITOR appmonitorfromwindow(HWND hwnd, DWORD flags) {
     if (!gMonitorFromWindowLooked) {
         gMonitorFromWindowLooked = true;
         HMODULE user32 = GetModuleHandleW(L"USER32");
         if (user32)
-            gMonitorFromWindow = procaddressas<MonitorFromWindowFn>(GetProcAddress(user32, "MonitorFromWindow"));
+            gMonitorFromWindow =
+                procaddressas<MonitorFromWindowFn>(GetProcAddress(user32, "MonitorFromWindow"));
     }
-    if (gMonitorFromWindow)
-        return gMonitorFromWindow(hwnd, flags);
-    if (flags & (MONITOR_DEFAULTTOPRIMARY | MONITOR_DEFAULTTONEAREST))
-        return APP_PRIMARY_MONITOR;
+    if (gMonitorFromWindow) return gMonitorFromWindow(hwnd, flags);
+    if (flags & (MONITOR_DEFAULTTOPRIMARY | MONITOR_DEFAULTTONEAREST)) return APP_PRIMARY_MONITOR;
     return nullptr;
 }
 
-void appgetdesktopresolution(UINT adapter, UINT* width, UINT* height)
-{
+void appgetdesktopresolution(UINT adapter, UINT* width, UINT* height) {
     DeviceEnumeration* enumeration = appprepareenumeration(false);
     AdapterInfo* info = enumeration ? enumeration->getadapterinfo(adapter) : nullptr;
     DEVMODEW mode{};
@@ -239,22 +218,16 @@ void appgetdesktopresolution(UINT adapter, UINT* width, UINT* height)
         name[255] = 0;
         EnumDisplaySettingsW(name, ENUM_REGISTRY_SETTINGS, &mode);
     }
-    if (width)
-        *width = mode.dmPelsWidth;
-    if (height)
-        *height = mode.dmPelsHeight;
+    if (width) *width = mode.dmPelsWidth;
+    if (height) *height = mode.dmPelsHeight;
 }
 
-bool relaunchmediacenter()
-{
-    if (!GetSystemMetrics(SM_MEDIACENTER))
-        return false;
+bool relaunchmediacenter() {
+    if (!GetSystemMetrics(SM_MEDIACENTER)) return false;
     wchar_t path[MAX_PATH] = {};
     DWORD n = ExpandEnvironmentStringsW(L"%SystemRoot%\\ehome\\ehshell.exe", path, MAX_PATH);
-    if (n == 0 || n > MAX_PATH)
-        return false;
-    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES)
-        return false;
+    if (n == 0 || n > MAX_PATH) return false;
+    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return false;
     HINSTANCE result = ShellExecuteW(nullptr, L"open", path, nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<intptr_t>(result) > 32;
 }
@@ -264,15 +237,10 @@ bool relaunchmediacenter()
 
 namespace {
 
-bool fileexists(const wchar_t* path)
-{
-    return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
-}
+bool fileexists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
-bool copyifexists(wchar_t* destination, int length, const wchar_t* path)
-{
-    if (!fileexists(path))
-        return false;
+bool copyifexists(wchar_t* destination, int length, const wchar_t* path) {
+    if (!fileexists(path)) return false;
     std::wcsncpy(destination, path, static_cast<size_t>(length));
     destination[length - 1] = 0;
     return true;
@@ -280,56 +248,46 @@ bool copyifexists(wchar_t* destination, int length, const wchar_t* path)
 
 // The fixed places next to the current folder and the program.
 bool searchtypical(wchar_t* destination, int length, const wchar_t* name, const wchar_t* exefolder,
-                   const wchar_t* exename)
-{
+                   const wchar_t* exename) {
     wchar_t path[MAX_PATH];
-    if (copyifexists(destination, length, name))
-        return true;
+    if (copyifexists(destination, length, name)) return true;
     const wchar_t* relative[] = {L"..\\%ls", L"..\\..\\%ls"};
     for (const wchar_t* format : relative) {
         std::swprintf(path, MAX_PATH, format, name);
-        if (copyifexists(destination, length, path))
-            return true;
+        if (copyifexists(destination, length, path)) return true;
     }
     const wchar_t* beside[] = {L"%ls\\%ls", L"%ls\\..\\%ls", L"%ls\\..\\..\\%ls"};
     for (const wchar_t* format : beside) {
         std::swprintf(path, MAX_PATH, format, exefolder, name);
-        if (copyifexists(destination, length, path))
-            return true;
+        if (copyifexists(destination, length, path)) return true;
     }
     const wchar_t* named[] = {L"%ls\\..\\%ls\\%ls", L"%ls\\..\\..\\%ls\\%ls"};
     for (const wchar_t* format : named) {
         std::swprintf(path, MAX_PATH, format, exefolder, exename, name);
-        if (copyifexists(destination, length, path))
-            return true;
+        if (copyifexists(destination, length, path)) return true;
     }
     return false;
 }
 
 // A folder and each of its parents up to the root.
-bool searchparents(wchar_t* destination, int length, const wchar_t* start, const wchar_t* name)
-{
+bool searchparents(wchar_t* destination, int length, const wchar_t* start, const wchar_t* name) {
     wchar_t folder[MAX_PATH];
     std::wcsncpy(folder, start, MAX_PATH);
     folder[MAX_PATH - 1] = 0;
     wchar_t path[MAX_PATH];
     for (;;) {
         std::swprintf(path, MAX_PATH, L"%ls\\%ls", folder, name);
-        if (copyifexists(destination, length, path))
-            return true;
+        if (copyifexists(destination, length, path)) return true;
         wchar_t* cut = std::wcsrchr(folder, L'\\');
-        if (!cut)
-            return false;
+        if (!cut) return false;
         *cut = 0;
     }
 }
 
-} // namespace
+}  // namespace
 
-HRESULT findmediafile(wchar_t* destination, int destinationlength, const wchar_t* filename)
-{
-    if (!filename || !filename[0] || !destination || destinationlength < 10)
-        return E_INVALIDARG;
+HRESULT findmediafile(wchar_t* destination, int destinationlength, const wchar_t* filename) {
+    if (!filename || !filename[0] || !destination || destinationlength < 10) return E_INVALIDARG;
 
     wchar_t exepath[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, exepath, MAX_PATH);
@@ -338,8 +296,7 @@ HRESULT findmediafile(wchar_t* destination, int destinationlength, const wchar_t
     wchar_t exename[MAX_PATH] = {};
     std::wcsncpy(exefolder, exepath, MAX_PATH - 1);
     wchar_t* slash = std::wcsrchr(exefolder, L'\\');
-    if (!slash)
-        slash = std::wcsrchr(exefolder, L'/');
+    if (!slash) slash = std::wcsrchr(exefolder, L'/');
     if (slash) {
         std::wcsncpy(exename, slash + 1, MAX_PATH - 1);
         *slash = 0;
@@ -348,15 +305,12 @@ HRESULT findmediafile(wchar_t* destination, int destinationlength, const wchar_t
         exefolder[0] = 0;
     }
     wchar_t* dot = std::wcsrchr(exename, L'.');
-    if (dot)
-        *dot = 0;
+    if (dot) *dot = 0;
 
-    if (searchtypical(destination, destinationlength, filename, exefolder, exename))
-        return S_OK;
+    if (searchtypical(destination, destinationlength, filename, exefolder, exename)) return S_OK;
     wchar_t media[MAX_PATH];
     std::swprintf(media, MAX_PATH, L"media\\%ls", filename);
-    if (searchtypical(destination, destinationlength, media, exefolder, exename))
-        return S_OK;
+    if (searchtypical(destination, destinationlength, media, exefolder, exename)) return S_OK;
     if (searchparents(destination, destinationlength, L".", filename) ||
         searchparents(destination, destinationlength, exefolder, filename) ||
         searchparents(destination, destinationlength, L".", media) ||
@@ -382,54 +336,42 @@ FARPROC gD3DPerf[7] = {};
 using XInputEnableFn = void (*)(BOOL);
 XInputEnableFn gXInputEnable = nullptr;
 
-bool systemlibrarypath(wchar_t* path, const wchar_t* name)
-{
+bool systemlibrarypath(wchar_t* path, const wchar_t* name) {
     UINT n = GetSystemDirectoryW(path, MAX_PATH);
-    if (n == 0 || n + std::wcslen(name) + 1 >= MAX_PATH)
-        return false;
+    if (n == 0 || n + std::wcslen(name) + 1 >= MAX_PATH) return false;
     std::wcsncat(path, name, MAX_PATH - n - 1);
     return true;
 }
 
-bool loadd3d9()
-{
-    if (gD3D9Module)
-        return true;
+bool loadd3d9() {
+    if (gD3D9Module) return true;
     wchar_t path[MAX_PATH] = {};
-    if (!systemlibrarypath(path, L"\\d3d9.dll"))
-        return false;
+    if (!systemlibrarypath(path, L"\\d3d9.dll")) return false;
     gD3D9Module = LoadLibraryW(path);
-    if (!gD3D9Module)
-        return false;
+    if (!gD3D9Module) return false;
     gDirect3DCreate9 = procaddressas<Direct3DCreate9Fn>(GetProcAddress(gD3D9Module, "Direct3DCreate9"));
     // Looked up for completeness; the framework never calls them.
-    const char* perf[7] = {"D3DPERF_BeginEvent",       "D3DPERF_EndEvent",   "D3DPERF_SetMarker",
-                           "D3DPERF_SetRegion",        "D3DPERF_QueryRepeatFrame",
-                           "D3DPERF_SetOptions",       "D3DPERF_GetStatus"};
-    for (int i = 0; i < 7; ++i)
-        gD3DPerf[i] = GetProcAddress(gD3D9Module, perf[i]);
+    const char* perf[7] = {"D3DPERF_BeginEvent", "D3DPERF_EndEvent",         "D3DPERF_SetMarker",
+                           "D3DPERF_SetRegion",  "D3DPERF_QueryRepeatFrame", "D3DPERF_SetOptions",
+                           "D3DPERF_GetStatus"};
+    for (int i = 0; i < 7; ++i) gD3DPerf[i] = GetProcAddress(gD3D9Module, perf[i]);
     return true;
 }
 
-} // namespace
+}  // namespace
 
-IDirect3D9* dynamicdirect3dcreate9(UINT sdkversion)
-{
-    if (!loadd3d9() || !gDirect3DCreate9)
-        return nullptr;
+IDirect3D9* dynamicdirect3dcreate9(UINT sdkversion) {
+    if (!loadd3d9() || !gDirect3DCreate9) return nullptr;
     return gDirect3DCreate9(sdkversion);
 }
 
-void dynamicxinputenable(bool enable)
-{
+void dynamicxinputenable(bool enable) {
     if (!gXInputEnable) {
         wchar_t path[MAX_PATH] = {};
         if (systemlibrarypath(path, L"\\xinput1_1.dll")) {
             HMODULE module = LoadLibraryW(path);
-            if (module)
-                gXInputEnable = procaddressas<XInputEnableFn>(GetProcAddress(module, "XInputEnable"));
+            if (module) gXInputEnable = procaddressas<XInputEnableFn>(GetProcAddress(module, "XInputEnable"));
         }
     }
-    if (gXInputEnable)
-        gXInputEnable(enable ? TRUE : FALSE);
+    if (gXInputEnable) gXInputEnable(enable ? TRUE : FALSE);
 }

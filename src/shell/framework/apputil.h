@@ -7,7 +7,7 @@
 #include "platform/win32/windows.h"
 
 class AppTimer {
-public:
+  public:
     AppTimer();
     void reset();
     void start();
@@ -15,7 +15,7 @@ public:
     void gettimevalues(double* time, double* absolutetime, float* elapsed);
     bool isstopped() const { return stopped; }
 
-private:
+  private:
     LONGLONG counter() const;
     LONGLONG now() const;
 
@@ -42,8 +42,7 @@ IDirect3D9* dynamicdirect3dcreate9(UINT sdkversion);
 // A looked-up function as its real type (through the generic function pointer type that
 // the compiler accepts as a go-between).
 template <typename Fn>
-Fn procaddressas(FARPROC proc)
-{
+Fn procaddressas(FARPROC proc) {
     return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(proc));
 }
 void dynamicxinputenable(bool enable);

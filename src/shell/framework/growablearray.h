@@ -22,50 +22,40 @@ struct GrowableArray {
     ~GrowableArray() { removeall(); }
 
     // Makes room for n elements; the size is left as it is.
-    HRESULT setsize(int n)
-    {
-        if (n < 0)
-            return E_INVALIDARG;
+    HRESULT setsize(int n) {
+        if (n < 0) return E_INVALIDARG;
         if (n == 0) {
             removeall();
             return S_OK;
         }
-        if (data && n <= capacity)
-            return S_OK;
+        if (data && n <= capacity) return S_OK;
         int grown = capacity + capacity + (capacity == 0 ? 16 : 0);
         int newcapacity = n > grown ? n : grown;
         void* block = std::realloc(data, sizeof(T) * static_cast<size_t>(newcapacity));
-        if (!block)
-            return E_OUTOFMEMORY;
+        if (!block) return E_OUTOFMEMORY;
         data = static_cast<T*>(block);
         capacity = newcapacity;
         return S_OK;
     }
 
     // An append whose growth fails drops the element; the caller may go on.
-    HRESULT add(const T& value)
-    {
+    HRESULT add(const T& value) {
         HRESULT hr = setsize(size + 1);
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(hr)) return hr;
         data[size] = value;
         ++size;
         return S_OK;
     }
 
-    bool contains(const T& value) const
-    {
+    bool contains(const T& value) const {
         for (int i = 0; i < size; ++i)
-            if (data[i] == value)
-                return true;
+            if (data[i] == value) return true;
         return false;
     }
 
-    int indexof(const T& value) const
-    {
+    int indexof(const T& value) const {
         for (int i = 0; i < size; ++i)
-            if (data[i] == value)
-                return i;
+            if (data[i] == value) return i;
         return -1;
     }
 
@@ -75,8 +65,7 @@ struct GrowableArray {
     const T& operator[](int i) const { return data[i]; }
     int getsize() const { return size; }
 
-    void removeall()
-    {
+    void removeall() {
         std::free(data);
         data = nullptr;
         size = 0;
