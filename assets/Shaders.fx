@@ -364,9 +364,9 @@ void main()
     vec3 ambient = mix(BuildAmbiB.rgb, BuildAmbiO.rgb, facing) * 2.0;
     vec3 v = normalize(g_vEye.xyz - worldPos);
     vec3 h = normalize(key + v);
-    float spec = pow(max(dot(n, h), 0.0), 24.0) * 0.35 * lit;
+    float specular = pow(max(dot(n, h), 0.0), 24.0) * 0.35 * lit;
     vec3 albedo = mix(t.rgb, t.rgb * g_FactionCol.rgb, (1.0 - t.a) * 0.8);
-    vec3 c = albedo * (lightDiffuse.rgb * lit * 0.55 + lightFill.rgb * fill * 0.4 + ambient) + spec;
+    vec3 c = albedo * (lightDiffuse.rgb * lit * 0.55 + lightFill.rgb * fill * 0.4 + ambient) + specular;
     dx_FragColor = vec4(c, 1.0);
 }
 endshader

@@ -90,7 +90,7 @@ class SoundChooser {
 
 // The effective speed of the chooser: the combat speeds 4..6 count as 1..3.
 int32_t effectivespeed(int32_t speed);
-// rand() mod min(mission index + 1, 5) + 1, from the game's generator.
+// A draw of the game's generator mod min(mission index + 1, 5), plus 1.
 int32_t randommissiontrack(int32_t missionindex);
 
 // The music of the frame: running is true when no menu screen is open.
