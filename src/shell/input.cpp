@@ -249,10 +249,8 @@ void toggleshipdisplay() {
     if (gGuiManager) gGuiManager->shipdisplay ^= 1;
 }
 
-// Game::selectplanet: only the current planet changes; the camera and the planet's panels
-// are left as they are.
 void selectplanet(Planet* planet) {
-    if (gGame) gGame->currentplanet = planet;
+    if (gGame) gGame->selectplanet(planet);
 }
 
 // Each does nothing: the operation named in input.h does not exist.

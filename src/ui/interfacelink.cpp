@@ -67,6 +67,12 @@ class GuiHooks : public InterfaceHooks {
     int hoveredplanet() override { return gGuiManager ? gGuiManager->hoveredplanet : -1; }
     int hoveredsystem() override { return gGuiManager ? gGuiManager->hoveredsystem : -1; }
     int hoveredwidget() override { return gHoveredWidget; }
+    void addfloatingtext(const std::string& text, uint32_t rgb) override {
+        if (gGuiManager) gGuiManager->addfloatingtext(text.c_str(), rgb);
+    }
+    void addfloatingnumber(int amount, uint32_t rgb) override {
+        if (gGuiManager) gGuiManager->addfloatingnumber(amount, rgb);
+    }
 };
 
 GuiHooks sHooks;

@@ -87,6 +87,14 @@ class Game {
     void onguievent(int event, int panel, int widget);
     void onbuildbuttonfind(int event, int panel, int widget);
     void showmessage();
+    // The star-system pick pass of pick; defined with it.
+    void picksystems();
+    // Makes a body of the current system the current planet; in the near views the camera
+    // goes to it.
+    void selectplanet(Planet* body);
+    // The click on star system `index`: the selected fleet jumps there by gate or hyperdrive,
+    // or the view moves there through a gate.
+    void travelto(int index);
 
     int32_t buildtype = 6;
     int32_t year = 2062, month = 3, day = 19;
@@ -113,14 +121,15 @@ class Game {
     StarSystem* systems = nullptr;
     Colony* selectedcolony = nullptr;
     int32_t systemcount = 0;
-    // Pending colonisation, written by the pick pass, read by the colonise dialog.
+    // Pending colonisation, written by the colonisation order, read by the colonise dialog;
+    // the sector is -1 after a refusal.
     Planet* colonisetarget = nullptr;
     int32_t colonisesector = -1;
     int32_t colonisedays = 0;
     int32_t colonisecost = 0;
     Colony* colonisesource = nullptr;
-    // Where the pending colony ship starts: the source colony's planet, or the target
-    // itself when no source colony was chosen.
+    // Where the pending colony ship starts: the source colony's planet; without one, planet
+    // 4 of star system 0 where that body exists, else the target itself.
     Planet* colonisestart() const;
     MessageLog messagelog;
     Message* shownmessage = nullptr;

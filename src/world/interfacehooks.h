@@ -4,6 +4,7 @@
 // at start-up; until then (and in the world's own tests) the Null implementation answers as
 // if no interface existed: no menu screen is open, no panel is open, nothing is shown.
 
+#include <cstdint>
 #include <string>
 
 class Colony;
@@ -59,6 +60,9 @@ class InterfaceHooks {
     virtual int hoveredplanet() = 0;
     virtual int hoveredsystem() = 0;
     virtual int hoveredwidget() = 0;
+    // A text or an amount rising from the cursor in an RGB colour (the fade sets the alpha).
+    virtual void addfloatingtext(const std::string& text, uint32_t rgb) = 0;
+    virtual void addfloatingnumber(int amount, uint32_t rgb) = 0;
 
     virtual ~InterfaceHooks() = default;
 };
@@ -91,6 +95,8 @@ class NullInterfaceHooks : public InterfaceHooks {
     int hoveredplanet() override { return -1; }
     int hoveredsystem() override { return -1; }
     int hoveredwidget() override { return -1; }
+    void addfloatingtext(const std::string&, uint32_t) override {}
+    void addfloatingnumber(int, uint32_t) override {}
 };
 
 // The wired interface, or a Null one when none is wired. setinterfacehooks(nullptr) goes
