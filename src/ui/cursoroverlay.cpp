@@ -49,7 +49,8 @@ void drawcursoroverlay() {
         (body != -1 || gm->hoveredsystem != -1)) {
         std::string text = "  >Deploy Fleet";
         if (body != -1 && g->currentsystem && body < g->currentsystem->planetcount) {
-            const int defence = gMissionHooks ? gMissionHooks->planetdefence(&g->currentsystem->planets[body]) : 0;
+            const int defence =
+                gMissionHooks ? gMissionHooks->planetdefence(&g->currentsystem->planets[body]) : 0;
             text = std::string("<#") + threatcolour(defence, fleet->strength()) + ">" + text + "</col>";
         }
         drawwrappedtext(text, mouse->x, mouse->y - 0.05, 0.025, 1.0);

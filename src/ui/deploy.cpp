@@ -35,7 +35,9 @@ Planet* currentbody(int index) {
 
 Faction* factionrecord(int f) { return gFactions && f >= 0 && f < FACTION_COUNT ? &gFactions[f] : nullptr; }
 
-std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + (n > 1 ? many : one); }
+std::string plural(int n, const char* one, const char* many) {
+    return std::to_string(n) + (n > 1 ? many : one);
+}
 
 // The distance of two bodies between their orbit points at time 0.
 double orbitdistance(const Planet& a, const Planet& b) {
@@ -80,8 +82,8 @@ void confirmdeploy(int index) {
     } else if (days <= 30) {
         text += "\nTravel Time: " + plural(days, " Day", " Days") + ".\n";
     } else {
-        text += "\nTravel Time: " + plural(days / 30, " Month ", " Months ") + plural(days % 30, " Day", " Days") +
-                ".\n";
+        text += "\nTravel Time: " + plural(days / 30, " Month ", " Months ") +
+                plural(days % 30, " Day", " Days") + ".\n";
     }
     const int defence = gMissionHooks ? gMissionHooks->planetdefence(body) : 0;
     if (defence > 0)
@@ -100,7 +102,8 @@ void ordercolonisation(int sector) {
 
     // Already present on the planet: a new colony at once, no ship.
     if (faction && target->presence && target->presence[player] != 0) {
-        if (g->selectedcolony && g->selectedcolony->populationcount > 10) g->selectedcolony->populationcount -= 10;
+        if (g->selectedcolony && g->selectedcolony->populationcount > 10)
+            g->selectedcolony->populationcount -= 10;
         Colony* c = new Colony(target, faction, sector);
         g->selectedcolony = c;
         faction->post(-kFoundingCost, LEDGER_MISC);
@@ -169,8 +172,10 @@ void ordercolonisation(int sector) {
             text = "We cannot colonise " + name + " yet commander.\n ";
             if (shortfall >= 0) {
                 const int fuel = faction ? faction->fueltoday : 0;
-                text += "We need more fuel supplies or a shipyard closer to this destination.\n Currently we have " +
-                        std::to_string(fuel) + " of the " + std::to_string(fuel + shortfall) + " required.";
+                text +=
+                    "We need more fuel supplies or a shipyard closer to this destination.\n Currently we "
+                    "have " +
+                    std::to_string(fuel) + " of the " + std::to_string(fuel + shortfall) + " required.";
             } else {
                 text += "You must first build a shipyard at one of your colonies.\n ";
             }
@@ -187,8 +192,8 @@ void ordercolonisation(int sector) {
         if (research->isresearched(kTechFastShips)) best *= 0.5;
         const int cost = int(best * 200.0 + 20000.0);
         const int total = int(best);
-        text = "Preparing to colonise " + name + ".\n Source planet: " + (source ? source->name : std::string()) +
-               "\n Travel time:   ";
+        text = "Preparing to colonise " + name +
+               ".\n Source planet: " + (source ? source->name : std::string()) + "\n Travel time:   ";
         int days = total;
         if (days >= 360) {
             const int years = days / 360;

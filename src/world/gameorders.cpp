@@ -21,8 +21,8 @@ void Game::selectplanet(Planet* body) {
     if (const Colony* first = static_cast<const Colony*>(body->colonies.head)) {
         const int hub = first->homesector;
         if (body->longitude && body->latitude && hub >= 0 && hub < body->sectorcount)
-            viewhooks().setcameraangles(float(body->longitude[hub] - 90.0), float(body->latitude[hub] + 105.0),
-                                        true);
+            viewhooks().setcameraangles(float(body->longitude[hub] - 90.0),
+                                        float(body->latitude[hub] + 105.0), true);
     }
     gSoundCue = SOUND_CAMERA;
 }
