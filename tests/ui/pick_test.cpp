@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "campaign/mission.h"
+#include "reach_mission.h"
 #include "foundation/bitmap.h"
 #include "foundation/packfile.h"
 #include "render/camera.h"
@@ -29,14 +29,6 @@
 #include "world/viewhooks.h"
 
 namespace {
-
-// System 1 is reachable by gate, system 2 by hyperdrive, system 3 not at all.
-class ReachMission : public Mission {
-  public:
-    ReachMission() : Mission("Reach") {}
-    bool gatereachable(StarSystem* s) override { return s->index == 1; }
-    bool hyperdrivereachable(StarSystem* s) override { return s->index == 2; }
-};
 
 class PickScene : public RenderDeviceTestOf<320, 240> {
   protected:
@@ -140,17 +132,19 @@ class PickScene : public RenderDeviceTestOf<320, 240> {
         return px;
     }
 
-    // Where the system view draws body i, in pixels.
-    void systemposition(int i, float& px, float& py) {
+    // Where a camera (set on the view stack) and a placement (on the world stack) put the
+    // origin on the screen, in pixels; the stacks are left as they were.
+    template <typename Camera, typename Place>
+    void onscreen(Camera camera, Place place, float& px, float& py) {
         grmatrixmode(GR_PROJECTION);
         grpushmatrix();
         grloadidentity();
         setpickprojection(float(gAspect));
-        game->setsystemcamera();
+        camera();
         grmatrixmode(GR_WORLD);
         grpushmatrix();
         grloadidentity();
-        game->currentsystem->planets[i].translatetoorbit(0.5, game->orbitaltime);
+        place();
         const float o[3] = {0, 0, 0};
         float out[3];
         grproject(out, o);
@@ -162,6 +156,11 @@ class PickScene : public RenderDeviceTestOf<320, 240> {
         grmatrixmode(GR_MODELVIEW);
         px = out[0] * W;
         py = out[1] * H;
+    }
+    // Where the system view draws body i.
+    void systemposition(int i, float& px, float& py) {
+        onscreen([&] { game->setsystemcamera(); },
+                 [&] { game->currentsystem->planets[i].translatetoorbit(0.5, game->orbitaltime); }, px, py);
     }
 };
 
@@ -242,29 +241,12 @@ TEST_F(PickScene, OnlyReachableSystemsAreHoveredFarOut) {
     // System 1 lies to the right of the current one; its pick sphere is at the true scaled
     // position, found here by projection through the galaxy camera.
     auto where = [&](int i, float& px, float& py) {
-        double s = 0.01, g = 100.0;
-        grmatrixmode(GR_PROJECTION);
-        grpushmatrix();
-        grloadidentity();
-        setpickprojection(float(gAspect));
-        game->setgalaxycamera(s, g);
-        grmatrixmode(GR_WORLD);
-        grpushmatrix();
-        grloadidentity();
+        double sc = 0.01, g = 100.0;
         const StarSystem& c = *game->currentsystem;
         const StarSystem& t = game->systems[i];
-        grtranslate(float(g * (t.x - c.x)), float(g * (t.y - c.y)), float(g * (t.z - c.z)));
-        const float o[3] = {0, 0, 0};
-        float out[3];
-        grproject(out, o);
-        grpopmatrix();
-        grmatrixmode(GR_VIEW);
-        grpopmatrix();
-        grmatrixmode(GR_PROJECTION);
-        grpopmatrix();
-        grmatrixmode(GR_MODELVIEW);
-        px = out[0] * W;
-        py = out[1] * H;
+        onscreen([&] { game->setgalaxycamera(sc, g); },
+                 [&] { grtranslate(float(g * (t.x - c.x)), float(g * (t.y - c.y)), float(g * (t.z - c.z))); },
+                 px, py);
     };
     struct Case {
         int system;
