@@ -47,6 +47,22 @@ double orbitdistance(const Planet& a, const Planet& b) {
 
 }  // namespace
 
+std::string deployquestion(const std::string& name, int days, int strength, int defence) {
+    std::string text = "Deploy Fleet to " + name + ".\n";
+    if (days == 0) {
+        text += "\nTravel Time: Instant";
+    } else if (days <= 30) {
+        text += "\nTravel Time: " + plural(days, " Day", " Days") + ".\n";
+    } else {
+        text += "\nTravel Time: " + plural(days / 30, " Month ", " Months ") +
+                plural(days % 30, " Day", " Days") + ".\n";
+    }
+    if (defence > 0)
+        text += "\nYour Strength: \t\t" + std::to_string(strength) + "\nDefensive Strength: \t\t" +
+                std::to_string(defence);
+    return text + "\nDo you wish to proceed?";
+}
+
 void executedeploy() {
     Game* g = gGame;
     if (!g || !g->selectedfleet) return;
@@ -76,20 +92,8 @@ void confirmdeploy(int index) {
     // A body the fleet cannot reach is not offered: the dialog's Travel would send it there.
     if (days < 0) return;
     gPendingDeployPlanet = index;
-    std::string text = "Deploy Fleet to " + body->name + ".\n";
-    if (days == 0) {
-        text += "\nTravel Time: Instant";
-    } else if (days <= 30) {
-        text += "\nTravel Time: " + plural(days, " Day", " Days") + ".\n";
-    } else {
-        text += "\nTravel Time: " + plural(days / 30, " Month ", " Months ") +
-                plural(days % 30, " Day", " Days") + ".\n";
-    }
     const int defence = gMissionHooks ? gMissionHooks->planetdefence(body) : 0;
-    if (defence > 0)
-        text += "\nYour Strength: \t\t" + std::to_string(f->strength()) + "\nDefensive Strength: \t\t" +
-                std::to_string(defence);
-    text += "\nDo you wish to proceed?";
+    const std::string text = deployquestion(body->name, days, f->strength(), defence);
     if (gGuiManager) gGuiManager->showtraveldialog(text, "Travel");
 }
 
