@@ -37,7 +37,8 @@ TEST(DeployQuestion, TravelTimeAndStrengths) {
          "Deploy Fleet to Mars.\n\nTravel Time: 2 Days.\n\nYour Strength: \t\t7\nDefensive Strength: \t\t9"
          "\nDo you wish to proceed?"},
     };
-    for (const Case& c : cases) EXPECT_EQ(deployquestion("Mars", c.days, c.strength, c.defence), c.text) << c.days;
+    for (const Case& c : cases)
+        EXPECT_EQ(deployquestion("Mars", c.days, c.strength, c.defence), c.text) << c.days;
 }
 
 // The fixture's system: the player's colony on body 1, a travelling fleet of frigates there.
@@ -68,7 +69,8 @@ TEST_F(DeployTest, TheTravelDialogAsksAndTravelSendsTheFleet) {
     confirmdeploy(2);
     ASSERT_TRUE(traveldialogopen());
     EXPECT_EQ(gPendingDeployPlanet, 2);
-    const std::string expected = deployquestion("Pallas", fleet->traveldays(&otherplanet()), fleet->strength(), 0);
+    const std::string expected =
+        deployquestion("Pallas", fleet->traveldays(&otherplanet()), fleet->strength(), 0);
     EXPECT_EQ(dialogtext(gGuiManager->traveldialog), expected);
     EXPECT_EQ(gGuiManager->traveldialog->find(4149)->text, "Travel");
     executedeploy();
@@ -256,15 +258,17 @@ TEST_F(ColoniseTest, RangeShortfallAndMissingShipyard) {
     EXPECT_EQ(game->colonisedays, 396);
 
     otherplanet().orbitx = 397;
-    EXPECT_EQ(order(),
-              "We cannot colonise Ceres yet commander.\n We need more fuel supplies or a shipyard closer to this "
-              "destination.\n Currently we have 33 of the 34 required.");
+    EXPECT_EQ(
+        order(),
+        "We cannot colonise Ceres yet commander.\n We need more fuel supplies or a shipyard closer to this "
+        "destination.\n Currently we have 33 of the 34 required.");
     EXPECT_FALSE(canconfirm());
     EXPECT_EQ(game->colonisesector, -1);
 
     yard->shipyards = 0;
-    EXPECT_EQ(order(), "We cannot colonise Ceres yet commander.\n You must first build a shipyard at one of your "
-                       "colonies.\n ");
+    EXPECT_EQ(order(),
+              "We cannot colonise Ceres yet commander.\n You must first build a shipyard at one of your "
+              "colonies.\n ");
     EXPECT_FALSE(canconfirm());
 
     planet().owner = 0;
