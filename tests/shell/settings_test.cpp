@@ -9,6 +9,7 @@
 #include "foundation/userfolder.h"
 #include "platform/d3d9/d3d9_testing.h"
 #include "shell/settings.h"
+#include "ui/hotkeys.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class SettingsTest : public ::testing::Test {
         appshutdown(0);
         getappstate().setdefaults();
         gClipToWindow = gRefreshRate = gMultiSample = -1;
-        settingsclearhotkeys();
+        HotkeyTable::get()->clear();
         setoption(0, 1);
         setoption(2, 1);
         setoption(1, -3600);
