@@ -115,13 +115,19 @@ TEST_F(SettingsTest, LongKeysAreUnknownAndLongLinesEndTheReading) {
     EXPECT_EQ(getappstate().getoverridewidth(), 800);
 }
 
-TEST_F(SettingsTest, HotKeysBindOneDigitPerBuildingType) {
-    writefile("HOTKEY_3 7\nHOTKEY_5 7\nHOTKEY_1 -1\nHOTKEY_2 31\n");
+TEST_F(SettingsTest, HotKeysBindOneDigitPerBuildingTypeAndReadBack) {
+    writefile(
+        "HOTKEY_3 7\nHOTKEY_5 7\nHOTKEY_1 -1\nHOTKEY_2 31\nHOTKEY_4 30\nHOTKEY_6 -7\nHOTKEY_8 29\n"
+        "hotkey_0 0\n");
     loadsettings();
-    EXPECT_EQ(getoption(12 + 3), -1);
-    EXPECT_EQ(getoption(12 + 5), 7);
-    EXPECT_EQ(getoption(12 + 1), -1);
-    EXPECT_EQ(getoption(12 + 2), -1);
+    const int expected[10] = {0, -1, -1, -1, -1, 7, -1, -1, 29, -1};
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(getoption(12 + k), expected[k]) << "HOTKEY_" << k;
+    EXPECT_EQ(HotkeyTable::get()->keyfortype(7), 5);
+
+    savesettings();
+    HotkeyTable::get()->clear();
+    loadsettings();
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(getoption(12 + k), expected[k]) << "HOTKEY_" << k << " read back";
 }
 
 TEST_F(SettingsTest, SavingWhileWindowedLeavesOutTheSizeAndReadsBack) {

@@ -30,7 +30,9 @@ namespace {
 // Every call the commands make of the interface, as text, in order.
 struct RecordingInterface : FakeInterface {
     void note(const std::string& s) { calls.push_back(s); }
-    void setmenu(int mode, int back) override { note("menu " + std::to_string(mode) + " " + std::to_string(back)); }
+    void setmenu(int mode, int back) override {
+        note("menu " + std::to_string(mode) + " " + std::to_string(back));
+    }
     void showpanel(int index, bool show) override {
         FakeInterface::showpanel(index, show);
         note((show ? "show " : "hide ") + std::to_string(index));
@@ -139,7 +141,9 @@ class Commands : public ::testing::Test {
     int centre() const { return cell(W, W / 2, H / 2); }
     int cash() { return player().cash(); }
     // A colony of `faction` at grid cell (x, y) of the current planet.
-    Colony* found(int x, int y, int faction = PLAYER) { return new Colony(&planet(), &gFactions[faction], cell(W, x, y)); }
+    Colony* found(int x, int y, int faction = PLAYER) {
+        return new Colony(&planet(), &gFactions[faction], cell(W, x, y));
+    }
     void press(int widget, int panel = 0) {
         gui.calls.clear();
         game->onguievent(4, panel, widget);
@@ -166,7 +170,8 @@ TEST_F(Commands, DemolishingPaysBackHalfTheCostRoundedDown) {
     struct Case {
         int type, refund;
     };
-    for (Case k : {Case{BUILD_SOLAR, 250}, Case{BUILD_RADAR, 1250}, Case{BUILD_HYDROPONICS, gBuildingCosts[6] / 2}}) {
+    for (Case k :
+         {Case{BUILD_SOLAR, 250}, Case{BUILD_RADAR, 1250}, Case{BUILD_HYDROPONICS, gBuildingCosts[6] / 2}}) {
         planet().structures[s] = k.type;
         game->hoveredsector = s;
         const int before = cash(), misc = player().ledger->get(LEDGER_MISC);
@@ -212,7 +217,8 @@ TEST_F(Commands, WhatCannotBeDemolishedStaysAsItIs) {
         {"government of an independent colony", own, BUILD_GOVERNMENT, -3, ""},
         {"quarters of an independent colony", own, BUILD_QUARTERS, -1, ""},
         {"better quarters of an independent colony", own, BUILD_QUARTERS3, -1, ""},
-        {"infected hydroponics", own, STRUCTURE_INFECTED, 0, "text Cannot demolish, risk of spreading virus FF0000"},
+        {"infected hydroponics", own, STRUCTURE_INFECTED, 0,
+         "text Cannot demolish, risk of spreading virus FF0000"},
         {"a volcano", own, STRUCTURE_VOLCANO, 0, ""},
         {"another faction's building", foreign, BUILD_SOLAR, 0, ""},
         {"land no colony claims", bare, BUILD_SOLAR, 0, ""},
@@ -227,7 +233,7 @@ TEST_F(Commands, WhatCannotBeDemolishedStaysAsItIs) {
         EXPECT_EQ(planet().structures[k.sector], k.structure) << k.what;
         EXPECT_EQ(cash(), before) << k.what;
         EXPECT_EQ(gui.calls, std::string(k.shown).empty() ? std::vector<std::string>{}
-                                                           : std::vector<std::string>{k.shown})
+                                                          : std::vector<std::string>{k.shown})
             << k.what;
     }
     // Quarters of a colony that is not independent come down like any building.
@@ -272,7 +278,7 @@ TEST_F(Commands, AbandoningCostsCreditRatingByTier) {
         game->demolishselected();
         EXPECT_FLOAT_EQ(player().creditrating, 1.0f - k.fall) << "tier " << k.tier;
         EXPECT_EQ(gui.calls, std::string(k.shown).empty() ? std::vector<std::string>{}
-                                                           : std::vector<std::string>{k.shown});
+                                                          : std::vector<std::string>{k.shown});
         EXPECT_EQ(game->selectedcolony, nullptr);
         EXPECT_EQ(planet().sectorcolonies[cell(W, 6, 6)], nullptr) << "the colony is gone";
         EXPECT_EQ(planet().colonies.count(), 1);
@@ -360,7 +366,7 @@ TEST_F(Commands, RightClicksOnBuildingButtonsLookForThatBuilding) {
     };
     const Case cases[] = {
         {2, 4164, {"next 0"}}, {2, 4193, {"next 29"}}, {2, 4194, {}},
-        {5, 4170, {}},         {7, 34, {"next -1"}},  {2, 34, {"next -1"}},
+        {5, 4170, {}},         {7, 34, {"next -1"}},   {2, 34, {"next -1"}},
     };
     for (const Case& k : cases) {
         gui.calls.clear();
