@@ -13,6 +13,10 @@ class Colony;
 constexpr int PANEL_BUILD = 2;
 constexpr int PANEL_COLONY = 3;
 constexpr int PANEL_MESSAGE = 4;
+constexpr int PANEL_RESEARCH = 5;
+constexpr int PANEL_DESIGN = 6;
+constexpr int PANEL_FLEET = 12;
+constexpr int PANEL_FLEETCOMPOSITION = 13;
 
 // Menu modes of the menu screen.
 constexpr int MENU_NONE = -1;
@@ -41,6 +45,16 @@ class InterfaceHooks {
     virtual bool modalpanelopen() = 0;
     virtual void setcolony(Colony* colony) = 0;
     virtual void closemessagepanel() = 0;
+    // The game view's commands: panels toggled, a technology shown in the research window,
+    // the digit key held bound to a building type, the travel order carried out, the travel
+    // dialog filled for a body of the current star system, and the camera turned to the next
+    // sector holding a building type (-1: the type used last).
+    virtual void togglepanel(int index) = 0;
+    virtual void showtechnology(int widget) = 0;
+    virtual void bindheldkey(int type) = 0;
+    virtual void executedeploy() = 0;
+    virtual void confirmdeploy(int planet) = 0;
+    virtual void gotonextbuilding(int type) = 0;
     virtual void updateautosave(float frametime) = 0;
     // Frame bookkeeping: the hovered widget and sound cue are cleared at the frame's start,
     // the wheel at its end; a new day is flagged for the panels.
@@ -83,6 +97,12 @@ class NullInterfaceHooks : public InterfaceHooks {
     bool modalpanelopen() override { return false; }
     void setcolony(Colony*) override {}
     void closemessagepanel() override {}
+    void togglepanel(int) override {}
+    void showtechnology(int) override {}
+    void bindheldkey(int) override {}
+    void executedeploy() override {}
+    void confirmdeploy(int) override {}
+    void gotonextbuilding(int) override {}
     void updateautosave(float) override {}
     void clearhover() override {}
     void clearwheel() override {}
