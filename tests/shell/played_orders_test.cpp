@@ -59,7 +59,8 @@ class PlayedGame : public ::testing::Test {
         appsetframemovecallback(onframemove, nullptr);
         getappstate().setshowmsgboxonerror(false);
         ASSERT_EQ(appinit(false, false, false, true), S_OK);
-        ASSERT_EQ(appcreatewindow(L"Drovanel", nullptr, nullptr, nullptr, CW_USEDEFAULT, CW_USEDEFAULT), S_OK);
+        ASSERT_EQ(appcreatewindow(L"Drovanel", nullptr, nullptr, nullptr, CW_USEDEFAULT, CW_USEDEFAULT),
+                  S_OK);
         initdialogs();
         ASSERT_EQ(appcreatedevice(0, true, W, H, isdeviceacceptable, modifydevicesettings, nullptr), S_OK);
         ASSERT_NE(gDevice, nullptr);
