@@ -6,6 +6,7 @@
 #include "campaign/colony_fixture.h"
 #include "render/camera.h"
 #include "ui/planetqueries.h"
+#include "world/interfacehooks.h"
 #include "world/sounddirector.h"
 
 namespace {
@@ -27,7 +28,9 @@ class PlanetQueries : public WorldFixture {
         gLastBuildingType = 0;
         WorldFixture::TearDown();
     }
-    Colony* found(int faction, int x, int y) { return new Colony(&planet(), this->faction(faction), cell(W, x, y)); }
+    Colony* found(int faction, int x, int y) {
+        return new Colony(&planet(), this->faction(faction), cell(W, x, y));
+    }
     // Sector s of the player's colony c's first list gets structure `type`.
     int place(Colony* c, int i, int type) {
         const int s = c->claimed[i];
@@ -147,7 +150,7 @@ TEST_F(PlanetQueries, TheJumpTurnsTheCameraToTheSector) {
     Camera* camera = getcamera();
     camera->yawvelocity = 5.0f;
     game->zoom = 2.0;
-    gotonextbuilding(FARM);
+    interfacehooks().gotonextbuilding(FARM);  // as the world's build panel handler asks
     EXPECT_FLOAT_EQ(camera->yaw, float(100.0 + farm - 90.0));
     EXPECT_FLOAT_EQ(camera->pitch, float(-40.0 + farm * 0.5 + 90.0));
     EXPECT_EQ(camera->yawvelocity, 0.0f) << "the motion stops";
