@@ -35,7 +35,8 @@ void capture() {
         ++otherprimitives();
         return;
     }
-    for (uint32_t i = 0; i < gVertexCount; ++i) corners().push_back({gVertices[i].x, gVertices[i].y, gVertices[i].colour});
+    for (uint32_t i = 0; i < gVertexCount; ++i)
+        corners().push_back({gVertices[i].x, gVertices[i].y, gVertices[i].colour});
 }
 
 constexpr float GX = -1.0f, GY = -0.8f, GH = 1.5f;  // the gauge's corner and height

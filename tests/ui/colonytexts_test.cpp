@@ -23,7 +23,8 @@ class ColonyTexts : public WorldFixture {
         otherplanet().size = 20.0;
         previous = gPlayGuide;
         guide = new PlayGuide;
-        guide->parse("PLAY GUIDE\n* Colony Growth\nPeople need food.\n.\nMore.\n* Power Generation\nWatts.\n");
+        guide->parse(
+            "PLAY GUIDE\n* Colony Growth\nPeople need food.\n.\nMore.\n* Power Generation\nWatts.\n");
     }
     void TearDown() override {
         delete guide;
