@@ -9,6 +9,7 @@
 #include "render/gr.h"
 #include "render/models.h"
 #include "render/renderer.h"
+#include "render/scene.h"
 #include "render/shellglobals.h"
 #include "render/texturehandler.h"
 #include "world/design.h"
@@ -223,8 +224,9 @@ void DamageNumber::draw() const {
 }
 
 void Ship::draw() {
+    const bool hide = gHideShipOverlays || gHideInterface;
     for (linkable* l = shots.head; l; l = l->next) static_cast<Shot*>(l)->draw();
-    if (!gHideShipOverlays)
+    if (!hide)
         for (linkable* l = numbers.head; l; l = l->next) static_cast<DamageNumber*>(l)->draw();
     ShipView v{};
     v.position[0] = x, v.position[1] = y, v.position[2] = z;
@@ -236,6 +238,6 @@ void Ship::draw() {
     v.destroyed = exittimer;
     v.design = design;
     v.planetincombat = gGame && gGame->currentplanet && gGame->currentplanet->combat;
-    v.hideinterface = gHideShipOverlays != 0;
+    v.hideinterface = hide;
     drawship(v);
 }
