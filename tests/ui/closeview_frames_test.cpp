@@ -1,0 +1,148 @@
+// The close view and the vicinity of the new game's home planet drawn through the game's own
+// scene, with the renderer made after the device as the program makes it, and the frames
+// read back at chosen points.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdio>
+#include <vector>
+
+#include "foundation/userfolder.h"
+#include "render/camera.h"
+#include "render/models.h"
+#include "render/planettextures.h"
+#include "render/planetview.h"
+#include "render/renderer_fixture.h"
+#include "render/scene.h"
+#include "render/shipdrawing.h"
+#include "world/clock.h"
+#include "world/design.h"
+#include "world/faction.h"
+#include "world/game.h"
+#include "world/planet.h"
+#include "world/ship.h"
+#include "world/starsystem.h"
+#include "world/viewhooks.h"
+#include "world/worldsetup.h"
+
+namespace {
+
+class CloseViewFrames : public RendererTest {
+  protected:
+    Game* game = nullptr;
+    Planet* home = nullptr;
+
+    void SetUp() override {
+        RendererTest::SetUp();
+        resetclock();
+        linkmodels();
+        Faction::initalise();
+        Planet::initalise();
+        Design::initalise();
+        game = new Game;
+        resetuniverse();
+        ASSERT_GE(game->systems[0].planetcount, 4);
+        game->currentsystem = &game->systems[0];
+        home = &game->systems[0].planets[3];
+        game->currentplanet = home;
+        game->viewlevel = VIEW_SURFACE;
+        game->zoom = 3.0;
+        game->orbitaltime = 40.0;
+        *getcamera() = Camera();
+        getcamera()->scale = 1.0f;
+        getcamera()->setangles(20.0f, -35.0f, true);
+        gHideInterface = 1;  // the 3D scene alone
+        const int si = home->system ? home->system->index : -1;
+        std::remove(userpath(cachename('C', si, home->index)).c_str());
+        std::remove(userpath(cachename('N', si, home->index)).c_str());
+    }
+    void TearDown() override {
+        gHideInterface = 0;
+        gHideShipOverlays = 0;
+        delete game;
+        Planet::shutdown();
+        Faction::freeall();
+        resetclock();
+        RendererTest::TearDown();
+    }
+    std::vector<D3DCOLOR> frame() {
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+        dev->BeginScene();
+        gInScene = 1;
+        game->drawscene();
+        gInScene = 0;
+        dev->EndScene();
+        return readback();
+    }
+};
+
+// The renderer is made after the device's reset, as at start-up: its per-frame update still
+// makes the planet's textures, and the surface shows them, neither white nor flat.
+TEST_F(CloseViewFrames, TheHomePlanetShowsItsMadeTexturesNotAWhiteBall) {
+    EXPECT_NE(PlanetTextureSynth::get().colour, nullptr) << "no texture to make the planet's colours in";
+    renderer->update();
+    const int si = home->system ? home->system->index : -1;
+    FILE* cache = std::fopen(userpath(cachename('C', si, home->index)).c_str(), "rb");
+    EXPECT_NE(cache, nullptr) << "the made textures are cached";
+    if (cache) std::fclose(cache);
+    const std::vector<D3DCOLOR> px = frame();
+    save(px, "closeview.bmp");
+    int whiteish = 0, lo = 765, hi = 0, n = 0;
+    // Points on the planet's disc, which fills the middle of the frame.
+    for (int y = H / 2 - 8; y <= H / 2 + 8; y += 2)
+        for (int x = W / 2 - 8; x <= W / 2 + 8; x += 2) {
+            if ((x - W / 2) * (x - W / 2) + (y - H / 2) * (y - H / 2) > 64) continue;
+            const D3DCOLOR c = at(px, x, y);
+            const int b = brightness(c);
+            whiteish += std::min({red(c), green(c), blue(c)}) > 215;
+            lo = std::min(lo, b), hi = std::max(hi, b);
+            ++n;
+        }
+    EXPECT_LT(whiteish, n / 10) << "the surface is washed out to white";
+    EXPECT_GT(lo, 30) << "the planet fills the middle of the frame";
+    EXPECT_GT(hi - lo, 24) << "the surface shows the texture's detail";
+}
+
+// A station outside combat orbits in the marker colour; ships in the planet's list are drawn
+// and the camera's focus moves towards them.
+TEST_F(CloseViewFrames, TheVicinityDrawsTheStationAndTheShipsAndFocusesOnThem) {
+    renderer->update();
+    game->zoom = 12.0;
+    home->station = 1;
+    home->combat = 0;
+    home->owner = 0;
+    std::vector<D3DCOLOR> before = frame();
+    float got[3] = {0, 0, 0};
+    D3DXVECTOR4 v;
+    ASSERT_EQ(gEffect->GetVector("g_FactionCol", &v), D3D_OK);
+    // Drawn after the ships, the station leaves white; the marker colour was set before it.
+    EXPECT_FLOAT_EQ(v.x, 1.0f);
+    argbtoshadercolour(planetmarkercolour(*home), got);
+    for (float c : got) {
+        EXPECT_GE(c, 0.0f);
+        EXPECT_LE(c, 1.0f) << "the shader colour takes channels divided by 255";
+    }
+    EXPECT_FLOAT_EQ(gVicinityFocusA[0], 0.0f) << "no ships: the focus is the planet";
+    EXPECT_FLOAT_EQ(gVicinityRadius, 0.1f);
+
+    Design d;
+    d.setchassis(CHASSIS_CRUISER);
+    Ship* s = new Ship(&d, 0);
+    s->owner = 1;
+    s->x = 2.0f, s->y = 0.0f, s->z = 0.0f;
+    home->ships.pushback(s);
+    home->combat = 1;
+    std::vector<D3DCOLOR> after = frame();
+    save(after, "vicinityship.bmp");
+    // Box 2 holds the ship at (2, 0, -(size + 2)), weighted 1 against the planet's 0.2.
+    EXPECT_NEAR(gVicinityFocusA[0], 2.0f / 1.2f, 1e-4);
+    EXPECT_NEAR(gVicinityFocusA[2], float(-(home->size + 2.0)) / 1.2f, 1e-4);
+    EXPECT_GT(gVicinityRadius, 0.1f);
+    int changed = 0;
+    for (size_t i = 0; i < after.size(); ++i) changed += std::abs(brightness(after[i]) - brightness(before[i])) > 30;
+    EXPECT_GT(changed, 4) << "the cruiser shows in the frame";
+    home->ships.deleteall();
+}
+
+}  // namespace
