@@ -102,6 +102,11 @@ TEST_F(CloseViewFrames, TheHomePlanetShowsItsMadeTexturesNotAWhiteBall) {
     EXPECT_LT(whiteish, n / 10) << "the surface is washed out to white";
     EXPECT_GT(lo, 30) << "the planet fills the middle of the frame";
     EXPECT_GT(hi - lo, 24) << "the surface shows the texture's detail";
+    // Around it the sky stays dark: no glow whites it out.
+    int sky = 0;
+    for (int x : {2, W - 3})
+        for (int y : {2, H - 3}) sky += brightness(at(px, x, y));
+    EXPECT_LT(sky / 4, 400) << "the sky around the planet is white";
 }
 
 // A station outside combat orbits in the marker colour; ships in the planet's list are drawn
@@ -140,7 +145,8 @@ TEST_F(CloseViewFrames, TheVicinityDrawsTheStationAndTheShipsAndFocusesOnThem) {
     EXPECT_NEAR(gVicinityFocusA[2], float(-(home->size + 2.0)) / 1.2f, 1e-4);
     EXPECT_GT(gVicinityRadius, 0.1f);
     int changed = 0;
-    for (size_t i = 0; i < after.size(); ++i) changed += std::abs(brightness(after[i]) - brightness(before[i])) > 30;
+    for (size_t i = 0; i < after.size(); ++i)
+        changed += std::abs(brightness(after[i]) - brightness(before[i])) > 30;
     EXPECT_GT(changed, 4) << "the cruiser shows in the frame";
     home->ships.deleteall();
 }
