@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/userfolder.h"
+#include "render/batches.h"
 #include "render/camera.h"
 #include "render/models.h"
 #include "render/planettextures.h"
@@ -19,6 +20,7 @@
 #include "world/clock.h"
 #include "world/design.h"
 #include "world/faction.h"
+#include "world/fleet.h"
 #include "world/game.h"
 #include "world/planet.h"
 #include "world/ship.h"
@@ -65,6 +67,20 @@ class CloseViewFrames : public RendererTest {
         Faction::freeall();
         resetclock();
         RendererTest::TearDown();
+    }
+    // The glow sprites and beams one frame queued (the queues keep their entries when drawn).
+    struct Queued {
+        int glows = 0, beams = 0;
+    };
+    Queued queued(std::vector<D3DCOLOR>* px) {
+        for (GlowSprite& g : gGlows) g.size = -1.0f;
+        for (BeamRecord& b : gBeams) b.width = -1.0f;
+        std::vector<D3DCOLOR> f = frame();
+        if (px) *px = f;
+        Queued q;
+        for (const GlowSprite& g : gGlows) q.glows += g.size != -1.0f;
+        for (const BeamRecord& b : gBeams) q.beams += b.width != -1.0f;
+        return q;
     }
     std::vector<D3DCOLOR> frame() {
         dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
@@ -131,9 +147,9 @@ TEST_F(CloseViewFrames, TheVicinityDrawsTheStationAndTheShipsAndFocusesOnThem) {
     EXPECT_FLOAT_EQ(gVicinityFocusA[0], 0.0f) << "no ships: the focus is the planet";
     EXPECT_FLOAT_EQ(gVicinityRadius, 0.1f);
 
-    Design d;
-    d.setchassis(CHASSIS_CRUISER);
-    Ship* s = new Ship(&d, 0);
+    Design* d = new Design;  // a computer faction's ships own their design
+    d->setchassis(CHASSIS_CRUISER);
+    Ship* s = new Ship(d, 0);
     s->owner = 1;
     s->x = 2.0f, s->y = 0.0f, s->z = 0.0f;
     home->ships.pushback(s);
@@ -149,6 +165,72 @@ TEST_F(CloseViewFrames, TheVicinityDrawsTheStationAndTheShipsAndFocusesOnThem) {
         changed += std::abs(brightness(after[i]) - brightness(before[i])) > 30;
     EXPECT_GT(changed, 4) << "the cruiser shows in the frame";
     home->ships.deleteall();
+}
+
+}  // namespace
+
+namespace {
+
+// A battle in orbit of the current planet, stepped as the game steps it and drawn through the
+// scene: the ships move, their weapons fire, and the fire shows in the frame.
+TEST_F(CloseViewFrames, ABattleNearTheCurrentPlanetFliesFiresAndShows) {
+    renderer->update();
+    game->zoom = 15.0;
+    game->viewlevel = VIEW_ORBIT;
+    // Cruisers of a fleet that arrived against corvettes defending the planet.
+    Design& ours = game->designs[0];
+    ours.setchassis(CHASSIS_CRUISER);
+    ours.setweapon(19, 0);
+    ours.setweapon(28, 2);
+    Design* theirs = new Design;  // owned by the defenders' ships
+    theirs->setchassis(CHASSIS_CORVETTE);
+    theirs->setweapon(19, 0);
+    theirs->setweapon(1, 1);
+    Fleet* fleet = new Fleet(true, home);
+    fleet->ordered[0] = 4;
+    for (int i = 0; i < 4; ++i) {
+        Ship* a = new Ship(&ours, 0);
+        a->owner = 1;
+        fleet->ships.pushback(a);
+        Ship* b = new Ship(theirs, 1);
+        b->owner = 2;
+        b->placedefender();
+        home->ships.pushback(b);
+    }
+    home->combat = 1;
+    std::vector<D3DCOLOR> still;
+    const Queued calm = queued(&still);
+    std::vector<float> start;
+    for (linkable* l = fleet->ships.head; l; l = l->next) start.push_back(static_cast<Ship*>(l)->x);
+    int shots = 0, beams = 0, glows = 0;
+    std::vector<D3DCOLOR> fighting;
+    for (int f = 0; f < 120 && home->combat; ++f) {
+        updateclock(1.0f / 30.0f);
+        home->update(true);
+        const Queued q = queued(&fighting);
+        beams = std::max(beams, q.beams - calm.beams);
+        glows = std::max(glows, q.glows - calm.glows);
+        for (linkable* l = home->ships.head; l; l = l->next)
+            shots += int(static_cast<Ship*>(l)->shots.count());
+        for (linkable* l = fleet->ships.head; l; l = l->next)
+            shots += int(static_cast<Ship*>(l)->shots.count());
+    }
+    save(fighting, "battle.bmp");
+    EXPECT_GT(shots, 0) << "the ships fire";
+    EXPECT_GT(beams, 0) << "their shots are drawn as beams and trails";
+    EXPECT_GT(glows, 0) << "and glows";
+    int moved = 0;
+    size_t i = 0;
+    for (linkable* l = fleet->ships.head; l && i < start.size(); l = l->next, ++i)
+        moved += static_cast<Ship*>(l)->x != start[i];
+    EXPECT_GT(moved, 0) << "the ships fly";
+    int changed = 0;
+    for (size_t k = 0; k < still.size(); ++k)
+        changed += std::abs(brightness(fighting[k]) - brightness(still[k])) > 30;
+    EXPECT_GT(changed, 4) << "the fight shows in the frame";
+    home->ships.deleteall();
+    game->fleets.deleteall();
+    home->combat = 0;
 }
 
 }  // namespace
