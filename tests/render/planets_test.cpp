@@ -642,3 +642,28 @@ TEST_F(PlanetFences, EdgesTowardsOtherLandGetAFence) {
     c.p.colonies.deleteall();
     Faction::freeall();
 }
+
+// The station's faction colour: the body's marker colour, packed ARGB, handed to the effect
+// as channels divided by 255 (never the raw bytes).
+TEST(PlanetMarkerColour, PackedColourAndItsShaderChannels) {
+    Planet p;
+    p.index = 2;
+    p.size = 1.0;
+    p.known = 0;
+    EXPECT_EQ(planetmarkercolour(p), 0x60888888u) << "unknown";
+    p.known = 1;
+    EXPECT_EQ(planetmarkercolour(p), 0xFF888888u) << "rocky, no colonies";
+    p.size = 20.0;
+    EXPECT_EQ(planetmarkercolour(p), 0x60888888u) << "a gas giant without colonies";
+    p.index = 0;
+    p.tint[0] = 1.0, p.tint[1] = 0.5, p.tint[2] = 0.0;
+    EXPECT_EQ(planetmarkercolour(p), 0xFFFF7F00u) << "the star: its tint, opaque";
+    float c[3];
+    argbtoshadercolour(0x80336699u, c);
+    EXPECT_FLOAT_EQ(c[0], 0x33 / 255.0f);
+    EXPECT_FLOAT_EQ(c[1], 0x66 / 255.0f);
+    EXPECT_FLOAT_EQ(c[2], 0x99 / 255.0f);
+    argbtoshadercolour(planetmarkercolour(p), c);
+    EXPECT_FLOAT_EQ(c[0], 1.0f);
+    EXPECT_FLOAT_EQ(c[2], 0.0f);
+}

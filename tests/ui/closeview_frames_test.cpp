@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <vector>
@@ -30,13 +31,13 @@
 
 namespace {
 
-class CloseViewFrames : public RendererTest {
+class CloseViewFrames : public RendererTestOf<160, 120> {
   protected:
     Game* game = nullptr;
     Planet* home = nullptr;
 
     void SetUp() override {
-        RendererTest::SetUp();
+        RendererTestOf::SetUp();
         resetclock();
         linkmodels();
         Faction::initalise();
@@ -66,7 +67,28 @@ class CloseViewFrames : public RendererTest {
         Planet::shutdown();
         Faction::freeall();
         resetclock();
-        RendererTest::TearDown();
+        RendererTestOf::TearDown();
+    }
+    // The sector that faces the eye most squarely (after a frame has set the view).
+    int nearestsector() const {
+        float e[3];
+        for (int i = 0; i < 3; ++i) e[i] = gHorizon.eye[i] - gHorizon.centre[i];
+        int best = -1;
+        float most = -2.0f;
+        for (int s = 0; s < home->sectorcount; ++s) {
+            const float c[3] = {float(home->sectorx[s]), float(home->sectory[s]), float(-home->sectorz[s])};
+            const float d = (c[0] * e[0] + c[1] * e[1] + c[2] * e[2]) /
+                            std::sqrt((c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) *
+                                      (e[0] * e[0] + e[1] * e[1] + e[2] * e[2]));
+            if (d > most && home->neighbours[s][0] > 0) most = d, best = s;
+        }
+        return best;
+    }
+    static int changedpixels(const std::vector<D3DCOLOR>& a, const std::vector<D3DCOLOR>& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            n += std::abs(brightness(a[i]) - brightness(b[i])) > 30;
+        return n;
     }
     // The glow sprites and beams one frame queued (the queues keep their entries when drawn).
     struct Queued {
@@ -224,13 +246,52 @@ TEST_F(CloseViewFrames, ABattleNearTheCurrentPlanetFliesFiresAndShows) {
     for (linkable* l = fleet->ships.head; l && i < start.size(); l = l->next, ++i)
         moved += static_cast<Ship*>(l)->x != start[i];
     EXPECT_GT(moved, 0) << "the ships fly";
-    int changed = 0;
-    for (size_t k = 0; k < still.size(); ++k)
-        changed += std::abs(brightness(fighting[k]) - brightness(still[k])) > 30;
-    EXPECT_GT(changed, 4) << "the fight shows in the frame";
+    EXPECT_GT(changedpixels(fighting, still), 4) << "the fight shows in the frame";
     home->ships.deleteall();
     game->fleets.deleteall();
     home->combat = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// What the player manages on the surface shows at its place: the selected sector's outline in
+// its pulsing red and yellow, the structures, and the colony labels while the interface shows.
+TEST_F(CloseViewFrames, OutlineStructuresAndLabelsShowWhereTheyBelong) {
+    renderer->update();
+    const std::vector<D3DCOLOR> plain = frame();
+    const int s = nearestsector();
+    ASSERT_GE(s, 0);
+    game->hoveredsector = s;
+    const std::vector<D3DCOLOR> outlined = frame();
+    save(outlined, "closeview_outline.bmp");
+    game->hoveredsector = -1;
+    int lines = 0, reddish = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        if (std::abs(brightness(outlined[i]) - brightness(plain[i])) <= 30) continue;
+        ++lines;
+        reddish += red(outlined[i]) > blue(outlined[i]) + 40;
+    }
+    EXPECT_GT(lines, 10) << "the outline of sector " << s;
+    EXPECT_GT(reddish * 4, lines * 3) << "in the outline's red and yellow";
+
+    std::vector<int32_t> kept(home->structures, home->structures + home->sectorcount);
+    int built = 0;
+    for (int k = 0; k < home->sectorcount; ++k) built += kept[size_t(k)] >= 0;
+    ASSERT_GT(built, 0) << "the home planet starts with structures";
+    std::fill(home->structures, home->structures + home->sectorcount, -1);
+    const std::vector<D3DCOLOR> bare = frame();
+    std::copy(kept.begin(), kept.end(), home->structures);
+    EXPECT_GT(changedpixels(plain, bare), 10) << "the structures stand on the surface";
+
+    gHideInterface = 0;
+    const std::vector<D3DCOLOR> labelled = frame();
+    save(labelled, "closeview_labels.bmp");
+    gHideInterface = 1;
+    ASSERT_FALSE(home->colonies.isempty());
+    // Its one colony lies on the far side: a small grey flag at the planet's rim.
+    EXPECT_GT(changedpixels(labelled, plain), 1) << "the colony's flag";
 }
 
 }  // namespace
