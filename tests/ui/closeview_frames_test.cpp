@@ -260,7 +260,8 @@ namespace {
 // its pulsing red and yellow, the structures, and the colony labels while the interface shows.
 TEST_F(CloseViewFrames, OutlineStructuresAndLabelsShowWhereTheyBelong) {
     renderer->update();
-    const std::vector<D3DCOLOR> plain = frame();
+    std::vector<D3DCOLOR> plain;
+    const Queued lit = queued(&plain);
     const int s = nearestsector();
     ASSERT_GE(s, 0);
     game->hoveredsector = s;
@@ -281,9 +282,11 @@ TEST_F(CloseViewFrames, OutlineStructuresAndLabelsShowWhereTheyBelong) {
     for (int k = 0; k < home->sectorcount; ++k) built += kept[size_t(k)] >= 0;
     ASSERT_GT(built, 0) << "the home planet starts with structures";
     std::fill(home->structures, home->structures + home->sectorcount, -1);
-    const std::vector<D3DCOLOR> bare = frame();
+    std::vector<D3DCOLOR> bare;
+    const Queued dark = queued(&bare);
     std::copy(kept.begin(), kept.end(), home->structures);
     EXPECT_GT(changedpixels(plain, bare), 10) << "the structures stand on the surface";
+    EXPECT_GT(lit.glows, dark.glows) << "their lamps glow";
 
     gHideInterface = 0;
     const std::vector<D3DCOLOR> labelled = frame();
