@@ -162,3 +162,39 @@ TEST_F(BattleSaveTest, AReloadedBattleIsFoughtOnToItsEnd) {
     EXPECT_EQ(travelling(), f);
     EXPECT_FALSE(f->ships.isempty());
 }
+
+// A raid on a computer faction's planet: its raid station stands for the planet against the
+// raiders. The station is no design of the player's, and a load must not lose it, or the raid
+// would win the moment the game is read back.
+TEST_F(BattleSaveTest, ARaidBattleKeepsItsRaidStationThroughALoad) {
+    mars->known = 1;          // the monthly steps run for the planets the player knows
+    mars->raidstrength = 30;  // one American frigate
+    mars->raidfaction = FACTION_AMERICAN;
+    mars->raidcountdown = 1;
+    ASSERT_TRUE(rundays(40, [&] { return mars->raidcountdown == 0; }));
+    ASSERT_TRUE(mars->combat);
+    ASSERT_FALSE(mars->ships.isempty());
+    ASSERT_NE(mars->orbitfleet, nullptr);
+    ASSERT_EQ(mars->orbitfleet->ships.count(), 1u);
+    Ship* station = static_cast<Ship*>(mars->orbitfleet->ships.head);
+    ASSERT_EQ(station->chassis(), CHASSIS_RAIDSTATION);
+    station->hull = 180;  // worn by the fight so far
+    const std::string raiders = shipsof(mars->ships);
+    const std::string saved = body();
+
+    ASSERT_TRUE(load(saved));
+    EXPECT_TRUE(mars->combat);
+    EXPECT_EQ(shipsof(mars->ships), raiders);
+    ASSERT_NE(mars->orbitfleet, nullptr);
+    ASSERT_EQ(mars->orbitfleet->ships.count(), 1u);
+    station = static_cast<Ship*>(mars->orbitfleet->ships.head);
+    EXPECT_EQ(station->chassis(), CHASSIS_RAIDSTATION);
+    EXPECT_EQ(station->owner, FACTION_EUROPEAN);
+    EXPECT_EQ(station->hull, 180);
+    EXPECT_EQ(station->shownhull, 180);
+    EXPECT_EQ(body(), saved);
+    // The station's own design goes with it when the battle is over.
+    game->currentplanet = mars;
+    for (int i = 0; i < 60 * 600 && mars->combat; ++i) frame();
+    EXPECT_FALSE(mars->combat);
+}
