@@ -363,13 +363,18 @@ void Fleet::save(std::ostream& out) const {
         if (gGame && gGame->designindex(s->design) != -1) return true;
         return !travelling && s->chassis() == CHASSIS_RAIDSTATION;
     };
+    // Ships that withdrew from a battle and wait to rejoin are written after the others: the
+    // record has no place for them apart, and read back they are in the fleet at once.
     int count = 0;
     eachship(ships, [&](const Ship* s) { count += written(s); });
+    eachship(retreated, [&](const Ship* s) { count += written(s); });
     out << count << ' ';
-    eachship(ships, [&](const Ship* s) {
+    auto write = [&](const Ship* s) {
         if (written(s))
             out << (gGame ? gGame->designindex(s->design) : -1) << ' ' << s->hull << ' ' << s->crafts << ' ';
-    });
+    };
+    eachship(ships, write);
+    eachship(retreated, write);
     for (int d = 0; d < DESIGN_COUNT; ++d) out << ordered[d] << ' ';
     out << fuelneed << ' ' << experience << ' ' << experiencecap << ' ';
     out << buildpayment << ' ' << builddays << ' ' << building << ' ';

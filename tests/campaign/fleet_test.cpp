@@ -376,6 +376,27 @@ TEST_F(FleetTest, ARaidStationIsWrittenAsNoDesignAndReadBackAsThePlanets) {
     EXPECT_EQ(static_cast<Ship*>(h->ships.head)->design, &game->designs[0]);
 }
 
+// Ships that withdrew from a battle are the fleet's too: a save keeps them, and they are back
+// in the fleet when it is read.
+TEST_F(FleetTest, WithdrawnShipsAreKeptByTheRecord) {
+    design(0, CHASSIS_CORVETTE);
+    Fleet* f = new Fleet(true, &planet());
+    f->addship(0, true);
+    f->addship(0, true);
+    built(f, 0);
+    Ship* away = built(f, 0);
+    away->hull = 12;
+    f->retreated.pushback(away);  // unlinked from the ships first
+    const std::string text = record(*f);
+    EXPECT_EQ(text.rfind("101 1 0 1 0 2 0 40 1 0 12 1 ", 0), 0u) << text;
+    delete f;
+    Fleet* g = reload(text);
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->ships.count(), 2u);
+    EXPECT_TRUE(g->retreated.isempty());
+    EXPECT_EQ(static_cast<Ship*>(g->ships.tail)->hull, 12);
+}
+
 TEST_F(FleetTest, BadRecordsLeaveNothingBehind) {
     design(0, CHASSIS_FIGHTER);
     const std::string good = "101 1 0 1 0 1 0 10 2 1 0 0 0 0 0 0 0 0 0 1 0 5 0 0 -1 0 1 ";
