@@ -32,10 +32,14 @@ UINT miplevelcount(UINT w, UINT h) {
     return n;
 }
 
-static void setupcolourtexture(GLuint tex, UINT w, UINT h, UINT levels, D3DFORMAT fmt) {
+static void setupcolourtexture(GLuint tex, UINT w, UINT h, UINT levels, D3DFORMAT fmt, bool target) {
     glBindTexture(GL_TEXTURE_2D, tex);
-    // X8R8G8B8 keeps no alpha: it reads as opaque, also as a blending destination.
-    GLint internal = fmt == D3DFMT_X8R8G8B8 ? GL_RGB8 : GL_RGBA8;
+    // X8R8G8B8 reads as opaque. A target keeps no alpha, so that it is opaque also as a
+    // blending destination; any other texture keeps the fourth byte it was given, for a lock
+    // to read back what was written, and samples it as one.
+    const bool opaque = fmt == D3DFMT_X8R8G8B8;
+    GLint internal = opaque && target ? GL_RGB8 : GL_RGBA8;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, opaque && !target ? GL_ONE : GL_ALPHA);
     for (UINT l = 0; l < levels; ++l)
         glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), internal,
                      static_cast<GLsizei>(std::max<UINT>(1, w >> l)),
@@ -135,7 +139,7 @@ Surface::Surface(Device* dev, Kind k, UINT w, UINT h, D3DFORMAT fmt, DWORD use, 
     };
     if (k == COLOURTARGET) {
         glGenTextures(1, &tex);
-        setupcolourtexture(tex, w, h, 1, fmt);
+        setupcolourtexture(tex, w, h, 1, fmt, true);
         if (want > 0) {
             glGenRenderbuffers(1, &msrbo);
             storage(msrbo, fmt == D3DFMT_X8R8G8B8 ? GL_RGB8 : GL_RGBA8);
@@ -295,8 +299,11 @@ Texture::Texture(Device* dev, UINT w, UINT h, UINT lv, DWORD use, D3DFORMAT fmt,
     lockbuffers.resize(levels);
     lockedlevels.assign(levels, 0);
     lockreadonly.assign(levels, 0);
-    bool keepcopy =
-        p == D3DPOOL_MANAGED || p == D3DPOOL_SYSTEMMEM || p == D3DPOOL_SCRATCH || (use & D3DUSAGE_DYNAMIC);
+    // What the driver holds of a default-pool texture may come from drawing into it.
+    written.assign(levels, p == D3DPOOL_MANAGED ? 0 : 1);
+    // A managed texture keeps no copy of its own: the driver holds its pixels, and a lock
+    // reads them back only when they were written before.
+    bool keepcopy = p == D3DPOOL_SYSTEMMEM || p == D3DPOOL_SCRATCH || (use & D3DUSAGE_DYNAMIC);
     if (keepcopy) {
         shadow.resize(levels);
         for (UINT l = 0; l < levels; ++l)
@@ -306,13 +313,22 @@ Texture::Texture(Device* dev, UINT w, UINT h, UINT lv, DWORD use, D3DFORMAT fmt,
     if (p != D3DPOOL_SYSTEMMEM && p != D3DPOOL_SCRATCH) {
         dev->makecurrent();
         glGenTextures(1, &tex);
-        setupcolourtexture(tex, w, h, levels, fmt);
+        setupcolourtexture(tex, w, h, levels, fmt, (use & D3DUSAGE_RENDERTARGET) != 0);
     }
 }
 
 Texture::~Texture() { detach(); }
 
 void Texture::releasegl() {
+    // A managed texture outlives its device with its pixels, as the managed pool does.
+    if (tex && pool == D3DPOOL_MANAGED && shadow.empty()) {
+        shadow.resize(levels);
+        for (UINT l = 0; l < levels; ++l) {
+            shadow[l].assign(static_cast<size_t>(levelwidth(l)) * levelheight(l) * 4, 0);
+            if (written[l])
+                readgl(owner, tex, static_cast<GLint>(l), levelwidth(l), levelheight(l), shadow[l].data());
+        }
+    }
     if (tex) glDeleteTextures(1, &tex);
     tex = 0;
     owner = nullptr;
@@ -326,6 +342,17 @@ void Texture::GenerateMipSubLevels() {
     glBindTexture(GL_TEXTURE_2D, tex);
     glGenerateMipmap(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
+    written.assign(levels, 1);
+}
+
+std::vector<uint8_t>& Texture::levelmemory(UINT l, bool fill) {
+    if (!shadow.empty()) return shadow[l];
+    std::vector<uint8_t>& b = lockbuffers[l];
+    b.assign(static_cast<size_t>(levelwidth(l)) * levelheight(l) * 4, 0);
+    // A level nothing has written yet holds zeros, as a new texture does.
+    if (fill && written[l])
+        readgl(owner, tex, static_cast<GLint>(l), levelwidth(l), levelheight(l), b.data());
+    return b;
 }
 
 HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* d) {
@@ -353,22 +380,30 @@ HRESULT Texture::GetSurfaceLevel(UINT level, IDirect3DSurface9** out) {
 }
 
 HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* lr, const RECT* rect, DWORD flags) {
-    if (!lr || level >= levels || lockedlevels[level] || shadow.empty()) return D3DERR_INVALIDCALL;
+    if (!lr || level >= levels || lockedlevels[level]) return D3DERR_INVALIDCALL;
+    // Only the default pool's textures live in the driver alone; a managed one without its
+    // OpenGL name (its device is gone) has nothing to lock.
+    if (shadow.empty() && (pool != D3DPOOL_MANAGED || !tex)) return D3DERR_INVALIDCALL;
     size_t offset;
     if (!lockoffset(rect, levelwidth(level), levelheight(level), offset)) return D3DERR_INVALIDCALL;
+    // What the lock does not write keeps its pixels, unless the caller gives them up.
+    std::vector<uint8_t>& memory = levelmemory(level, !(flags & D3DLOCK_DISCARD));
     lockedlevels[level] = 1;
     lockreadonly[level] = (flags & D3DLOCK_READONLY) != 0;
     lr->Pitch = static_cast<INT>(levelwidth(level) * 4);
-    lr->pBits = shadow[level].data() + offset;
+    lr->pBits = memory.data() + offset;
     return D3D_OK;
 }
 
 HRESULT Texture::UnlockRect(UINT level) {
     if (level >= levels || !lockedlevels[level]) return D3DERR_INVALIDCALL;
     lockedlevels[level] = 0;
-    if (!lockreadonly[level] && tex)
-        writegl(owner, tex, static_cast<GLint>(level), levelwidth(level), levelheight(level),
-                shadow[level].data());
+    const std::vector<uint8_t>& memory = shadow.empty() ? lockbuffers[level] : shadow[level];
+    if (!lockreadonly[level] && tex) {
+        writegl(owner, tex, static_cast<GLint>(level), levelwidth(level), levelheight(level), memory.data());
+        written[level] = 1;
+    }
+    std::vector<uint8_t>().swap(lockbuffers[level]);
     return D3D_OK;
 }
 
@@ -378,14 +413,18 @@ bool Texture::readlevel(UINT l, std::vector<uint8_t>& out) {
         out = shadow[l];
         return true;
     }
-    out.resize(static_cast<size_t>(levelwidth(l)) * levelheight(l) * 4);
+    out.assign(static_cast<size_t>(levelwidth(l)) * levelheight(l) * 4, 0);
+    if (!written[l]) return tex != 0;
     return readgl(owner, tex, static_cast<GLint>(l), levelwidth(l), levelheight(l), out.data());
 }
 
 bool Texture::writelevel(UINT l, const uint8_t* data) {
     if (l >= levels) return false;
     if (!shadow.empty()) std::memcpy(shadow[l].data(), data, shadow[l].size());
-    if (tex) writegl(owner, tex, static_cast<GLint>(l), levelwidth(l), levelheight(l), data);
+    if (tex) {
+        writegl(owner, tex, static_cast<GLint>(l), levelwidth(l), levelheight(l), data);
+        written[l] = 1;
+    }
     return true;
 }
 

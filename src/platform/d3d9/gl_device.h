@@ -142,9 +142,13 @@ class Texture final : public RefCounted<IDirect3DTexture9>, public DeviceChild {
     UINT levelwidth(UINT l) const { return std::max<UINT>(1, width >> l); }
     UINT levelheight(UINT l) const { return std::max<UINT>(1, height >> l); }
     bool hasgl() const { return tex != 0; }
-    // Level pixels in memory order (system-memory and managed textures keep a copy).
+    // Level pixels in memory order (system-memory, scratch and dynamic textures keep a copy;
+    // the others are read back from the driver).
     bool readlevel(UINT l, std::vector<uint8_t>& out);
     bool writelevel(UINT l, const uint8_t* data);
+    // The memory a lock of level l hands out: the kept copy, else a buffer for the lock,
+    // filled from the driver when `fill` asks for the old pixels.
+    std::vector<uint8_t>& levelmemory(UINT l, bool fill);
 
     UINT width, height, levels;
     DWORD usage;
@@ -155,6 +159,7 @@ class Texture final : public RefCounted<IDirect3DTexture9>, public DeviceChild {
     std::vector<std::vector<uint8_t>> lockbuffers;
     std::vector<uint8_t> lockedlevels;
     std::vector<uint8_t> lockreadonly;
+    std::vector<uint8_t> written;  // per level: the driver holds pixels written to it
 };
 
 class Buffer final : public DeviceChild {
