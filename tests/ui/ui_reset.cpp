@@ -51,8 +51,9 @@ void startstate() {
 
 void takeleftovers(const ::testing::TestInfo& test) {
     if (!gGame && !gGuiManager && !gPlayGuide) return;
-    std::fprintf(stderr, "%s.%s left%s%s%s behind\n", test.test_suite_name(), test.name(), gGame ? " a game" : "",
-                 gGuiManager ? " an interface manager" : "", gPlayGuide ? " a play guide" : "");
+    std::fprintf(stderr, "%s.%s left%s%s%s behind\n", test.test_suite_name(), test.name(),
+                 gGame ? " a game" : "", gGuiManager ? " an interface manager" : "",
+                 gPlayGuide ? " a play guide" : "");
     // The game's hooks delete its manager and guide with it.
     linkinterface();
     delete gGame;
