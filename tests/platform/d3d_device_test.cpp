@@ -404,6 +404,28 @@ TEST_F(D3DDraw, ManagedTextureLocksReadBackWhatTheDriverHolds) {
     tex->Release();
 }
 
+// A vertex buffer outside system memory lives in the driver alone: a lock of part of it
+// keeps the rest, and what was written reads back.
+TEST_F(D3DDraw, ManagedVertexBufferLocksReadBackWhatTheDriverHolds) {
+    IDirect3DVertexBuffer9* vb = nullptr;
+    ASSERT_EQ(dev->CreateVertexBuffer(16, 0, 0, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+    uint8_t* p = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, reinterpret_cast<void**>(&p), 0), D3D_OK);
+    EXPECT_EQ(p[15], 0) << "a new buffer holds zeros";
+    for (int i = 0; i < 16; ++i) p[i] = uint8_t(i + 1);
+    vb->Unlock();
+    ASSERT_EQ(vb->Lock(4, 4, reinterpret_cast<void**>(&p), 0), D3D_OK);
+    EXPECT_EQ(p[0], 5);
+    p[1] = 0xAA;
+    vb->Unlock();
+    EXPECT_EQ(vb->Lock(12, 8, reinterpret_cast<void**>(&p), 0), D3DERR_INVALIDCALL) << "past the end";
+    ASSERT_EQ(vb->Lock(0, 0, reinterpret_cast<void**>(&p), D3DLOCK_READONLY), D3D_OK);
+    const std::vector<uint8_t> expected = {1, 2, 3, 4, 5, 0xAA, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    EXPECT_EQ(std::vector<uint8_t>(p, p + 16), expected);
+    vb->Unlock();
+    EXPECT_EQ(vb->Release(), 0u);
+}
+
 TEST_F(D3DDraw, RenderTargetTextureReadWithGetRenderTargetData) {
     IDirect3DTexture9* rt = nullptr;
     IDirect3DTexture9* sys = nullptr;

@@ -429,17 +429,69 @@ bool Texture::writelevel(UINT l, const uint8_t* data) {
 }
 
 // ---------------------------------------------------------------------------------------
-Buffer::Buffer(Device* dev, UINT length) : data(length) {
+Buffer::Buffer(Device* dev, UINT bytes, bool keep) : length(bytes), keepcopy(keep) {
     owner = dev;
     dev->adopt(this);
+    if (keepcopy) data.assign(length, 0);
+}
+
+// The driver's store of a buffer without a copy, made when it is first written or drawn.
+static void makestore(Buffer& b) {
+    if (b.gl || !b.owner) return;
+    b.owner->makecurrent();
+    glGenBuffers(1, &b.gl);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, b.gl);
+    glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(b.length), nullptr, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
 }
 
 Buffer::~Buffer() { detach(); }
 
 void Buffer::releasegl() {
+    // Bytes only the driver held stay with the object that outlives its device.
+    if (!keepcopy) {
+        data.assign(length, 0);
+        if (everwritten) {
+            glBindBuffer(GL_COPY_READ_BUFFER, gl);
+            glGetBufferSubData(GL_COPY_READ_BUFFER, 0, static_cast<GLsizeiptr>(length), data.data());
+            glBindBuffer(GL_COPY_READ_BUFFER, 0);
+        }
+        keepcopy = true;
+    }
     if (gl) glDeleteBuffers(1, &gl);
     gl = 0;
     owner = nullptr;
+}
+
+uint8_t* Buffer::beginlock(UINT offset, UINT bytes, DWORD flags) {
+    if (keepcopy) {
+        markdirty(offset, bytes);
+        return data.data() + offset;
+    }
+    makestore(*this);
+    staging.assign(bytes, 0);
+    stagingoffset = offset;
+    stagingreadonly = (flags & D3DLOCK_READONLY) != 0;
+    // What the lock does not write keeps its bytes, unless the caller gives them up.
+    if (everwritten && !(flags & D3DLOCK_DISCARD) && bytes) {
+        glBindBuffer(GL_COPY_READ_BUFFER, gl);
+        glGetBufferSubData(GL_COPY_READ_BUFFER, offset, bytes, staging.data());
+        glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    }
+    return staging.data();
+}
+
+void Buffer::finishlock() {
+    if (keepcopy) return;  // uploaded at the next draw that uses the buffer
+    if (!stagingreadonly && !staging.empty() && gl) {
+        owner->makecurrent();
+        glBindBuffer(GL_COPY_WRITE_BUFFER, gl);
+        glBufferSubData(GL_COPY_WRITE_BUFFER, stagingoffset, static_cast<GLsizeiptr>(staging.size()),
+                        staging.data());
+        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+        everwritten = true;
+    }
+    std::vector<uint8_t>().swap(staging);
 }
 
 void Buffer::markdirty(UINT offset, UINT size) {
@@ -466,6 +518,10 @@ void Buffer::upload() {
 
 GLuint Buffer::globject() {
     if (!owner) return 0;
+    if (!keepcopy) {
+        makestore(*this);
+        return gl;
+    }
     if (!gl) {
         glGenBuffers(1, &gl);
         glBindBuffer(GL_COPY_WRITE_BUFFER, gl);
@@ -479,39 +535,40 @@ GLuint Buffer::globject() {
     return gl;
 }
 
-static HRESULT lockbuffer(Buffer& b, UINT offset, UINT size, void** out) {
-    if (!out || b.locked || offset > b.data.size()) return D3DERR_INVALIDCALL;
-    if (size == 0) size = static_cast<UINT>(b.data.size()) - offset;
-    if (size > b.data.size() - offset) return D3DERR_INVALIDCALL;
+static HRESULT lockbuffer(Buffer& b, UINT offset, UINT size, void** out, DWORD flags) {
+    if (!out || b.locked || offset > b.size()) return D3DERR_INVALIDCALL;
+    if (size == 0) size = b.size() - offset;
+    if (size > b.size() - offset) return D3DERR_INVALIDCALL;
     b.locked = true;
-    b.markdirty(offset, size);
-    *out = b.data.data() + offset;
+    *out = b.beginlock(offset, size, flags);
     return D3D_OK;
 }
 
 static HRESULT unlockbuffer(Buffer& b) {
     if (!b.locked) return D3DERR_INVALIDCALL;
     b.locked = false;
-    // Uploaded at the next draw that uses the buffer.
+    b.finishlock();
     return D3D_OK;
 }
 
+// Vertices are only read by the driver: outside system memory it alone holds them. Index
+// buffers keep their copy, which the draws check the indices against.
 VertexBuffer::VertexBuffer(Device* dev, UINT length, DWORD use, DWORD f, D3DPOOL p)
-    : buffer(dev, length), usage(use), fvf(f), pool(p) {}
+    : buffer(dev, length, p == D3DPOOL_SYSTEMMEM || p == D3DPOOL_SCRATCH), usage(use), fvf(f), pool(p) {}
 
 HRESULT VertexBuffer::GetDevice(IDirect3DDevice9** device) {
     return DeviceChild::givedevice(buffer.owner, device);
 }
 
-HRESULT VertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD) {
-    return lockbuffer(buffer, offset, size, data);
+HRESULT VertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+    return lockbuffer(buffer, offset, size, data, flags);
 }
 
 HRESULT VertexBuffer::Unlock() { return unlockbuffer(buffer); }
 
 HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* d) {
     if (!d) return D3DERR_INVALIDCALL;
-    *d = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, usage, pool, static_cast<UINT>(buffer.data.size()), fvf};
+    *d = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, usage, pool, buffer.size(), fvf};
     return D3D_OK;
 }
 
@@ -522,15 +579,15 @@ HRESULT IndexBuffer::GetDevice(IDirect3DDevice9** device) {
     return DeviceChild::givedevice(buffer.owner, device);
 }
 
-HRESULT IndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD) {
-    return lockbuffer(buffer, offset, size, data);
+HRESULT IndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+    return lockbuffer(buffer, offset, size, data, flags);
 }
 
 HRESULT IndexBuffer::Unlock() { return unlockbuffer(buffer); }
 
 HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* d) {
     if (!d) return D3DERR_INVALIDCALL;
-    *d = {format, D3DRTYPE_INDEXBUFFER, usage, pool, static_cast<UINT>(buffer.data.size())};
+    *d = {format, D3DRTYPE_INDEXBUFFER, usage, pool, buffer.size()};
     return D3D_OK;
 }
 

@@ -164,14 +164,26 @@ class Texture final : public RefCounted<IDirect3DTexture9>, public DeviceChild {
 
 class Buffer final : public DeviceChild {
   public:
-    Buffer(Device* dev, UINT length);
+    // `keepcopy`: the bytes are kept here and uploaded at the next draw that uses them;
+    // otherwise only the driver holds them and a lock works on a copy of the locked range.
+    Buffer(Device* dev, UINT length, bool keepcopy = true);
     ~Buffer() override;
     void releasegl() override;
     GLuint globject();  // creates and uploads on first use
     void markdirty(UINT offset, UINT size);
     void upload();
+    UINT size() const { return length; }
+    // The memory a lock of [offset, offset + bytes) hands out; finishlock puts it back.
+    uint8_t* beginlock(UINT offset, UINT bytes, DWORD flags);
+    void finishlock();
 
-    std::vector<uint8_t> data;
+    UINT length;
+    bool keepcopy;
+    std::vector<uint8_t> data;     // the kept copy
+    std::vector<uint8_t> staging;  // a lock's range when no copy is kept
+    UINT stagingoffset = 0;
+    bool stagingreadonly = false;
+    bool everwritten = false;
     GLuint gl = 0;
     UINT dirtyfrom = 0, dirtyto = 0;
     bool locked = false;
