@@ -55,8 +55,12 @@ StartupRun runonce(const std::string& exe, const std::string& home) {
     StartupRun run;
     int out[2];
     if (pipe(out) != 0) return run;
-    std::vector<std::string> args = {exe,           "/windowed",          "/width:960",
-                                     "/height:720", "/constantframetime:4", "/quitafterframe:12",
+    std::vector<std::string> args = {exe,
+                                     "/windowed",
+                                     "/width:960",
+                                     "/height:720",
+                                     "/constantframetime:4",
+                                     "/quitafterframe:12",
                                      "/noerrormsgboxes"};
     std::vector<std::string> env = {"DROVANEL_STARTUP_REPORT=1", "XDG_DATA_HOME=" + home};
     for (char** e = environ; *e; ++e)
@@ -134,8 +138,9 @@ void benchstartup(const char* only) {
     benchgameyear(20, 0.1f);
     const double after = peakmb();
     const double growth = std::max(0.0, after - before);
-    std::printf("%-42s %8.1f MB added to this process (peak %.0f MB); start-up peak plus that: %.0f MB (target "
-                "%.0f)\n",
-                years, growth, after, peak + growth, kTargetMb);
+    std::printf(
+        "%-42s %8.1f MB added to this process (peak %.0f MB); start-up peak plus that: %.0f MB (target "
+        "%.0f)\n",
+        years, growth, after, peak + growth, kTargetMb);
     std::fflush(stdout);
 }
