@@ -131,16 +131,20 @@ void benchstartup(const char* only) {
                 work.size(), kTargetMs, peak, failed ? ", A RUN FAILED" : "");
     std::fflush(stdout);
 
-    // What twenty years of play add to it: the world of the first mission run here, where the
-    // device, its standard textures and the renderer already stand, as they do in the game.
-    const char* years = "a 20-year game's world, memory";
+    // What play adds to it: the world of the first mission run here for up to twenty years (or
+    // until the mission ends), where the device, its standard textures and the renderer
+    // already stand, as they do in the game.
+    const char* years = "first mission's world, up to 20 years";
     const double before = peakmb();
-    benchgameyear(20, 0.1f);
+    const GameYearResult played = benchgameyear(20, 0.1f);
     const double after = peakmb();
     const double growth = std::max(0.0, after - before);
     std::printf(
         "%-42s %8.1f MB added to this process (peak %.0f MB); start-up peak plus that: %.0f MB (target "
         "%.0f)\n",
         years, growth, after, peak + growth, kTargetMb);
+    if (played.missionresult)
+        std::printf("  the mission ended (%s) after %ld frames of 0.1 s, before the twenty years did\n",
+                    played.missionresult == 2 ? "won" : "lost", played.frames);
     std::fflush(stdout);
 }
