@@ -37,6 +37,7 @@
 #include "worldsave.h"
 #include "startup.h"
 #include "views.h"
+#include "panels.h"
 
 namespace {
 
@@ -369,6 +370,9 @@ int main(int argc, char** argv) {
                     before > 0 ? ms / before : 0.0);
         std::fflush(stdout);
     }
+
+    if (!only || std::strstr("home system view, every panel open", only))
+        benchpanels([](const char* name, void (*f)()) { return measure({name, nullptr, f, true}); });
 
     // Simulation cases: the frame time alone, nothing drawn.
     const char* battle = "battle, 50 a side, fastest combat speed";
