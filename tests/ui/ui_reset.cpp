@@ -13,6 +13,7 @@
 #include "render/mouse.h"
 #include "render/scene.h"
 #include "render/shellglobals.h"
+#include "render/systemview.h"
 #include "render/viewcontroller.h"
 #include "shell/framework/app.h"
 #include "ui/guimanager.h"
@@ -36,6 +37,7 @@ void startstate() {
     gAspect = 960.0 / 720.0;
     gBlankFrames = 0;
     gHideInterface = 0;
+    gRingAlpha = 0.0;  // no system view drawn yet
     gSoundCue = SOUND_NONE;
     gHoveredWidget = -1;
     gWheelSteps = 0;
