@@ -365,6 +365,67 @@ TEST_F(D3DDraw, LockedMipLevelIsReadBackAndSampled) {
     tex->Release();
 }
 
+// A managed texture keeps no copy of its own: a lock reads the driver's pixels back, so a
+// lock of part of a level keeps the rest, and an X8R8G8B8 texture gives back the fourth
+// byte it was given while it samples as opaque.
+TEST_F(D3DDraw, ManagedTextureLocksReadBackWhatTheDriverHolds) {
+    IDirect3DTexture9* tex = nullptr;
+    ASSERT_EQ(dev->CreateTexture(4, 4, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
+    auto at = [](const D3DLOCKED_RECT& lr, int x, int y) -> D3DCOLOR& {
+        return reinterpret_cast<D3DCOLOR*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x];
+    };
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    EXPECT_EQ(at(lr, 3, 3), 0u) << "a new level holds zeros";
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) at(lr, x, y) = 0x00112233;
+    tex->UnlockRect(0);
+    const RECT part = {1, 1, 3, 3};
+    ASSERT_EQ(tex->LockRect(0, &lr, &part, 0), D3D_OK);
+    at(lr, 0, 0) = at(lr, 1, 1) = 0x00AABBCC;
+    tex->UnlockRect(0);
+    ASSERT_EQ(tex->LockRect(0, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(at(lr, 0, 0), 0x00112233u);
+    EXPECT_EQ(at(lr, 1, 1), 0x00AABBCCu);
+    EXPECT_EQ(at(lr, 2, 2), 0x00AABBCCu);
+    EXPECT_EQ(at(lr, 2, 1), 0x00112233u);
+    EXPECT_EQ(at(lr, 3, 3), 0x00112233u);
+    tex->UnlockRect(0);
+    // Drawn with its alpha as the blend factor, the texture covers what was there.
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000C8, 1.0f, 0);
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    dev->SetTexture(0, tex);
+    drawrect(dev, 0, 0, 8, 8, 0xFFFFFFFF);
+    EXPECT_EQ(pixel(0, 0), 0x112233u);
+    dev->SetTexture(0, nullptr);
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    tex->Release();
+}
+
+// A vertex buffer outside system memory lives in the driver alone: a lock of part of it
+// keeps the rest, and what was written reads back.
+TEST_F(D3DDraw, ManagedVertexBufferLocksReadBackWhatTheDriverHolds) {
+    IDirect3DVertexBuffer9* vb = nullptr;
+    ASSERT_EQ(dev->CreateVertexBuffer(16, 0, 0, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+    uint8_t* p = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, reinterpret_cast<void**>(&p), 0), D3D_OK);
+    EXPECT_EQ(p[15], 0) << "a new buffer holds zeros";
+    for (int i = 0; i < 16; ++i) p[i] = uint8_t(i + 1);
+    vb->Unlock();
+    ASSERT_EQ(vb->Lock(4, 4, reinterpret_cast<void**>(&p), 0), D3D_OK);
+    EXPECT_EQ(p[0], 5);
+    p[1] = 0xAA;
+    vb->Unlock();
+    EXPECT_EQ(vb->Lock(12, 8, reinterpret_cast<void**>(&p), 0), D3DERR_INVALIDCALL) << "past the end";
+    ASSERT_EQ(vb->Lock(0, 0, reinterpret_cast<void**>(&p), D3DLOCK_READONLY), D3D_OK);
+    const std::vector<uint8_t> expected = {1, 2, 3, 4, 5, 0xAA, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    EXPECT_EQ(std::vector<uint8_t>(p, p + 16), expected);
+    vb->Unlock();
+    EXPECT_EQ(vb->Release(), 0u);
+}
+
 TEST_F(D3DDraw, RenderTargetTextureReadWithGetRenderTargetData) {
     IDirect3DTexture9* rt = nullptr;
     IDirect3DTexture9* sys = nullptr;

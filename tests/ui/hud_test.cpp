@@ -11,7 +11,6 @@
 #include "shell/framework/app.h"
 #include "render/scene.h"
 #include "ui/guimanager.h"
-#include "ui/interfacelink.h"
 #include "ui/hudtext.h"
 #include "ui/hudwidgets.h"
 #include "ui/image.h"
@@ -469,13 +468,10 @@ TEST(ResearchNotice, Texts) {
 }
 
 TEST_F(HudTest, TheGameViewDrawsItsInterfaceOnceAFrame) {
-    linkinterface();
     makeworld(false);
     gGuiManager->showpanel(PANEL_MESSAGE, true);
     game->render();
     EXPECT_EQ(mission.opened, 1);  // the overlay's first step ran once
-    setscenehooks(nullptr);
-    setinterfacehooks(nullptr);
 }
 
 class DesignWindowTest : public HudTest {

@@ -35,6 +35,7 @@
 #include "drawcases.h"
 #include "textparticles.h"
 #include "worldsave.h"
+#include "startup.h"
 #include "views.h"
 #include "panels.h"
 
@@ -405,6 +406,7 @@ int main(int argc, char** argv) {
     benchviewsteardown();
     // The world cases: no drawing, timed on their own.
     if (!only || std::strstr("world save and load", only)) benchworldsave();
+    benchstartup(only);
 
     delete gBenchModel;
     delete gRenderer;

@@ -105,7 +105,7 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* updata, U
             // Never let the driver read past a buffer: a draw that would is refused.
             uint64_t end = static_cast<uint64_t>(s.offset) + e.Offset + f.bytes +
                            (verticesneeded ? (verticesneeded - 1) * s.stride : 0);
-            if (end > s.buffer->buffer.data.size()) return D3DERR_INVALIDCALL;
+            if (end > s.buffer->buffer.size()) return D3DERR_INVALIDCALL;
             GLuint b = s.buffer->buffer.globject();
             if (!b) continue;
             glBindBuffer(GL_ARRAY_BUFFER, b);
