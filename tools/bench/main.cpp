@@ -36,6 +36,7 @@
 #include "textparticles.h"
 #include "worldsave.h"
 #include "views.h"
+#include "panels.h"
 
 namespace {
 
@@ -368,6 +369,9 @@ int main(int argc, char** argv) {
                     before > 0 ? ms / before : 0.0);
         std::fflush(stdout);
     }
+
+    if (!only || std::strstr("home system view, every panel open", only))
+        benchpanels([](const char* name, void (*f)()) { return measure({name, nullptr, f, true}); });
 
     // Simulation cases: the frame time alone, nothing drawn.
     const char* battle = "battle, 50 a side, fastest combat speed";
