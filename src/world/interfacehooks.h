@@ -46,16 +46,15 @@ class InterfaceHooks {
     virtual void setcolony(Colony* colony) = 0;
     virtual void closemessagepanel() = 0;
     // The game view's commands: panels toggled, a technology shown in the research window,
-    // the digit key held bound to a building type, the travel order carried out, and the
-    // travel dialog filled for a body of the current star system.
+    // the digit key held bound to a building type, the travel order carried out, the travel
+    // dialog filled for a body of the current star system, and the camera turned to the next
+    // sector holding a building type (-1: the type used last).
     virtual void togglepanel(int index) = 0;
     virtual void showtechnology(int widget) = 0;
     virtual void bindheldkey(int type) = 0;
     virtual void executedeploy() = 0;
     virtual void confirmdeploy(int planet) = 0;
-    // Turns the planet view to the player's next sector holding the building type (0: the
-    // next colony hub, -1: the next empty sector); without an interface nothing turns.
-    virtual void gotonextbuilding(int /*type*/) {}
+    virtual void gotonextbuilding(int type) = 0;
     virtual void updateautosave(float frametime) = 0;
     // Frame bookkeeping: the hovered widget and sound cue are cleared at the frame's start,
     // the wheel at its end; a new day is flagged for the panels.
@@ -103,6 +102,7 @@ class NullInterfaceHooks : public InterfaceHooks {
     void bindheldkey(int) override {}
     void executedeploy() override {}
     void confirmdeploy(int) override {}
+    void gotonextbuilding(int) override {}
     void updateautosave(float) override {}
     void clearhover() override {}
     void clearwheel() override {}

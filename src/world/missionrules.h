@@ -17,6 +17,6 @@ extern int gDifficulty;
 // is in combat or when the system has fewer than two bodies.
 Planet* findowncolony(int step);
 
-// Makes the body findowncolony(step) gives the current planet; nothing when it gives none.
-// Only the current planet changes: the camera and the planet's panels stay as they are.
+// Selects the body findowncolony(step) gives (Game::selectplanet); nothing when it gives
+// none.
 void selectowncolony(int step);
