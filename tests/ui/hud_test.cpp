@@ -226,6 +226,28 @@ TEST_F(HudTest, ClicksReachOnlyTheTopWindow) {
     EXPECT_EQ(gSoundCue, SOUND_NONE);
 }
 
+// A press on a row of the colony list selects the colony the row stands for.
+TEST_F(HudTest, APressOnAColonyRowSelectsItsColony) {
+    GuiManager* g = gGuiManager;
+    Planet* p = makeworld(true);
+    Colony* c = static_cast<Colony*>(p->colonies.head);
+    game->viewlevel = VIEW_SURFACE;
+    g->update();
+    ASSERT_TRUE(g->ispanelopen(PANEL_COLONYLIST));
+    game->render();  // places the anchored windows
+    Widget* row = g->colonylist->find(51);
+    ASSERT_NE(row, nullptr);
+    const double x = g->colonylist->x + row->x + row->width / 2,
+                 y = g->colonylist->y + row->y + row->height / 2;
+    placemouse(mouse, x, y);
+    g->handleinput();
+    EXPECT_EQ(game->selectedcolony, nullptr);
+    placemouse(mouse, x, y, MOUSE_LEFT, MOUSE_LEFT);
+    g->handleinput();
+    EXPECT_EQ(game->selectedcolony, c);
+    EXPECT_EQ(game->currentplanet, p);
+}
+
 TEST_F(HudTest, RightClickClosesTheWindowsItCloses) {
     GuiManager* g = gGuiManager;
     makeworld(false);
