@@ -8,6 +8,8 @@
 #include "shell/program.h"
 #include "ui/guimanager.h"
 #include "ui/layout.h"
+#include "ui/planetqueries.h"
+#include "ui/tooltip.h"
 #include "world/clock.h"
 #include "world/colony.h"
 #include "world/game.h"
@@ -255,10 +257,13 @@ void selectplanet(Planet* planet) {
     if (gGame) gGame->currentplanet = planet;
 }
 
-// Each does nothing: the operation named in input.h does not exist.
+bool openmanualfromtooltip() { return ::openmanualfromtooltip(); }
+
+void gotonextbuilding(int type) { ::gotonextbuilding(type); }
+
+int lastbuildingtype() { return gLastBuildingType; }
+
+// Does nothing: the operation named in input.h does not exist.
 void hotkeyrecall(uint32_t) {}
-bool openmanualfromtooltip() { return false; }
-void gotonextbuilding(int) {}
-int lastbuildingtype() { return 0; }
 
 }  // namespace inputgame

@@ -4,6 +4,7 @@
 #include "ui/guimanager.h"
 #include "ui/menuscreen.h"
 #include "ui/layout.h"
+#include "ui/planetqueries.h"
 #include "ui/playguide.h"
 #include "ui/saveslots.h"
 #include "render/shellglobals.h"
@@ -49,6 +50,7 @@ class GuiHooks : public InterfaceHooks {
         if (gGuiManager) gGuiManager->setcolony(colony);
     }
     void closemessagepanel() override { ::closemessagepanel(); }
+    void gotonextbuilding(int type) override { ::gotonextbuilding(type); }
     void updateautosave(float frametime) override { ::updateautosave(frametime); }
     void clearhover() override { gHoveredWidget = -1; }
     void clearwheel() override { gWheelSteps = 0; }

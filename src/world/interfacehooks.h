@@ -40,6 +40,9 @@ class InterfaceHooks {
     virtual bool modalpanelopen() = 0;
     virtual void setcolony(Colony* colony) = 0;
     virtual void closemessagepanel() = 0;
+    // Turns the planet view to the player's next sector holding the building type (0: the
+    // next colony hub, -1: the next empty sector); without an interface nothing turns.
+    virtual void gotonextbuilding(int /*type*/) {}
     virtual void updateautosave(float frametime) = 0;
     // Frame bookkeeping: the hovered widget and sound cue are cleared at the frame's start,
     // the wheel at its end; a new day is flagged for the panels.

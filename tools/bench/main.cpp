@@ -37,6 +37,7 @@
 #include "textparticles.h"
 #include "worldsave.h"
 #include "views.h"
+#include "panels.h"
 
 namespace {
 
@@ -363,6 +364,9 @@ int main(int argc, char** argv) {
         }
         std::fflush(stdout);
     }
+
+    if (!only || std::strstr("home system view, every panel open", only))
+        benchpanels([](const char* name, void (*f)()) { return measure({name, nullptr, f, true}); });
 
     // Simulation cases: the frame time alone, nothing drawn.
     const char* battle = "battle, 50 a side, fastest combat speed";
