@@ -398,7 +398,6 @@ Buffer::Buffer(Device* dev, UINT length) : data(length) {
 Buffer::~Buffer() { detach(); }
 
 void Buffer::releasegl() {
-    if (gl && owner) owner->forgetvertexlayout();
     if (gl) glDeleteBuffers(1, &gl);
     gl = 0;
     owner = nullptr;
@@ -446,7 +445,6 @@ static HRESULT lockbuffer(Buffer& b, UINT offset, UINT size, void** out) {
     if (size == 0) size = static_cast<UINT>(b.data.size()) - offset;
     if (size > b.data.size() - offset) return D3DERR_INVALIDCALL;
     b.locked = true;
-    ++b.version;
     b.markdirty(offset, size);
     *out = b.data.data() + offset;
     return D3D_OK;
@@ -455,7 +453,6 @@ static HRESULT lockbuffer(Buffer& b, UINT offset, UINT size, void** out) {
 static HRESULT unlockbuffer(Buffer& b) {
     if (!b.locked) return D3DERR_INVALIDCALL;
     b.locked = false;
-    ++b.version;
     // Uploaded at the next draw that uses the buffer.
     return D3D_OK;
 }
@@ -491,25 +488,6 @@ HRESULT IndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD) {
 }
 
 HRESULT IndexBuffer::Unlock() { return unlockbuffer(buffer); }
-
-uint32_t IndexBuffer::largestindex(UINT startindex, UINT n) {
-    for (const RangeTop& r : ranges)
-        if (r.version == buffer.version && r.start == startindex && r.count == n) return r.top;
-    const UINT isize = format == D3DFMT_INDEX32 ? 4 : 2;
-    const uint8_t* at = buffer.data.data() + static_cast<size_t>(startindex) * isize;
-    uint32_t top = 0;
-    for (UINT i = 0; i < n; ++i) {
-        uint32_t index =
-            isize == 4 ? (static_cast<uint32_t>(at[4 * i]) | (static_cast<uint32_t>(at[4 * i + 1]) << 8) |
-                          (static_cast<uint32_t>(at[4 * i + 2]) << 16) |
-                          (static_cast<uint32_t>(at[4 * i + 3]) << 24))
-                       : static_cast<uint32_t>(at[2 * i] | (at[2 * i + 1] << 8));
-        top = std::max(top, index);
-    }
-    ranges[nextrange] = {buffer.version, startindex, n, top};
-    nextrange = (nextrange + 1) % (sizeof ranges / sizeof ranges[0]);
-    return top;
-}
 
 HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* d) {
     if (!d) return D3DERR_INVALIDCALL;
