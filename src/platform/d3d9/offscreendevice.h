@@ -20,4 +20,5 @@ bool makeoffscreendevice(int width, int height, OffscreenDevice& out);
 // (0 when nothing else held it).
 ULONG releaseoffscreendevice(OffscreenDevice& d);
 // The current render target as packed ARGB, rows top first; empty when it cannot be read.
-std::vector<D3DCOLOR> readrendertarget(IDirect3DDevice9* device, UINT* width = nullptr, UINT* height = nullptr);
+std::vector<D3DCOLOR> readrendertarget(IDirect3DDevice9* device, UINT* width = nullptr,
+                                       UINT* height = nullptr);
