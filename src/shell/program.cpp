@@ -25,6 +25,7 @@
 #include "shell/optionsdialog.h"
 #include "shell/settings.h"
 #include "render/shellglobals.h"
+#include "ui/gameview.h"
 #include "ui/guimanager.h"
 #include "ui/interfacelink.h"
 #include "ui/loadingscreen.h"
@@ -86,8 +87,6 @@ bool initclasslibrary(HINSTANCE, LPWSTR) { return true; }
 
 void initdesigns() { Design::initalise(); }
 void shutdowndesigns() { Design::shutdown(); }
-// drawcursoroverlay for the Mouse: the building preview and the cursor.
-void drawcursoroverlay() {}
 
 // The font and title pictures again, into the table of a device made after the first.
 void restoretextures() {
@@ -144,10 +143,12 @@ void splashframe() {
 
 namespace {
 
-// The menus' Options button shows or hides the options dialog.
+// The menus' Options button shows or hides the options dialog; a new hot key is written to
+// the settings file.
 class ShellMenuHooks : public MenuHooks {
   public:
     void toggleoptions() override { ::toggleoptions(); }
+    void savesettings() override { ::savesettings(); }
 };
 
 ShellMenuHooks sShellMenuHooks;

@@ -501,20 +501,6 @@ intptr_t ColonyEntry::value() { return reinterpret_cast<intptr_t>(colony); }
 
 // ---- Planet list buttons
 
-uint32_t planetmarkercolour(const Planet& p) {
-    if (p.index == 0 || p.size >= 100.0) {
-        const float rgb[3] = {float(p.tint[0]), float(p.tint[1]), float(p.tint[2])};
-        return colour3toargb(rgb);
-    }
-    if (!p.known) return 0x60888888u;
-    if (!p.colonies.isempty()) {
-        int32_t f = p.owner;
-        if (f < 0) f = static_cast<const Colony*>(p.colonies.head)->factionid();
-        return setfactioncolour(f);
-    }
-    return p.size < 5.0 ? 0xFF888888u : 0x60888888u;
-}
-
 void PlanetButton::drawat(GuiOrigin origin, Theme* inherited) {
     if (!visible) return;
     const Planet& p = *planet;

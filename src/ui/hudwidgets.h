@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "render/planetview.h"  // planetmarkercolour
 #include "ui/widget.h"
 
 class Colony;
@@ -94,6 +95,3 @@ class PlanetButton : public Widget {
     intptr_t value() override;
     Planet* planet;  // not owned
 };
-
-// The marker colour of a body in the planet list, packed ARGB.
-uint32_t planetmarkercolour(const Planet& planet);

@@ -16,3 +16,7 @@ extern int gDifficulty;
 // round, that holds a colony of the player; null when there is none, when the current planet
 // is in combat or when the system has fewer than two bodies.
 Planet* findowncolony(int step);
+
+// Selects the body findowncolony(step) gives (Game::selectplanet); nothing when it gives
+// none.
+void selectowncolony(int step);
