@@ -157,7 +157,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT basevertex, UINT
     if (!ib) return D3DERR_INVALIDCALL;
     UINT isize = ib->format == D3DFMT_INDEX32 ? 4 : 2;
     UINT n = vertexcount(type, count);
-    if (static_cast<uint64_t>(startindex + n) * isize > ib->buffer.data.size()) return D3DERR_INVALIDCALL;
+    if ((static_cast<uint64_t>(startindex) + n) * isize > ib->buffer.data.size()) return D3DERR_INVALIDCALL;
     // The largest vertex the indices reach decides how much of the streams is read.
     int64_t top = -1;
     const uint8_t* at = ib->buffer.data.data() + static_cast<size_t>(startindex) * isize;
