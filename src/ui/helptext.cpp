@@ -168,9 +168,12 @@ std::string buildingtext(int32_t t, const Chapter** link) {
         if (c->summary.size() + 2 < c->body.size()) s += INFO;
     }
     const int32_t n = countbuildings(t, gGame ? gGame->currentplanet : nullptr, playerfaction());
-    if (n > 0)
-        s += "\n" + std::to_string(n) + " on Planet. " + GOTO;
-    else
+    if (n > 0) {
+        s += "\n";
+        s += std::to_string(n);
+        s += " on Planet. ";
+        s += GOTO;
+    } else
         s += "\nNone on Planet.";
     return s;
 }
@@ -293,7 +296,10 @@ std::string colonyshiptext(const Colony& c) {
 std::string colonytooltiptext(const Colony* c, bool withledger) {
     if (!c || c->factionid() != playerfaction()) return std::string();
     std::string s = c->shipdaysleft > 0 ? colonyshiptext(*c) : colonysummarytext(*c);
-    if (withledger) s += "\n" + ledgertext(c->ledger);
+    if (withledger) {
+        s += "\n";
+        s += ledgertext(c->ledger);
+    }
     return s;
 }
 

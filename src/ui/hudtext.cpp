@@ -16,7 +16,11 @@ namespace {
 
 std::string num(int64_t v) { return std::to_string(v); }
 
-std::string twodigits(int v) { return (v < 10 ? "0" : "") + num(v); }
+std::string twodigits(int v) {
+    std::string s = v < 10 ? "0" : "";
+    s += num(v);
+    return s;
+}
 
 constexpr int32_t MARTIAL_LAW_CASH = -50000;
 constexpr float MARTIAL_LAW_RATING = -50.0f;
