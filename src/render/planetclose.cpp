@@ -52,8 +52,8 @@ void diamond(float h, float u0, float v0, float u1, float v1) {
     grend();
 }
 
-// Labels stand this far out towards the eye from their anchor, so that a label over a colony
-// on the near side clears the ground between it and the eye (the icon a little further).
+// A label over a colony on the near side stands this far out towards the eye from its anchor,
+// so that it clears the ground; one at the rim stands as far back (the icon a little further).
 constexpr float kLabelDepth = 0.5f;
 
 void labelsquare(float s, float depth, float u0, float v0, float u1, float v1) {
@@ -246,11 +246,12 @@ void labels(Planet& p) {
         } else if (b == -1) {
             const int f = c->factionid();
             const float u0 = float(f % 4) * 0.25f, v0 = float(3 - f / 4) * 0.25f;
-            labelsquare(s, kLabelDepth, u0, v0, u0 + 0.25f, v0 + 0.25f);
+            labelsquare(s, far ? -kLabelDepth : kLabelDepth, u0, v0, u0 + 0.25f, v0 + 0.25f);
         } else {
             bindslot(TEX_RESEARCHICONS);
             const float u0 = float(b % 16) * 0.0625f, v0 = float(15 - b / 16) * 0.0625f;
-            labelsquare(s, kLabelDepth + 0.05f, u0, v0, u0 + 0.0625f, v0 + 0.0625f);
+            labelsquare(s, far ? -kLabelDepth - 0.05f : kLabelDepth + 0.05f, u0, v0, u0 + 0.0625f,
+                        v0 + 0.0625f);
             bindslot(TEX_FLAGS);
         }
         grpopmatrix();

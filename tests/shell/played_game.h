@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <SDL.h>
 
 #include <cmath>
@@ -38,7 +37,6 @@
 #include "world/ship.h"
 #include "world/starsystem.h"
 #include "world/viewhooks.h"
-
 
 constexpr int W = 480, H = 360;
 constexpr float kFrame = 0.05f;

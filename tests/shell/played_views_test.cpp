@@ -23,16 +23,17 @@ class PlayedViews : public PlayedGame {
         D3DSURFACE_DESC d;
         rt->GetDesc(&d);
         IDirect3DSurface9* mem = nullptr;
-        if (gDevice->CreateOffscreenPlainSurface(d.Width, d.Height, d.Format, D3DPOOL_SYSTEMMEM, &mem, nullptr) ==
-                D3D_OK &&
+        if (gDevice->CreateOffscreenPlainSurface(d.Width, d.Height, d.Format, D3DPOOL_SYSTEMMEM, &mem,
+                                                 nullptr) == D3D_OK &&
             gDevice->GetRenderTargetData(rt, mem) == D3D_OK) {
             D3DLOCKED_RECT lr;
             if (mem->LockRect(&lr, nullptr, D3DLOCK_READONLY) == D3D_OK) {
                 for (UINT y = 0; y < d.Height; ++y) {
-                    const D3DCOLOR* row =
-                        reinterpret_cast<const D3DCOLOR*>(static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch);
+                    const D3DCOLOR* row = reinterpret_cast<const D3DCOLOR*>(
+                        static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch);
                     for (UINT x = 0; x < d.Width; ++x)
-                        out.push_back({int(row[x] >> 16 & 0xFF), int(row[x] >> 8 & 0xFF), int(row[x] & 0xFF)});
+                        out.push_back(
+                            {int(row[x] >> 16 & 0xFF), int(row[x] >> 8 & 0xFF), int(row[x] & 0xFF)});
                 }
                 mem->UnlockRect();
             }
