@@ -40,10 +40,17 @@ static void setupcolourtexture(GLuint tex, UINT w, UINT h, UINT levels, D3DFORMA
     const bool opaque = fmt == D3DFMT_X8R8G8B8;
     GLint internal = opaque && target ? GL_RGB8 : GL_RGBA8;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, opaque && !target ? GL_ONE : GL_ALPHA);
-    for (UINT l = 0; l < levels; ++l)
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), internal,
-                     static_cast<GLsizei>(std::max<UINT>(1, w >> l)),
-                     static_cast<GLsizei>(std::max<UINT>(1, h >> l)), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    // One allocation for the whole chain: levels given one at a time are each stored apart
+    // and copied into a complete texture at its first use.
+    if (epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage"))
+        glTexStorage2D(GL_TEXTURE_2D, static_cast<GLsizei>(levels), internal, static_cast<GLsizei>(w),
+                       static_cast<GLsizei>(h));
+    else
+        for (UINT l = 0; l < levels; ++l)
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), internal,
+                         static_cast<GLsizei>(std::max<UINT>(1, w >> l)),
+                         static_cast<GLsizei>(std::max<UINT>(1, h >> l)), 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                         nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
