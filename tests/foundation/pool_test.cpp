@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -83,7 +84,8 @@ TEST(Pool, ATypesOwnPoolServesExactlyItsSize) {
     void* b = gOddPool.alloc(sizeof(Odd));
     EXPECT_TRUE(gOddPool.owns(a));
     EXPECT_TRUE(gOddPool.owns(b));
-    EXPECT_EQ(static_cast<char*>(b) - static_cast<char*>(a), 24);  // pointer-aligned blocks
+    // Pointer-aligned neighbours; which comes first depends on what an earlier run freed last.
+    EXPECT_EQ(std::abs(static_cast<char*>(b) - static_cast<char*>(a)), 24);
     std::memset(a, 1, sizeof(Odd));
     std::memset(b, 2, sizeof(Odd));
     gOddPool.free(a, sizeof(Odd));

@@ -88,9 +88,9 @@ TEST_F(UserFolder, TooDeepAPathIsRefused) {
 }
 
 TEST_F(UserFolder, OpenFallsBackToTheCurrentFolder) {
-    // Only in the current folder (the tests run in the build folder).
+    // Only in the current folder, wherever the test is run from.
     const std::string name = "testtmp/foundation/UserFolder.OpenFallsBackToTheCurrentFolder/only_here.txt";
-    writefile(std::filesystem::path(DROVANEL_BUILD_DIR) / name, "here");
+    writefile(std::filesystem::current_path() / name, "here");
     FILE* f = openuserfile(name, "rb");
     ASSERT_NE(f, nullptr);
     char buf[8] = {};
