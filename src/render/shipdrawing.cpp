@@ -9,6 +9,7 @@
 #include "render/gr.h"
 #include "render/models.h"
 #include "render/renderer.h"
+#include "render/scene.h"
 #include "render/shellglobals.h"
 #include "render/texturehandler.h"
 #include "world/design.h"
@@ -17,8 +18,6 @@
 #include "world/game.h"
 #include "world/planet.h"
 #include "world/ship.h"
-
-uint8_t gHideShipOverlays = 0;
 
 double chassisscale(int32_t chassis) {
     switch (chassis) {
@@ -224,7 +223,7 @@ void DamageNumber::draw() const {
 
 void Ship::draw() {
     for (linkable* l = shots.head; l; l = l->next) static_cast<Shot*>(l)->draw();
-    if (!gHideShipOverlays)
+    if (!gHideInterface)
         for (linkable* l = numbers.head; l; l = l->next) static_cast<DamageNumber*>(l)->draw();
     ShipView v{};
     v.position[0] = x, v.position[1] = y, v.position[2] = z;
@@ -236,6 +235,6 @@ void Ship::draw() {
     v.destroyed = exittimer;
     v.design = design;
     v.planetincombat = gGame && gGame->currentplanet && gGame->currentplanet->combat;
-    v.hideinterface = gHideShipOverlays != 0;
+    v.hideinterface = gHideInterface != 0;
     drawship(v);
 }

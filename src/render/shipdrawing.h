@@ -51,10 +51,6 @@ struct ShipView {
 // The screen's up and right in the frame ships are drawn in (set by the vicinity pass).
 extern float gBillboardUp[3];
 extern float gBillboardRight[3];
-// Whether Ship::draw leaves out gauges and damage numbers: the interface's hide flag lives
-// above the drawing, so this is its copy; nothing sets it yet, so they always show.
-extern uint8_t gHideShipOverlays;
-
 // The ship or wing, its disc and its gauge (the ship's shots and damage numbers are drawn
 // before it by their own calls). Leaves additive blending off and culling off behind the
 // drawing layer's back, with the space-icons texture bound.

@@ -7,6 +7,7 @@
 #include "shell/framework/app.h"
 #include "shell/program.h"
 #include "ui/guimanager.h"
+#include "ui/hotkeys.h"
 #include "ui/layout.h"
 #include "world/clock.h"
 #include "world/colony.h"
@@ -156,10 +157,6 @@ void zoomstep(int step) {
     inputgame::addwheel(step);
 }
 
-void selectowncolony(int step) {
-    if (Planet* p = findowncolony(step)) inputgame::selectplanet(p);
-}
-
 void oninputevent(InputEvent* event) {
     switch (event->type) {
         case 1:
@@ -174,10 +171,7 @@ void oninputevent(InputEvent* event) {
             inputgame::camerakeydown(key);
             inputgame::hotkeyrecall(key);
             switch (key) {
-                case 14:
-                    inputgame::toggleshipdisplay();
-                    gHideInterface ^= 1;
-                    break;
+                case 14: inputgame::toggleshipdisplay(); break;
                 case 17: selectowncolony(-1); break;
                 case 36: selectowncolony(1); break;
                 case 38: zoomstep(1); break;
@@ -245,18 +239,12 @@ void addwheel(int step) { gWheelSteps += step; }
 
 void updateifrunning() { ::updateifrunning(); }
 
-void toggleshipdisplay() {
-    if (gGuiManager) gGuiManager->shipdisplay ^= 1;
-}
+// One flag hides the overlay of the game view and the gauges and damage numbers of ships.
+void toggleshipdisplay() { gHideInterface ^= 1; }
 
-// Game::selectplanet: only the current planet changes; the camera and the planet's panels
-// are left as they are.
-void selectplanet(Planet* planet) {
-    if (gGame) gGame->currentplanet = planet;
-}
+void hotkeyrecall(uint32_t key) { HotkeyTable::get()->recall(static_cast<int>(key)); }
 
 // Each does nothing: the operation named in input.h does not exist.
-void hotkeyrecall(uint32_t) {}
 bool openmanualfromtooltip() { return false; }
 void gotonextbuilding(int) {}
 int lastbuildingtype() { return 0; }

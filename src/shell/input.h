@@ -38,8 +38,7 @@ uint32_t getmousestate(int32_t* x, int32_t* y);
 void handleinputmessage(UINT msg, WPARAM wparam, LPARAM lparam);
 void oninputevent(InputEvent* event);
 void zoomstep(int step);
-// findowncolony comes from the world's mission rules.
-void selectowncolony(int step);
+// findowncolony and selectowncolony come from the world's mission rules.
 
 // What input calls of the game, the camera and the interface. Those input.cpp marks as doing
 // nothing have no operation behind them.
@@ -49,7 +48,7 @@ void gamekeydown(uint32_t key);    // Game::onkeydown
 void camerakeydown(uint32_t key);  // Camera::keydown
 void camerakeyup(uint32_t key);    // Camera::keyup
 void hotkeyrecall(uint32_t key);   // HotkeyTable::recall
-void toggleshipdisplay();          // the 3D view's ship-display flag (GuiManager::shipdisplay)
+void toggleshipdisplay();          // the ship-display flag, gHideInterface
 void setspeed(int speed);          // setgamespeed
 bool menuopen();                   // GuiManager: a menu screen is open
 bool modalopen();                  // GuiManager: a modal panel is open
@@ -59,7 +58,6 @@ void setviewlevel(int level);      // Game view level
 void addbattlezoom(int step);      // the game update's battle zoom factor, at least 0
 void addwheel(int step);           // GuiManager wheel counter
 bool openmanualfromtooltip();  // tooltip help link: PlayGuide::selectchapter, GuiManager::setmenu(MENU_MANUAL, -1)
-void gotonextbuilding(int type);    // gotonextbuilding
-int lastbuildingtype();             // the building type gotonextbuilding was last given
-void selectplanet(Planet* planet);  // Game::selectplanet
+void gotonextbuilding(int type);  // gotonextbuilding
+int lastbuildingtype();           // the building type gotonextbuilding was last given
 }  // namespace inputgame

@@ -142,10 +142,12 @@ void splashframe() {
 
 namespace {
 
-// The menus' Options button shows or hides the options dialog.
+// The menus' Options button shows or hides the options dialog; a new hot key is written to
+// the settings file.
 class ShellMenuHooks : public MenuHooks {
   public:
     void toggleoptions() override { ::toggleoptions(); }
+    void savesettings() override { ::savesettings(); }
 };
 
 ShellMenuHooks sShellMenuHooks;

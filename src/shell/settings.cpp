@@ -8,6 +8,7 @@
 
 #include "foundation/userfolder.h"
 #include "shell/audio.h"
+#include "ui/hotkeys.h"
 
 const char* const gOptionKeys[SETTINGS_OPTIONCOUNT] = {
     "ENABLESOUND",  "VOLUMESOUND", "ENABLEMUSIC", "VOLUMEMUSIC", "ADAPTER",     "WINDOWED",
@@ -29,8 +30,6 @@ int sliderfromvolume(int volume) {
 }
 
 namespace {
-
-int gHotkeys[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
 bool sameword(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
@@ -77,19 +76,6 @@ int clampvolume(int slider) { return slider < -10000 ? -10000 : (slider > 0 ? 0 
 
 }  // namespace
 
-int settingshotkey(int digit) { return digit >= 0 && digit <= 9 ? gHotkeys[digit] : -1; }
-
-void settingssethotkey(int digit, int buildingtype) {
-    if (digit < 0 || digit > 9 || buildingtype < 0 || buildingtype > 30) return;
-    for (int& h : gHotkeys)
-        if (h == buildingtype) h = -1;
-    gHotkeys[digit] = buildingtype;
-}
-
-void settingsclearhotkeys() {
-    for (int& h : gHotkeys) h = -1;
-}
-
 void setoption(int index, int value) {
     switch (index) {
         case 0: setsoundflags(value ? (getsoundflags() | 1u) : (getsoundflags() & ~1u)); break;
@@ -111,7 +97,7 @@ void setoption(int index, int value) {
         case 10: gMultiSample = value; break;
         case 11: setoverrideforcevsync(value != 0 ? 1 : 0); break;
         default:
-            if (index >= 12 && index <= 21) settingssethotkey(index - 12, value);
+            if (index >= 12 && index <= 21) HotkeyTable::get()->set(index - 12, value);
             break;
     }
 }
@@ -132,7 +118,7 @@ int getoption(int index) {
         case 10: return static_cast<int>(pp.MultiSampleType);
         case 11: return pp.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE ? 1 : 0;
         default:
-            if (index >= 12 && index <= 21) return settingshotkey(index - 12);
+            if (index >= 12 && index <= 21) return HotkeyTable::get()->typeforkey(index - 12);
             return 0;
     }
 }

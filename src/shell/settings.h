@@ -1,5 +1,6 @@
 // The player's settings file, "settings.ini" in the user folder: sound, music, display
-// device and building hot keys, one "KEY value" line each, addressed by option index 0..21.
+// device and building hot keys (HotkeyTable), one "KEY value" line each, addressed by option
+// index 0..21.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +26,3 @@ int getoption(int index);
 // Volume (hundredths of a decibel) and slider value of the options dialog.
 int volumefromslider(int slider);
 int sliderfromvolume(int volume);
-
-// Building hot keys, kept with the settings: digit 0..9 bound to a building type 0..30 or
-// -1.
-int settingshotkey(int digit);
-void settingssethotkey(int digit, int buildingtype);
-void settingsclearhotkeys();

@@ -262,7 +262,6 @@ bool GuiManager::onkey(int32_t key) {
 }
 
 bool GuiManager::drawmenu() {
-    shipdisplay = 0;
     if (!menu) return false;
     menu->draw();
     drawfloatingtexts();
@@ -382,7 +381,10 @@ void GuiManager::dispatchevents() {
                 if (Widget* bar = w->find(DRAGBAR_ID)) bar->update(gMouse);
             } else if (e->type == GUIEVENT_PRESS) {
                 gSoundCue = SOUND_CLICK;
-                if (gGame) gGame->onguievent(e->type, w->panel, e->id);
+                // A colony button carries its colony.
+                Colony* carried =
+                    e->id == 51 && e->widget ? reinterpret_cast<Colony*>(e->widget->value()) : nullptr;
+                if (gGame) gGame->onguievent(e->type, w->panel, e->id, carried);
             } else if (e->type == GUIEVENT_RIGHTPRESS) {
                 if (gGame) gGame->onbuildbuttonfind(e->type, w->panel, e->id);
             }

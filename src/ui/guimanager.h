@@ -30,15 +30,12 @@ class Theme;
 constexpr int GUI_PANEL_COUNT = 14;  // indices 0..13; 11 names no panel
 constexpr int PANEL_TOPBAR = 0;
 constexpr int PANEL_PLANETBAR = 1;
-// PANEL_BUILD, PANEL_COLONY and PANEL_MESSAGE, and the menu modes (MENU_*), are the world's.
-constexpr int PANEL_RESEARCH = 5;
-constexpr int PANEL_DESIGN = 6;
+// PANEL_BUILD, PANEL_COLONY, PANEL_MESSAGE, PANEL_RESEARCH, PANEL_DESIGN, PANEL_FLEET and
+// PANEL_FLEETCOMPOSITION, and the menu modes (MENU_*), are the world's.
 constexpr int PANEL_COLONYLIST = 7;
 constexpr int PANEL_PLANETLIST = 8;
 constexpr int PANEL_COLONISE = 9;
 constexpr int PANEL_TRAVEL = 10;
-constexpr int PANEL_FLEET = 12;
-constexpr int PANEL_FLEETCOMPOSITION = 13;
 
 constexpr int32_t KEY_ESCAPE = 7;  // the game's key code of Esc
 
@@ -161,7 +158,6 @@ class GuiManager {
     int32_t hoveredsystem = -1;
 
     uint8_t newday = 0;        // a day passed since the panels were last refreshed
-    uint8_t shipdisplay = 0;   // the 3D view's ship-display flag
     Colony* colony = nullptr;  // shown in the colony panel
     // The save-name entry of the save-slot screen takes typed keys while it is active.
     bool nameentry = false;
@@ -210,9 +206,6 @@ std::string prototypetext(const Design* d, bool* enabled);
 // The building types of the build panel, in button order.
 constexpr int BUILDPANEL_TYPE_COUNT = 30;
 extern const int32_t gBuildPanelTypes[BUILDPANEL_TYPE_COUNT];
-// The number key bound to a building type, -1 for none.
-int32_t hotkeyfortype(int32_t type);
-
 // "<?n>": the markup that opens help region n.
 std::string hovertag(int32_t n);
 

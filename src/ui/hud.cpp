@@ -7,6 +7,7 @@
 #include "render/mouse.h"
 #include "render/texturehandler.h"
 #include "ui/guimanager.h"
+#include "ui/hotkeys.h"
 #include "ui/hudtext.h"
 #include "ui/hudwidgets.h"
 #include "ui/image.h"
@@ -349,7 +350,7 @@ void GuiManager::refreshbuttons() {
                 gBuildingFlags && t >= 0 && t < kBuildingTypes && (gBuildingFlags[t] & BUILDING_UNLOCKED) ? 1
                                                                                                           : 0;
             if (!w->enabled) continue;
-            const int32_t key = hotkeyfortype(t);
+            const int32_t key = HotkeyTable::get()->keyfortype(t);
             w->text = key >= 0 ? std::to_string(key) : std::string();
             ++enabled;
         }
@@ -622,7 +623,3 @@ void GuiManager::refreshcomposition(Fleet& fleet) {
         if (d.valid && d.sizeclass == 0 && d.chassis != -1) column(k);
     }
 }
-
-// Stand-in for the building hotkeys: no number key is bound to any type yet, so the build
-// buttons show no digit.
-int32_t hotkeyfortype(int32_t) { return -1; }

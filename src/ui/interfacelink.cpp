@@ -1,7 +1,9 @@
 #include "ui/interfacelink.h"
 
 #include "render/scene.h"
+#include "ui/deploy.h"
 #include "ui/guimanager.h"
+#include "ui/hotkeys.h"
 #include "ui/menuscreen.h"
 #include "ui/layout.h"
 #include "ui/playguide.h"
@@ -49,12 +51,21 @@ class GuiHooks : public InterfaceHooks {
         if (gGuiManager) gGuiManager->setcolony(colony);
     }
     void closemessagepanel() override { ::closemessagepanel(); }
+    void togglepanel(int index) override {
+        if (gGuiManager) gGuiManager->togglepanel(index);
+    }
+    void showtechnology(int widget) override {
+        if (gGuiManager) gGuiManager->showtechnology(widget);
+    }
+    void bindheldkey(int type) override { HotkeyTable::get()->bindheldkey(type); }
+    void executedeploy() override { ::executedeploy(); }
+    void confirmdeploy(int planet) override { ::confirmdeploy(planet); }
+    // Turns no camera: nothing looks for the next building.
+    void gotonextbuilding(int) override {}
     void updateautosave(float frametime) override { ::updateautosave(frametime); }
     void clearhover() override { gHoveredWidget = -1; }
     void clearwheel() override { gWheelSteps = 0; }
-    void clearshipdisplay() override {
-        if (gGuiManager) gGuiManager->shipdisplay = 0;
-    }
+    void clearshipdisplay() override { gHideInterface = 0; }
     void marknewday() override {
         if (gGuiManager) gGuiManager->newday = 1;
     }
@@ -67,6 +78,12 @@ class GuiHooks : public InterfaceHooks {
     int hoveredplanet() override { return gGuiManager ? gGuiManager->hoveredplanet : -1; }
     int hoveredsystem() override { return gGuiManager ? gGuiManager->hoveredsystem : -1; }
     int hoveredwidget() override { return gHoveredWidget; }
+    void addfloatingtext(const std::string& text, uint32_t rgb) override {
+        if (gGuiManager) gGuiManager->addfloatingtext(text.c_str(), rgb);
+    }
+    void addfloatingnumber(int amount, uint32_t rgb) override {
+        if (gGuiManager) gGuiManager->addfloatingnumber(amount, rgb);
+    }
 };
 
 GuiHooks sHooks;

@@ -1,16 +1,18 @@
 #pragma once
-// What the menu screens ask of the program above them: showing the options dialog. The
-// program wires it at start-up; the Null one does nothing.
+// What the interface asks of the program above it: showing the options dialog and writing
+// the settings file. The program wires it at start-up; the Null one does nothing.
 
 class MenuHooks {
   public:
     virtual void toggleoptions() = 0;
+    virtual void savesettings() = 0;
     virtual ~MenuHooks() = default;
 };
 
 class NullMenuHooks : public MenuHooks {
   public:
     void toggleoptions() override {}
+    void savesettings() override {}
 };
 
 MenuHooks& menuhooks();

@@ -142,6 +142,9 @@ void Game::reset() {
 
 Planet* Game::colonisestart() const {
     if (colonisesource && colonisesource->planet) return colonisesource->planet;
+    constexpr int kHomeBody = 4;
+    if (systems && systemcount > 0 && systems[0].planets && systems[0].planetcount > kHomeBody)
+        return &systems[0].planets[kHomeBody];
     return colonisetarget;
 }
 

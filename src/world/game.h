@@ -84,9 +84,17 @@ class Game {
     void drawplanetrings(int owner, Planet* body);
     void demolishselected();
     void finishmission();
-    void onguievent(int event, int panel, int widget);
+    // A pressed widget of the panel window `panel`; `carried` is the colony a colony button
+    // carries (null for any other widget).
+    void onguievent(int event, int panel, int widget, Colony* carried = nullptr);
     void onbuildbuttonfind(int event, int panel, int widget);
     void showmessage();
+    // The parts of onguievent: the colonise dialog's order, a colony button, the ship design
+    // window's buttons and the fleet panel's.
+    void colonisepending();
+    void selectcolony(Colony* colony);
+    void designcommand(int widget);
+    void fleetcommand(int widget);
 
     int32_t buildtype = 6;
     int32_t year = 2062, month = 3, day = 19;
@@ -119,8 +127,8 @@ class Game {
     int32_t colonisedays = 0;
     int32_t colonisecost = 0;
     Colony* colonisesource = nullptr;
-    // Where the pending colony ship starts: the source colony's planet, or the target
-    // itself when no source colony was chosen.
+    // Where the pending colony ship starts: the source colony's planet; without one, planet
+    // 4 of star system 0 where that body exists, else the target itself.
     Planet* colonisestart() const;
     MessageLog messagelog;
     Message* shownmessage = nullptr;

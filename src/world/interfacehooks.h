@@ -4,6 +4,7 @@
 // at start-up; until then (and in the world's own tests) the Null implementation answers as
 // if no interface existed: no menu screen is open, no panel is open, nothing is shown.
 
+#include <cstdint>
 #include <string>
 
 class Colony;
@@ -12,6 +13,10 @@ class Colony;
 constexpr int PANEL_BUILD = 2;
 constexpr int PANEL_COLONY = 3;
 constexpr int PANEL_MESSAGE = 4;
+constexpr int PANEL_RESEARCH = 5;
+constexpr int PANEL_DESIGN = 6;
+constexpr int PANEL_FLEET = 12;
+constexpr int PANEL_FLEETCOMPOSITION = 13;
 
 // Menu modes of the menu screen.
 constexpr int MENU_NONE = -1;
@@ -40,6 +45,16 @@ class InterfaceHooks {
     virtual bool modalpanelopen() = 0;
     virtual void setcolony(Colony* colony) = 0;
     virtual void closemessagepanel() = 0;
+    // The game view's commands: panels toggled, a technology shown in the research window,
+    // the digit key held bound to a building type, the travel order carried out, the travel
+    // dialog filled for a body of the current star system, and the camera turned to the next
+    // sector holding a building type (-1: the type used last).
+    virtual void togglepanel(int index) = 0;
+    virtual void showtechnology(int widget) = 0;
+    virtual void bindheldkey(int type) = 0;
+    virtual void executedeploy() = 0;
+    virtual void confirmdeploy(int planet) = 0;
+    virtual void gotonextbuilding(int type) = 0;
     virtual void updateautosave(float frametime) = 0;
     // Frame bookkeeping: the hovered widget and sound cue are cleared at the frame's start,
     // the wheel at its end; a new day is flagged for the panels.
@@ -59,6 +74,9 @@ class InterfaceHooks {
     virtual int hoveredplanet() = 0;
     virtual int hoveredsystem() = 0;
     virtual int hoveredwidget() = 0;
+    // A text or an amount rising from the cursor in an RGB colour (the fade sets the alpha).
+    virtual void addfloatingtext(const std::string& text, uint32_t rgb) = 0;
+    virtual void addfloatingnumber(int amount, uint32_t rgb) = 0;
 
     virtual ~InterfaceHooks() = default;
 };
@@ -79,6 +97,12 @@ class NullInterfaceHooks : public InterfaceHooks {
     bool modalpanelopen() override { return false; }
     void setcolony(Colony*) override {}
     void closemessagepanel() override {}
+    void togglepanel(int) override {}
+    void showtechnology(int) override {}
+    void bindheldkey(int) override {}
+    void executedeploy() override {}
+    void confirmdeploy(int) override {}
+    void gotonextbuilding(int) override {}
     void updateautosave(float) override {}
     void clearhover() override {}
     void clearwheel() override {}
@@ -91,6 +115,8 @@ class NullInterfaceHooks : public InterfaceHooks {
     int hoveredplanet() override { return -1; }
     int hoveredsystem() override { return -1; }
     int hoveredwidget() override { return -1; }
+    void addfloatingtext(const std::string&, uint32_t) override {}
+    void addfloatingnumber(int, uint32_t) override {}
 };
 
 // The wired interface, or a Null one when none is wired. setinterfacehooks(nullptr) goes

@@ -34,3 +34,7 @@ Planet* findowncolony(int step) {
     }
     return nullptr;
 }
+
+void selectowncolony(int step) {
+    if (Planet* p = findowncolony(step)) gGame->currentplanet = p;
+}

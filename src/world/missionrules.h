@@ -16,3 +16,7 @@ extern int gDifficulty;
 // round, that holds a colony of the player; null when there is none, when the current planet
 // is in combat or when the system has fewer than two bodies.
 Planet* findowncolony(int step);
+
+// Makes the body findowncolony(step) gives the current planet; nothing when it gives none.
+// Only the current planet changes: the camera and the planet's panels stay as they are.
+void selectowncolony(int step);

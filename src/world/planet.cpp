@@ -252,3 +252,11 @@ bool Planet::load(TextReader& in, int pv, int cv, Game* game) {
     raidcountdown = rc;
     return true;
 }
+
+void Planet::sectorposition(float out[3], int sector) const {
+    out[0] = out[1] = out[2] = 0.0f;
+    if (sector < 0 || sector >= sectorcount || !sectorx || !sectory || !sectorz) return;
+    out[0] = float(sectorx[sector]);
+    out[1] = float(sectory[sector]);
+    out[2] = float(-sectorz[sector]);
+}

@@ -77,6 +77,9 @@ class Planet {
     bool sectorusable(int sector) const;
     int findcolonysite(int faction);
     bool validsector(int sector) const { return sector >= 0 && sector < sectorcount && owners; }
+    // The sector's centre in planet drawing coordinates (x, y, -z), where effects on it are
+    // placed; the planet's centre for a sector it does not have.
+    void sectorposition(float out[3], int sector) const;
 
     void save(std::ostream& out, Game* game) const;
     // Reads the record over the body the set-up made. False when a value does not fit the

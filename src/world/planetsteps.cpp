@@ -68,7 +68,8 @@ void takeformationplaces(Planet& p, Game* game) {
 // sector centre with z negated), relative to the planet centre.
 void bombardeffects(Planet& p, int s) {
     if (!p.sectorx || !p.sectory || !p.sectorz) return;
-    const float at[3] = {float(p.sectorx[s]), float(p.sectory[s]), float(-p.sectorz[s])};
+    float at[3];
+    p.sectorposition(at, s);
     effecthooks().spawnexplosion(at, 0.02f);
 }
 }  // namespace

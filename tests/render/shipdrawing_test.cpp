@@ -5,7 +5,10 @@
 #include <cmath>
 
 #include "render/renderer_fixture.h"
+#include "render/gr.h"
+#include "render/scene.h"
 #include "render/shipdrawing.h"
+#include "world/ship.h"
 #include "world/design.h"
 
 namespace {
@@ -116,6 +119,31 @@ TEST_F(ShipDrawing, WhichShipsAndHowManyCraftAreQueued) {
     EXPECT_EQ(queued(raider, 1, 0, true), 0);
     ASSERT_NE(gChassisMeshes[CHASSIS_FIGHTER], nullptr);
     EXPECT_EQ(renderer->modelqueue.entries[0].model, gChassisMeshes[CHASSIS_STATION]);
+}
+
+// Tab's hide flag leaves out a ship's gauge and damage numbers, and only those.
+TEST_F(ShipDrawing, TheHideFlagLeavesOutGaugesAndDamageNumbers) {
+    static int primitives;
+    gEndHook = [] { ++primitives; };
+    Ship ship(&frigate);
+    ship.owner = 1;  // the player's: the fixture keeps its design
+    ship.hull = frigate.hull() / 2;
+    const float at[3] = {0, 0, 0};
+    ship.numbers.pushback(new DamageNumber(at, "12", 0xFF0000));
+    auto draw = [&](uint8_t hide) {
+        gHideInterface = hide;
+        primitives = 0;
+        renderer->modelqueue.count = 0;
+        ship.draw();
+        return primitives;
+    };
+    const int shown = draw(0), hidden = draw(1);
+    EXPECT_EQ(renderer->modelqueue.count, 1) << "the body is still drawn";
+    EXPECT_LT(hidden, shown);
+    ship.numbers.deleteall();
+    EXPECT_EQ(draw(0) - draw(1), 1) << "without numbers only the gauge is left out";
+    gHideInterface = 0;
+    gEndHook = nullptr;
 }
 
 // Every ship mesh loads from the pack at about its chassis size.

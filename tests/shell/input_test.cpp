@@ -240,12 +240,16 @@ TEST_F(OwnColonyTest, OnlyTheCurrentBodyColonisedSelectsNothing) {
 }
 
 TEST_F(ZoomTest, TabTogglesTheShipDisplay) {
-    gGuiManager->shipdisplay = 0;
+    gHideInterface = 0;
     InputEvent tab{4, 0, 14};
     oninputevent(&tab);
-    EXPECT_EQ(gGuiManager->shipdisplay, 1);
+    EXPECT_EQ(gHideInterface, 1);
     oninputevent(&tab);
-    EXPECT_EQ(gGuiManager->shipdisplay, 0);
+    EXPECT_EQ(gHideInterface, 0);
+    // A new game shows everything again.
+    oninputevent(&tab);
+    game->reset();
+    EXPECT_EQ(gHideInterface, 0);
 }
 
 TEST_F(ZoomTest, FunctionKeysSetTheGameSpeed) {

@@ -9,6 +9,7 @@
 #include "foundation/userfolder.h"
 #include "platform/d3d9/d3d9_testing.h"
 #include "shell/settings.h"
+#include "ui/hotkeys.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class SettingsTest : public ::testing::Test {
         appshutdown(0);
         getappstate().setdefaults();
         gClipToWindow = gRefreshRate = gMultiSample = -1;
-        settingsclearhotkeys();
+        HotkeyTable::get()->clear();
         setoption(0, 1);
         setoption(2, 1);
         setoption(1, -3600);
@@ -114,13 +115,19 @@ TEST_F(SettingsTest, LongKeysAreUnknownAndLongLinesEndTheReading) {
     EXPECT_EQ(getappstate().getoverridewidth(), 800);
 }
 
-TEST_F(SettingsTest, HotKeysBindOneDigitPerBuildingType) {
-    writefile("HOTKEY_3 7\nHOTKEY_5 7\nHOTKEY_1 -1\nHOTKEY_2 31\n");
+TEST_F(SettingsTest, HotKeysBindOneDigitPerBuildingTypeAndReadBack) {
+    writefile(
+        "HOTKEY_3 7\nHOTKEY_5 7\nHOTKEY_1 -1\nHOTKEY_2 31\nHOTKEY_4 30\nHOTKEY_6 -7\nHOTKEY_8 29\n"
+        "hotkey_0 0\n");
     loadsettings();
-    EXPECT_EQ(getoption(12 + 3), -1);
-    EXPECT_EQ(getoption(12 + 5), 7);
-    EXPECT_EQ(getoption(12 + 1), -1);
-    EXPECT_EQ(getoption(12 + 2), -1);
+    const int expected[10] = {0, -1, -1, -1, -1, 7, -1, -1, 29, -1};
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(getoption(12 + k), expected[k]) << "HOTKEY_" << k;
+    EXPECT_EQ(HotkeyTable::get()->keyfortype(7), 5);
+
+    savesettings();
+    HotkeyTable::get()->clear();
+    loadsettings();
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(getoption(12 + k), expected[k]) << "HOTKEY_" << k << " read back";
 }
 
 TEST_F(SettingsTest, SavingWhileWindowedLeavesOutTheSizeAndReadsBack) {

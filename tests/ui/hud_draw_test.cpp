@@ -155,4 +155,37 @@ TEST_F(HudDraw, MidGamePanels) {
     EXPECT_GT(lit(orbit, -0.75f, -1.0f, -0.5f, -0.75f), 500);  // the orbit fleet's button
 }
 
+// A demolished building's refund rises from the cursor in green that can be seen: the
+// colour is given without alpha and the fade supplies it.
+TEST_F(HudDraw, TheRefundOfADemolishedBuildingIsSeenInGreen) {
+    Planet* p = game->currentplanet;
+    ASSERT_NE(p, nullptr);
+    Colony* c = nullptr;
+    for (linkable* l = p->colonies.head; l && !c; l = l->next)
+        if (static_cast<Colony*>(l)->factionid() == gMission->playerfaction()) c = static_cast<Colony*>(l);
+    ASSERT_NE(c, nullptr);
+    int s = -1;
+    for (int i = 0; i < c->frontiercount && s < 0; ++i)
+        if (p->structures[c->frontier[i]] == STRUCTURE_NONE) s = c->frontier[i];
+    ASSERT_GE(s, 0);
+    p->structures[s] = BUILD_SOLAR;
+    auto green = [&](const std::vector<D3DCOLOR>& px) {
+        int n = 0;
+        const float a = float(W) / float(H);
+        for (int y = int(H * 0.4f); y < int(H * 0.6f); ++y)
+            for (int x = int(W * (0.5f - 0.2f / a)); x < int(W * (0.5f + 0.2f / a)); ++x) {
+                const D3DCOLOR v = px[size_t(y) * W + size_t(x)];
+                if (((v >> 8) & 0xFF) > 120 && ((v >> 16) & 0xFF) < 60 && (v & 0xFF) < 60) ++n;
+            }
+        return n;
+    };
+    EXPECT_EQ(green(draw(VIEW_SURFACE, "refund_before")), 0);
+    const int before = c->faction->cash();
+    game->hoveredsector = s;
+    EXPECT_TRUE(game->onkeydown(53));  // Space
+    EXPECT_EQ(c->faction->cash() - before, 250);
+    EXPECT_EQ(p->structures[s], STRUCTURE_NONE);
+    EXPECT_GT(green(draw(VIEW_SURFACE, "refund_after")), 30);
+}
+
 }  // namespace
