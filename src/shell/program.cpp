@@ -25,6 +25,7 @@
 #include "shell/optionsdialog.h"
 #include "shell/settings.h"
 #include "render/shellglobals.h"
+#include "ui/gameview.h"
 #include "ui/guimanager.h"
 #include "ui/interfacelink.h"
 #include "ui/loadingscreen.h"
@@ -84,8 +85,6 @@ bool initclasslibrary(HINSTANCE, LPWSTR) { return true; }
 
 void initdesigns() { Design::initalise(); }
 void shutdowndesigns() { Design::shutdown(); }
-// drawcursoroverlay for the Mouse: the building preview and the cursor.
-void drawcursoroverlay() {}
 
 // The font and title pictures again, into the table of a device made after the first.
 void restoretextures() {

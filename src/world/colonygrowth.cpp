@@ -6,6 +6,7 @@
 #include "world/missionhooks.h"
 #include "world/building.h"
 #include "world/colony.h"
+#include "world/buildorders.h"
 #include "world/colonyrules.h"
 #include "world/faction.h"
 #include "world/ledger.h"
@@ -56,10 +57,10 @@ bool Colony::build(int type) {
     int code = BUILDOK;
     for (int i = 0; i < claimedcount + frontiercount; ++i) {
         int s = i < claimedcount ? claimed[i] : frontier[i - claimedcount];
-        code = colonyrules::buildonsector(planet, s, this, type);
+        code = buildonsector(planet, s, this, type);
         if (code == BUILDOK) return true;
     }
-    colonyrules::buildfailurepopup(code);
+    buildfailurepopup(code);
     return false;
 }
 

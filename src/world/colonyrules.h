@@ -14,7 +14,5 @@ bool techavailable(int topic);
 void fundresearch(Faction* faction, MessageLog& log);
 float happinessmodifier(const Faction* faction);
 unsigned missionflags();
-int buildonsector(Planet* planet, int sector, Colony* colony, int type);
-void buildfailurepopup(int code);
 
 }  // namespace colonyrules

@@ -36,5 +36,5 @@ Planet* findowncolony(int step) {
 }
 
 void selectowncolony(int step) {
-    if (Planet* p = findowncolony(step)) gGame->currentplanet = p;
+    if (Planet* p = findowncolony(step)) gGame->selectplanet(p);
 }

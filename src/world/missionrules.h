@@ -18,5 +18,5 @@ extern int gDifficulty;
 Planet* findowncolony(int step);
 
 // Makes the body findowncolony(step) gives the current planet; nothing when it gives none.
-// Only the current planet changes: the camera and the planet's panels stay as they are.
+// In the near views the camera goes to it (Game::selectplanet).
 void selectowncolony(int step);

@@ -176,13 +176,33 @@ TEST_F(GameTest, SmallQueries) {
     EXPECT_GT(refused, 0);
     EXPECT_TRUE(game->canbuildselected(30));
     game->selectedcolony = nullptr;
-    // A colony ship with no source colony starts from its target.
-    game->colonisetarget = p;
-    game->colonisesource = nullptr;
-    EXPECT_EQ(game->colonisestart(), p);
     EXPECT_FALSE(game->incombat());
     p->combat = 1;
     EXPECT_TRUE(game->incombat());
+}
+
+// A colony ship starts from its source colony's planet; without one from planet 4 of star
+// system 0 where the universe has it, else from its target.
+TEST_F(GameTest, ColonyShipStart) {
+    Planet* target = makeuniverse();  // system 0 holds two bodies
+    game->colonisetarget = target;
+    game->colonisesource = nullptr;
+    EXPECT_EQ(game->colonisestart(), target);
+    game->systems[0].createplanets(6);
+    game->systems[0].fixup();
+    game->currentplanet = &game->systems[0].planets[1];
+    Planet* home = &game->systems[0].planets[4];
+    target = &game->systems[0].planets[2];
+    game->colonisetarget = target;
+    EXPECT_EQ(game->colonisestart(), home);
+    home->makesurface(1.0, 1.0);
+    Colony* source = new Colony(home, &gFactions[1], 3);
+    game->colonisesource = source;
+    EXPECT_EQ(game->colonisestart(), home);
+    Planet* other = &game->systems[0].planets[5];
+    other->makesurface(1.0, 1.0);
+    game->colonisesource = new Colony(other, &gFactions[1], 3);
+    EXPECT_EQ(game->colonisestart(), other);
 }
 
 TEST_F(GameTest, GoToMessage) {

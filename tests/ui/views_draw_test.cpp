@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "campaign/mission.h"
+#include "reach_mission.h"
 #include "foundation/gamerand.h"
 #include "render/batches.h"
 #include "render/camera.h"
@@ -27,14 +28,6 @@
 #include "world/starsystem.h"
 
 namespace {
-
-// System 1 is reachable by gate, system 2 by hyperdrive only, system 3 not at all.
-class ReachMission : public Mission {
-  public:
-    ReachMission() : Mission("Reach") {}
-    bool gatereachable(StarSystem* s) override { return s->index == 1; }
-    bool hyperdrivereachable(StarSystem* s) override { return s->index == 2; }
-};
 
 // One finished primitive as the drawing layer had it.
 struct Primitive {
