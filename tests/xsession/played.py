@@ -11,7 +11,9 @@ where the screen draws it, or the colours of the interface's own frames and butt
 images are in the pack too) where a widget of that screen stands.
 """
 
+import math
 import os
+import time
 
 import xsession
 
@@ -75,6 +77,18 @@ class Layout:
         # ui/objectivespanel.cpp: goal n's check box at the right edge, 0.04 square, its
         # bottom at 0.81 - 0.05 n.
         self.goal_boxes = [Rect(a - 0.04, 0.81 - 0.05 * n, 0.04, 0.04) for n in range(6)]
+
+    def build_button(self, k):
+        """The k-th shown button of the build panel (ui/hud.cpp buildhud and refreshbuttons:
+        the panel at (-0.51, -1), its grid 0.01 inside, cells 0.1 square, ten to a row from
+        the bottom row up, only the unlocked types of gBuildPanelTypes taking a cell, in
+        that table's order)."""
+        return Rect(-0.5 + 0.1 * (k % 10), -0.99 + 0.1 * (k // 10), 0.1, 0.1)
+
+    def colony_button(self, k):
+        """The k-th colony of the player in the colony list (ui/hud.cpp: the list panel
+        anchored at the left edge, 0.24 - 1 up, one row of 0.375 x 0.075 per colony)."""
+        return Rect(-self.aspect, -0.76 + 0.075 * k, 0.375, 0.075)
 
     def menu_row(self, n):
         return self.menu_stack.row(n)
@@ -252,6 +266,27 @@ class Look:
             return "open"
         return None
 
+    def preview(self, gx, gy):
+        """The building preview of the cursor overlay with the mouse at (gx, gy): the
+        building's picture in the 0.132 square right of and below the cursor, tinted green
+        where the chosen type can be built and red where it cannot ("build", "refuse"), or
+        None when no preview is drawn there."""
+        points = [self.at(gx + 0.132 * (i + 0.5) / 6, gy - 0.132 * (j + 0.5) / 6) for i in range(6) for j in range(6)]
+        r, g, b = (sum(c[k] for c in points) / len(points) for k in range(3))
+        if g > r + 20 and g > b + 5:
+            return "build"
+        if r > g + 8 and r > b:
+            return "refuse"
+        return None
+
+    def has_build_button(self, k):
+        """Whether the build panel shows its k-th button: a building's picture where the
+        empty panel would show its plain dark fill."""
+        cell = self.layout.build_button(k)
+        points = [self.at(cell.x + cell.width * (i + 0.5) / 8, cell.y + cell.height * (j + 0.5) / 8)
+                  for i in range(1, 7) for j in range(1, 7)]
+        return sum(1 for c in points if sum(c) > 200) >= len(points) // 4
+
     def is_black(self, gx, gy, limit=12):
         return max(self.at(gx, gy)) <= limit
 
@@ -264,6 +299,18 @@ class Look:
             u, v = mapping(gx, gy)
             total += _distance(self.at(gx, gy), image.sample(u, v))
         return total / len(points)
+
+
+def spiral(inner, outer, step):
+    """Points on rings around the middle of the screen, the nearest first."""
+    points = []
+    r = inner
+    while r <= outer:
+        n = max(6, int(2 * math.pi * r / step))
+        points += [(round(r * math.cos(2 * math.pi * k / n), 3), round(r * math.sin(2 * math.pi * k / n), 3))
+                   for k in range(n)]
+        r += step
+    return points
 
 
 def grid(x0, x1, y0, y1, n=8):
@@ -375,6 +422,7 @@ class Player:
         self.origin = (0, 0)
         self.layout = None
         self.last = None
+        self.ticked = False  # whether the last building built ticked a goal
 
     def attach(self):
         window = self.game.find_window()
@@ -416,6 +464,48 @@ class Player:
 
     def key(self, keys):
         self.session.key(keys)
+
+    def hover(self, gx, gy):
+        self.session.run(["xdotool", "mousemove"] + [str(v) for v in self.screen_point(gx, gy)])
+
+    def settled_preview(self, gx, gy, timeout=3):
+        """The preview with the mouse at (gx, gy), once two screenshots in a row agree (the
+        game picks the sector under the cursor in its next frame)."""
+        self.hover(gx, gy)
+        seen = []
+
+        def agree(look):
+            seen.append(look.preview(gx, gy))
+            return len(seen) >= 3 and seen[-1] == seen[-2]
+
+        try:
+            self.wait("the preview to settle", agree, timeout)
+        except xsession.HarnessError:
+            return None
+        return seen[-1]
+
+    def build_somewhere(self, candidates, used):
+        """Builds the chosen type on the first free sector among the candidate points: one
+        whose preview is green. Once built, the sector shows the structure's tooltip
+        instead of a preview (or a red one). The charge shown resumes a paused game: F1
+        pauses it again, so that the planet holds still under the next clicks. The point,
+        or HarnessError when none of them took it."""
+        for point in candidates:
+            if point in used or self.settled_preview(*point) != "build":
+                continue
+            self.click_at(*point)
+            # The charge floats up from the cursor and fades within a second; meanwhile the
+            # objectives panel ticks a goal the building completes (and soon retires it).
+            self.ticked = False
+            end = time.monotonic() + 1.2 * xsession.SLOW
+            while time.monotonic() < end:
+                look = self.look()
+                self.ticked = self.ticked or any(look.goal_state(n) == "done" for n in range(4))
+            self.key("F1")
+            if self.settled_preview(*point) != "build":
+                used.add(point)
+                return point
+        raise xsession.HarnessError("no sector took the building (last look: %s)" % self.keep_last("build"))
 
     def press_until(self, what, action, judge, tries=20, timeout=10):
         """Repeats an action until the screen shows what it should: a click that lands while

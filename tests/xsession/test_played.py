@@ -86,6 +86,25 @@ class Played(unittest.TestCase):
         p.press_until("speed %d" % speed, lambda: p.key("F%d" % (speed + 1)),
                       lambda look: played.shows_game_view(look, speed))
 
+    def play_until(self, p, what, judge, timeout=300):
+        """Plays at the fastest speed until the screen shows what is wanted. Each message
+        posted slows the game to normal speed (as it does for a player): F4 again."""
+        def fastest(look):
+            if judge(look):
+                return True
+            if played.speed_shown(look) not in (None, FASTEST) and not played.shows_modal(look):
+                p.key("F4")
+            return False
+        p.key("F4")
+        return p.wait(what, fastest, timeout)
+
+    def bind_hotkey(self, p, digit, button):
+        p.session.run(["xdotool", "keydown", str(digit)])
+        try:
+            p.click(button)
+        finally:
+            p.session.run(["xdotool", "keyup", str(digit)])
+
     def close_window(self, p):
         p.session.destroy_window(p.game.window)
         code = p.game.wait_exit(timeout=90)
@@ -111,6 +130,7 @@ class Played(unittest.TestCase):
         p.move_away()
         p.press_until("the game view after loading", lambda: p.click(p.layout.slot_row(row)),
                       lambda look: played.shows_game_view(look))
+        # The saved game comes back paused as it was saved, its colony's buildings in place.
 
     # ---- the cases
 
@@ -119,11 +139,33 @@ class Played(unittest.TestCase):
         self.to_main_menu(p)
         self.to_level_list(p, unlocked=[0])
         self.start_level(p, 0, HISTORY + [BRIEFING])
-        # The mission's first order opens at once.
-        p.wait("the message window", played.shows_message_window)
+        # The mission's first order opens at once; Close puts it away.
+        self.close_message(p)
+        # The colony list's button turns the camera to the colony's hub in the middle of the
+        # screen; the sectors around it are the colony's land.
+        p.click(p.layout.colony_button(0))
+        self.set_speed(p, 0)
+        used = set()
+        land = played.spiral(0.08, 0.4, 0.06)
+        # The first build button is the hydroponics bay (the mission unlocks it and the solar
+        # array, in the build panel's order); two of them on free sectors.
+        p.click(p.layout.build_button(0))
+        p.build_somewhere(land, used)
+        p.build_somewhere(land, used)
+        # Two bays feed the colony: the goal is ticked.
+        self.assertTrue(p.ticked, "no goal ticked by the second hydroponics bay")
+        # Holding 2 while pressing the solar array's button binds the key to it; the key
+        # then chooses it.
+        self.bind_hotkey(p, 2, p.layout.build_button(1))
+        p.key("2")
+        p.build_somewhere(land, used)
+        # Fed and powered, the colony grows to tier 1 at the fastest speed, and the
+        # research facility is unlocked: a third button in the build panel.
+        self.play_until(p, "the research facility unlocked", lambda look: look.has_build_button(2))
+        p.click(p.layout.build_button(2))
+        self.set_speed(p, 0)
+        lab = p.build_somewhere(land, used)
         self.save_quit_load(p)
-        # The loaded game runs with its messages read.
-        p.wait("the game view running", lambda look: played.shows_game_view(look, 1))
         self.set_speed(p, FASTEST)
         self.close_window(p)
 
