@@ -76,7 +76,23 @@ class Layout:
         self.message_close = Rect(-1.15 + 2.3 - 0.375, -0.6, 0.375, 0.125)
         # ui/objectivespanel.cpp: goal n's check box at the right edge, 0.04 square, its
         # bottom at 0.81 - 0.05 n.
+        # The credit label of the top bar, 0.125 from its left end.
+        self.credit_label = Rect(-a + 0.125, 0.92875, 0.9, 0.0625)
         self.goal_boxes = [Rect(a - 0.04, 0.81 - 0.05 * n, 0.04, 0.04) for n in range(6)]
+
+    def research_close(self):
+        """ui/hud.cpp buildresearchwindow: the window at (-1.2, -0.9), 2.4 x 1.8, its Close
+        button in the top-right corner."""
+        return Rect(-1.2 + 2.4 - 0.375, -0.9 + 1.8 - 0.125, 0.375, 0.125)
+
+    def research_topic(self, k):
+        """The k-th available topic's button: the research grid 0.025 inside the window
+        from 0.25 up, cells a tenth of its width square, in rows from the top; topics that
+        are not available take no cell."""
+        width = 2.4 - 0.05
+        cell = width * 0.1
+        top = -0.9 + 0.25 + (1.8 - 0.25 - 0.125)
+        return Rect(-1.2 + 0.025 + cell * (k % 10), top - cell * (k // 10 + 1), cell, cell)
 
     def build_button(self, k):
         """The k-th shown button of the build panel (ui/hud.cpp buildhud and refreshbuttons:
@@ -233,7 +249,10 @@ class Look:
         x, _ = self.layout.pixel(rect.x, 0)
         _, y = self.layout.pixel(0, rect.y + rect.height / 2)
         r, g, b = max((self.shot.pixel(min(self.shot.width - 1, x + k), y) for k in (2, 3, 4)), key=sum)
-        if r + g + b < 150:
+        # A border stands out from the fill inside it; the bare top bar over a bright sky
+        # does not.
+        inside = sum(self.shot.pixel(min(self.shot.width - 1, x + 9), y))
+        if r + g + b < 150 or r + g + b - inside < 80:
             return None
         if b > r:
             return "up" if b > 1.2 * r else None
@@ -279,13 +298,20 @@ class Look:
             return "refuse"
         return None
 
+    def signature(self, rect, n=48):
+        """Where a label's text lies in a region: the bright points of a grid over it. The
+        panel behind the text is translucent, so only the text is compared."""
+        return tuple(i for i, (gx, gy) in enumerate(grid(rect.x, rect.x + rect.width, rect.y, rect.y + rect.height, n))
+                     if sum(self.at(gx, gy)) > 360)
+
     def has_build_button(self, k):
         """Whether the build panel shows its k-th button: a building's picture where the
         empty panel would show its plain dark fill."""
         cell = self.layout.build_button(k)
         points = [self.at(cell.x + cell.width * (i + 0.5) / 8, cell.y + cell.height * (j + 0.5) / 8)
                   for i in range(1, 7) for j in range(1, 7)]
-        return sum(1 for c in points if sum(c) > 200) >= len(points) // 4
+        # The panel's fill over space stays dark; every building's picture has bright parts.
+        return sum(1 for c in points if sum(c) > 260) >= 5
 
     def is_black(self, gx, gy, limit=12):
         return max(self.at(gx, gy)) <= limit
@@ -399,6 +425,10 @@ def shows_game_view(look, speed=None):
     return shown is not None and (speed is None or shown == speed)
 
 
+def shows_research_window(look):
+    return shows_modal(look) and look.is_button(look.layout.research_close(), translucent=True)
+
+
 def shows_modal(look):
     """A modal window is open over the game view: the top bar shows the pause button alone."""
     states = [look.small_button_state(r) for r in look.layout.speed_buttons]
@@ -468,7 +498,7 @@ class Player:
     def hover(self, gx, gy):
         self.session.run(["xdotool", "mousemove"] + [str(v) for v in self.screen_point(gx, gy)])
 
-    def settled_preview(self, gx, gy, timeout=3):
+    def settled_preview(self, gx, gy, timeout=3.0):
         """The preview with the mouse at (gx, gy), once two screenshots in a row agree (the
         game picks the sector under the cursor in its next frame)."""
         self.hover(gx, gy)
@@ -484,15 +514,21 @@ class Player:
             return None
         return seen[-1]
 
+    def find_land(self, outer=0.5, step=0.08):
+        """The points over the planet where the chosen type can be built, found by moving
+        the mouse over the planet's disc and reading the preview's tint (the land of the
+        player's colonies, free of structures), nearest the middle first."""
+        return [point for point in spiral(step, outer, step) if self.settled_preview(*point, timeout=1.5) == "build"]
+
     def build_somewhere(self, candidates, used):
         """Builds the chosen type on the first free sector among the candidate points: one
-        whose preview is green. Once built, the sector shows the structure's tooltip
-        instead of a preview (or a red one). The charge shown resumes a paused game: F1
-        pauses it again, so that the planet holds still under the next clicks. The point,
-        or HarnessError when none of them took it."""
+        whose preview is green. Built, it is paid for: the credit in the top bar changes.
+        The charge shown resumes a paused game: F1 pauses it again, so that the planet holds
+        still under the next clicks. The point, or HarnessError when none of them took it."""
         for point in candidates:
             if point in used or self.settled_preview(*point) != "build":
                 continue
+            credit = self.look().signature(self.layout.credit_label)
             self.click_at(*point)
             # The charge floats up from the cursor and fades within a second; meanwhile the
             # objectives panel ticks a goal the building completes (and soon retires it).
@@ -502,12 +538,12 @@ class Player:
                 look = self.look()
                 self.ticked = self.ticked or any(look.goal_state(n) == "done" for n in range(4))
             self.key("F1")
-            if self.settled_preview(*point) != "build":
-                used.add(point)
+            used.add(point)
+            if self.look().signature(self.layout.credit_label) != credit:
                 return point
         raise xsession.HarnessError("no sector took the building (last look: %s)" % self.keep_last("build"))
 
-    def press_until(self, what, action, judge, tries=20, timeout=10):
+    def press_until(self, what, action, judge, tries=8, timeout=10):
         """Repeats an action until the screen shows what it should: a click that lands while
         the screen is still fading in or being replaced is not taken."""
         for _ in range(tries):

@@ -9,6 +9,7 @@ Run by CTest with DROVANEL_EXE and DROVANEL_PAK set; one test method per case.
 import os
 import signal
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -61,10 +62,12 @@ class Played(unittest.TestCase):
     def start_level(self, p, level, pages):
         """Picks the level; the story pages follow, each judged by its picture. From the
         second history page on, Skip Story jumps to the briefing."""
-        row = p.layout.level_row(level)
-        first = pages[0]
-        p.press_until("the first story page", lambda: p.click(row),
-                      lambda look: played.shows_story_page(look, first, len(pages) == 1))
+        # One click: the mission builds its world before the first page shows, and a second
+        # click would turn that page.
+        p.click(p.layout.level_row(level))
+        p.move_away()
+        p.wait("the first story page", lambda look: played.shows_story_page(look, pages[0], len(pages) == 1),
+               timeout=120)
         if len(pages) > 2:
             p.move_away()
             p.press_until("the second story page", lambda: p.click(p.layout.story_next),
@@ -85,6 +88,19 @@ class Played(unittest.TestCase):
         """F1 to F4 set the speeds 0 to 3; the top bar shows the one in force pressed."""
         p.press_until("speed %d" % speed, lambda: p.key("F%d" % (speed + 1)),
                       lambda look: played.shows_game_view(look, speed))
+
+    def to_colony(self, p, used, k=0):
+        """Pauses, turns the camera towards colony k with its button in the colony list, and
+        finds the free land the chosen building type can go on (the planet turns while the
+        game runs, so the land lies elsewhere each time)."""
+        self.set_speed(p, 0)
+        p.click(p.layout.colony_button(k))
+        used.clear()
+        # The camera eases to the colony.
+        time.sleep(1.0)
+        land = p.find_land()
+        self.assertTrue(land, "no free land of the colony on the screen")
+        return land
 
     def play_until(self, p, what, judge, timeout=300):
         """Plays at the fastest speed until the screen shows what is wanted. Each message
@@ -143,13 +159,11 @@ class Played(unittest.TestCase):
         self.close_message(p)
         # The colony list's button turns the camera to the colony's hub in the middle of the
         # screen; the sectors around it are the colony's land.
-        p.click(p.layout.colony_button(0))
-        self.set_speed(p, 0)
         used = set()
-        land = played.spiral(0.08, 0.4, 0.06)
         # The first build button is the hydroponics bay (the mission unlocks it and the solar
         # array, in the build panel's order); two of them on free sectors.
         p.click(p.layout.build_button(0))
+        land = self.to_colony(p, used)
         p.build_somewhere(land, used)
         p.build_somewhere(land, used)
         # Two bays feed the colony: the goal is ticked.
@@ -163,10 +177,22 @@ class Played(unittest.TestCase):
         # research facility is unlocked: a third button in the build panel.
         self.play_until(p, "the research facility unlocked", lambda look: look.has_build_button(2))
         p.click(p.layout.build_button(2))
-        self.set_speed(p, 0)
+        land = self.to_colony(p, used)
         lab = p.build_somewhere(land, used)
+        # With the build panel open, a click on the facility opens the research window;
+        # its Close button puts it away.
+        p.press_until("the research window", lambda: p.click_at(*lab), played.shows_research_window)
+        p.press_until("the research window closed", lambda: p.click(p.layout.research_close()),
+                      lambda look: not played.shows_modal(look) and played.shows_game_view(look))
         self.save_quit_load(p)
-        self.set_speed(p, FASTEST)
+        # More arrays until the colony makes the power it needs (the bound key still chooses
+        # them in the loaded game); then the landing area and the colony hub are unlocked:
+        # five buttons, the hub first.
+        p.key("2")
+        land = self.to_colony(p, used)
+        for _ in range(3):
+            p.build_somewhere(land, used)
+        self.play_until(p, "the landing area unlocked", lambda look: look.has_build_button(4))
         self.close_window(p)
 
     def first_objective(self, level):
@@ -177,6 +203,10 @@ class Played(unittest.TestCase):
         self.to_main_menu(p)
         self.to_level_list(p, unlocked=[0, 1, 2, 10])
         self.start_level(p, level, [BRIEFING])
+        # The missions that give their first order at once open it in the message window.
+        look = p.wait("the game view", lambda look: played.shows_game_view(look))
+        if played.shows_message_window(look):
+            self.close_message(p)
         p.wait("the first goal", lambda look: played.shows_game_view(look) and look.goal_state(0) == "open")
         self.close_window(p)
 
