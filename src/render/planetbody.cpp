@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "foundation/util.h"
 #include "render/batches.h"
 #include "render/gr.h"
 #include "render/particles.h"
@@ -11,8 +12,15 @@
 #include "render/planetview.h"
 #include "render/renderer.h"
 #include "render/scene.h"
+#include "render/shipdrawing.h"
 #include "render/texturehandler.h"
+#include "world/colony.h"
+#include "world/design.h"
+#include "world/faction.h"
+#include "world/fleet.h"
+#include "world/game.h"
 #include "world/planet.h"
+#include "world/ship.h"
 
 double gVicinityHold = 0.0;
 float gVicinityFocusA[3] = {0, 0, 0};
@@ -20,6 +28,28 @@ float gVicinityFocusB[3] = {0, 0, 0};
 float gVicinityRadius = 0.1f;
 float gBillboardUp[3] = {0, 1, 0};
 float gBillboardRight[3] = {1, 0, 0};
+
+uint32_t planetmarkercolour(const Planet& p) {
+    if (p.index == 0 || p.size >= 100.0) {
+        const float rgb[3] = {float(p.tint[0]), float(p.tint[1]), float(p.tint[2])};
+        return colour3toargb(rgb);
+    }
+    if (!p.known) return 0x60888888u;
+    if (!p.colonies.isempty()) {
+        int32_t f = p.owner;
+        if (f < 0) f = static_cast<const Colony*>(p.colonies.head)->factionid();
+        float rgb[3] = {1.0f, 1.0f, 1.0f};
+        if (f >= 0) Faction::colour(f, rgb);
+        return colour3toargb(rgb);
+    }
+    return p.size < 5.0 ? 0xFF888888u : 0x60888888u;
+}
+
+void argbtoshadercolour(uint32_t argb, float out[3]) {
+    out[0] = float((argb >> 16) & 0xFFu) / 255.0f;
+    out[1] = float((argb >> 8) & 0xFFu) / 255.0f;
+    out[2] = float(argb & 0xFFu) / 255.0f;
+}
 
 void Planet::drawbody() {
     if (!bigonscreen(float(size))) return;
@@ -103,12 +133,39 @@ void vicinityfocus(const BoundingBox boxes[4]) {
     }
 }
 
-void Planet::drawvicinity(int32_t target, double zoom, double* hold, double) {
+namespace {
+
+// Draws each ship of a list and adds those still in the fight to the box.
+void drawships(const linklist& list, BoundingBox& box) {
+    for (linkable* l = list.head; l; l = l->next) {
+        Ship* s = static_cast<Ship*>(l);
+        s->draw();
+        if (!s->design || s->design->chassis == CHASSIS_STATION || s->exittimer > 50) continue;
+        if (s->exittimer != 0 && s->state == 0) continue;
+        const float p[3] = {s->x, s->y, s->z};
+        box.add(p);
+    }
+}
+
+}  // namespace
+
+void Planet::drawvicinity(int32_t target, double zoom, double* hold, double orbittime) {
     grmatrixmode(GR_WORLD);
     grpushmatrix();
     vicinityhold(hold, target, zoom);
-    // The station and the ships need the ship drawing, which is not built: none is drawn
-    // and the ship boxes stay empty.
+    if (station && !combat) {
+        grpushmatrix();
+        grrotate(float(orbittime), 0, 0, -1);
+        grtranslate(0, float(size + 3.0), 0);
+        grrotate(float(10.0 * orbittime), 0, 1, 0);
+        Design d;
+        d.setchassis(CHASSIS_STATION);
+        float c[3];
+        argbtoshadercolour(planetmarkercolour(*this), c);
+        setshadervector("g_FactionCol", c);
+        d.drawequipped();
+        grpopmatrix();
+    }
     BoundingBox boxes[4];
     const float zero[3] = {0, 0, 0};
     boxes[0].add(zero);
@@ -119,8 +176,18 @@ void Planet::drawvicinity(int32_t target, double zoom, double* hold, double) {
     billboardmatrix(&b);
     gBillboardRight[0] = b._11, gBillboardRight[1] = b._12, gBillboardRight[2] = b._13;
     gBillboardUp[0] = b._21, gBillboardUp[1] = b._22, gBillboardUp[2] = b._23;
+    if (orbitfleet) drawships(orbitfleet->ships, boxes[1]);
+    drawships(ships, boxes[2]);
+    if (gGame)
+        for (linkable* l = gGame->fleets.head; l; l = l->next) {
+            Fleet* f = static_cast<Fleet*>(l);
+            if (f->location == this && !f->destination) drawships(f->ships, boxes[3]);
+        }
     grpopmatrix();
     if (gRenderer) gRenderer->modelqueue.flush();
+    // The ships stand size + 2 out along z: the boxes are made relative to the planet centre.
+    for (int k = 1; k < 4; ++k)
+        if (!boxes[k].empty()) boxes[k].min[2] -= float(size + 2.0), boxes[k].max[2] -= float(size + 2.0);
     vicinityfocus(boxes);
     if (station) {
         const float white[3] = {1, 1, 1};

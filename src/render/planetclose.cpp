@@ -5,6 +5,7 @@
 
 #include "foundation/util.h"
 #include "platform/d3d9/d3d9.h"
+#include "render/buildingmodels.h"
 #include "render/camera.h"
 #include "render/font.h"
 #include "render/gr.h"
@@ -322,9 +323,10 @@ void Planet::drawclose(int32_t sector) {
                 colony->homesector < sectorcount)
                 facehome(*this, s, colony->homesector);
             grnormal3(1, 0, 0);
-            // Building models are queued when the table holds one for the structure.
             const int kind = structures[s];
-            if (models && gRenderer && kind < 36 && models[kind]) gRenderer->modelqueue.add(models[kind]);
+            drawbuildingmodel(kind, a);
+            const bool owned = owners && owners[s] >= 0;
+            buildingparticles(kind, owned ? (4 * a) % 360 : (a + 5 * s) % 360);
         }
         grpopmatrix();
     }

@@ -170,6 +170,9 @@ PlanetTextureSynth& PlanetTextureSynth::get() {
 
 HRESULT PlanetTextureSynth::createdeviceobjects() {
     if (!gDevice) return E_FAIL;
+    // Made twice for one device (a renderer created after the reset, then the reset of a
+    // later size change), the old objects go first.
+    releasedeviceobjects();
     HRESULT hr = D3DXCreateTexture(gDevice, SYNTH_TARGET, SYNTH_TARGET, 1, D3DUSAGE_RENDERTARGET,
                                    D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target);
     if (FAILED(hr)) return hr;

@@ -16,6 +16,10 @@ struct PlanetLighting {
 PlanetLighting planetlighting(const Planet& p);
 // The atmosphere colour of the halo and clouds, packed ARGB.
 uint32_t atmospherecolour(const Planet& p);
+// The colour of a body's marker, packed ARGB: the star's tint, the owner's colour, or grey.
+uint32_t planetmarkercolour(const Planet& p);
+// A packed ARGB colour as the r, g, b (0..1) an effect vector takes.
+void argbtoshadercolour(uint32_t argb, float out[3]);
 // The effect's vector parameter with a fourth component of 1.
 void setshadervector(const char* name, const float v[3]);
 

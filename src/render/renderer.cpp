@@ -83,6 +83,10 @@ Renderer::Renderer() {
     }
     for (ImmediateBatch*& b : batchA) b = new ImmediateBatch(BATCH_CAPACITY);
     for (MeshBatch*& b : batchB) b = new MeshBatch(BATCH_CAPACITY);
+    // The renderer is made at start-up, after the device's first reset has passed: without
+    // this the planet textures would not exist until the next reset, and the close view
+    // would sample none.
+    if (gDevice) synthesiscreatedeviceobjects();
 }
 
 Renderer::~Renderer() {

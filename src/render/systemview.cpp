@@ -91,6 +91,11 @@ void Game::drawsystemstar() {
     grgetorigin(&glow.x);
     glow.colour = packcolour(star.tint);
     glow.size = float(10.0 * star.size);
+    // Seen from close by (the close planet view), a glow ten times the star's size would
+    // fill the whole sky with white: its half-width is held to a tenth of the eye's distance.
+    const double dx = glow.x - gEyePosition[0], dy = glow.y - gEyePosition[1], dz = glow.z - gEyePosition[2];
+    const double most = 0.1 * std::sqrt(dx * dx + dy * dy + dz * dz) / 0.06;
+    if (glow.size > most) glow.size = float(most);
     queueglow(&glow);
     drawglowqueue();
     grpopmatrix();

@@ -7,8 +7,9 @@
 #include "render/camera.h"
 #include "render/models.h"
 #include "render/planetgeometry.h"
+#include "render/planetview.h"
 #include "render/renderer.h"
-#include "world/battlecamera.h"
+#include "render/scene.h"
 #include "world/clock.h"
 #include "world/game.h"
 #include "world/keyheld.h"
@@ -49,14 +50,17 @@ void ViewController::followcamera(Game& g, float dt) {
     // The battle camera follow.
     const bool fighting = g.incombat();
     {
-        // Planet::drawvicinity of the renderer leaves these; measurebattle stands in.
-        const BattleFrame bf = measurebattle(g.currentplanet);
-        const float k3 = easek(3, dt), k2 = easek(2, dt), k1 = easek(1, dt);
-        for (int i = 0; i < 3; ++i) {
-            g.smoothedcentre[i] += (bf.centre[i] - g.smoothedcentre[i]) * k3;
-            g.smoothedsecond[i] += (bf.second[i] - g.smoothedsecond[i]) * k2;
+        // Towards where the last frame's vicinity pass found the ships around the current
+        // planet, unless the vicinity holds the camera on its target.
+        if (g.vicinitytarget == -1 || gVicinityHold <= 0.0) {
+            const float k3 = easek(3, dt), k2 = easek(2, dt), k1 = easek(1, dt);
+            for (int i = 0; i < 3; ++i) {
+                g.smoothedcentre[i] += (gVicinityFocusA[i] - g.smoothedcentre[i]) * k3;
+                g.smoothedsecond[i] += (gVicinityFocusB[i] - g.smoothedsecond[i]) * k2;
+            }
+            g.smoothedextent += (gVicinityRadius - g.smoothedextent) * k1;
+            g.vicinitytarget = -1;
         }
-        g.smoothedextent += (bf.extent - g.smoothedextent) * k1;
         if (g.smoothedextent > 1000.0f) g.smoothedextent = 1000.0f;
         float target[3] = {0.0f, 0.0f, 0.0f};
         if (fighting || g.viewlevel == VIEW_ORBIT) {

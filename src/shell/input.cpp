@@ -9,6 +9,8 @@
 #include "ui/guimanager.h"
 #include "ui/hotkeys.h"
 #include "ui/layout.h"
+#include "ui/planetqueries.h"
+#include "ui/tooltip.h"
 #include "world/clock.h"
 #include "world/colony.h"
 #include "world/game.h"
@@ -244,9 +246,10 @@ void toggleshipdisplay() { gHideInterface ^= 1; }
 
 void hotkeyrecall(uint32_t key) { HotkeyTable::get()->recall(static_cast<int>(key)); }
 
-// Each does nothing: the operation named in input.h does not exist.
-bool openmanualfromtooltip() { return false; }
-void gotonextbuilding(int) {}
-int lastbuildingtype() { return 0; }
+bool openmanualfromtooltip() { return ::openmanualfromtooltip(); }
+
+void gotonextbuilding(int type) { ::gotonextbuilding(type); }
+
+int lastbuildingtype() { return gLastBuildingType; }
 
 }  // namespace inputgame

@@ -5,7 +5,9 @@
 // that any key, button or wheel movement cuts short. From stage 7 every frame runs the game.
 #include "shell/program.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "campaign/campaignlink.h"
@@ -125,6 +127,42 @@ void reportmissingpack(const PackDirectory& pack) {
     }
 }
 
+// The start-up's own work: the time from the entry to the first frame of the running game,
+// less the time the two waiting stages held their picture. With DROVANEL_STARTUP_REPORT set
+// it is written to standard output once the game runs (the benchmark reads it).
+using StartupClock = std::chrono::steady_clock;
+StartupClock::time_point sStartupBegin = StartupClock::now();
+StartupClock::time_point sWaitBegin;
+StartupClock::duration sWaited{};
+bool sWaiting = false;
+// Where the work went: up to the first frame, then each stage's step.
+StartupClock::duration sBeforeLoop{};
+StartupClock::duration sStepTime[LOADSTAGE_RUNNING] = {};
+
+void notewait() {
+    if (sWaiting) return;
+    sWaiting = true;
+    sWaitBegin = StartupClock::now();
+}
+
+void endwait() {
+    if (!sWaiting) return;
+    sWaiting = false;
+    sWaited += StartupClock::now() - sWaitBegin;
+}
+
+void reportstartup() {
+    if (!std::getenv("DROVANEL_STARTUP_REPORT")) return;
+    using ms = std::chrono::duration<double, std::milli>;
+    const double all = ms(StartupClock::now() - sStartupBegin).count();
+    const double waited = ms(sWaited).count();
+    std::printf("Start-up work: %.1f ms (waits %.1f ms; to the first frame %.1f ms; steps", all - waited,
+                waited, ms(sBeforeLoop).count());
+    for (int32_t i = 1; i < LOADSTAGE_RUNNING; ++i) std::printf(" %.1f", ms(sStepTime[i]).count());
+    std::printf(" ms)\n");
+    std::fflush(stdout);
+}
+
 void splashframe() {
     if (gLoadStage <= 2)
         drawbackdrop(gLogoImage, 0);
@@ -164,6 +202,7 @@ void linklayers() {
 }
 
 int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+    sStartupBegin = StartupClock::now();
     if (!initclasslibrary(instance, GetCommandLineW())) return 1;
     linklayers();
     new PackDirectory;  // loads the pack's directory; becomes gPackDirectory
@@ -192,6 +231,7 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
         delete gPackDirectory;
         return 1;
     }
+    sBeforeLoop = StartupClock::now() - sStartupBegin;
     appmainloop(nullptr);
     // Closed during the splash: the game is not taken down here.
     if (gLoadStage >= LOADSTAGE_RUNNING) shutdowngame();
@@ -295,11 +335,17 @@ void runstartupframe(float elapsed, void (*step)()) {
         gLoadStage = 3;
         gLoadTimer = 0.0f;
     } else if (!gInputSeen && (gLoadStage == 2 || gLoadStage == 6) && gLoadTimer < LOADSTAGE_WAIT) {
+        notewait();
         return;
     }
+    endwait();
+    const StartupClock::time_point begin = StartupClock::now();
     step();
+    if (gLoadStage >= 1 && gLoadStage < LOADSTAGE_RUNNING)
+        sStepTime[gLoadStage] += StartupClock::now() - begin;
     ++gLoadStage;
     gLoadTimer = 0.0f;
+    if (gLoadStage == LOADSTAGE_RUNNING) reportstartup();
 }
 
 void onframerender(IDirect3DDevice9* device, double, float, void*) {

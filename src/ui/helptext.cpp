@@ -1,7 +1,12 @@
 #include "ui/helptext.h"
 
+#include <cmath>
+
 #include "campaign/gametext.h"
 #include "foundation/util.h"
+#include "ui/hudtext.h"
+#include "ui/hudwidgets.h"
+#include "ui/planetqueries.h"
 #include "ui/playguide.h"
 #include "world/building.h"
 #include "world/colony.h"
@@ -163,9 +168,12 @@ std::string buildingtext(int32_t t, const Chapter** link) {
         if (c->summary.size() + 2 < c->body.size()) s += INFO;
     }
     const int32_t n = countbuildings(t, gGame ? gGame->currentplanet : nullptr, playerfaction());
-    if (n > 0)
-        s += "\n" + std::to_string(n) + " on Planet. " + GOTO;
-    else
+    if (n > 0) {
+        s += "\n";
+        s += std::to_string(n);
+        s += " on Planet. ";
+        s += GOTO;
+    } else
         s += "\nNone on Planet.";
     return s;
 }
@@ -231,32 +239,149 @@ std::string designtext(int32_t d) {
     return s;
 }
 
+}  // namespace
+
+std::string colonywarningtext(int32_t reason) {
+    return reason >= 0 && reason < 7 ? kUpgradeBlockerText[reason] : std::string();
+}
+
 std::string systemtooltiptext(int32_t s) {
     if (!gGame || s < 0 || s >= gGame->systemcount) return std::string();
     const StarSystem& sys = gGame->systems[s];
     return icontag(15) + (sys.planets && sys.planetcount > 0 ? sys.planets[0].name : std::string());
 }
 
+namespace {
+
+std::string tiername(int32_t tier) { return tier >= 0 && tier < 6 ? kTierNames[tier] : std::string(); }
+
+std::string factionname(int32_t f) { return f >= 0 && f < FACTION_COUNT ? gFactionNames[f] : std::string(); }
+
+std::string num(int64_t v) { return std::to_string(v); }
+
+// The food supply the colony's present people need.
+int32_t foodneed(const Colony& c) { return int32_t(std::ceil(foodscalepopulation(c))); }
+
+bool foodok(const Colony& c) { return c.foodsupply >= foodneed(c); }
+
+bool powerok(const Colony& c) { return c.powermade >= c.powerneeded; }
+
 }  // namespace
 
-int32_t countbuildings(int32_t type, const Planet* planet, int32_t faction) {
-    if (!planet || !planet->owners || !planet->structures) return 0;
-    int32_t n = 0;
-    for (int32_t s = 0; s < planet->sectorcount; ++s) {
-        if (type == -1)
-            n += planet->owners[s] == SECTOR_FREE && planet->structures[s] == STRUCTURE_NONE ? 1 : 0;
-        else
-            n += planet->structures[s] == type && planet->owners[s] == faction ? 1 : 0;
+std::string colonywarning(const Colony& c) { return colonywarningtext(c.upgradeblocker()); }
+
+std::string colonysummarytext(const Colony& c) {
+    std::string s = std::string(TITLE) + tiername(c.tier) + RESET + "\n";
+    const std::string warning = colonywarning(c);
+    if (!warning.empty()) s += warning + "\n";
+    s += "\n";
+    s += icontag(populationtrendicon(c)) + "<#08F>" + "Pop: \t" + populationtext(c.populationcount) + RESET +
+         "\n";
+    const bool food = foodok(c);
+    s += std::string("   ") + (food ? "<#0F0>" : "<#F00>") + "Food: \t" + num(c.foodsupply) + RESET +
+         (food ? "<#08F>" : "<#F00>") + " / " + num(foodneed(c)) + RESET + "\n";
+    const bool power = powerok(c);
+    s += powericontext(c) + (power ? "<#FF0>" : "<#F00>") + "Power: \t" + num(c.powermade) + RESET +
+         (power ? "<#840>" : "<#F00>") + " / " + num(c.powerneeded) + RESET + "\n\n";
+    s += happinesstext(int32_t(c.happiness), "Happiness: \t") + "\n";
+    return s;
+}
+
+std::string colonyshiptext(const Colony& c) {
+    const int32_t days = c.shipdaysleft;
+    return std::string(TITLE) + "Colony Ship Destination" + RESET + "\n\n" + num(days) + " Day" +
+           (days > 1 ? "s" : "") + " left to arrival.";
+}
+
+std::string colonytooltiptext(const Colony* c, bool withledger) {
+    if (!c || c->factionid() != playerfaction()) return std::string();
+    std::string s = c->shipdaysleft > 0 ? colonyshiptext(*c) : colonysummarytext(*c);
+    if (withledger) {
+        s += "\n";
+        s += ledgertext(c->ledger);
     }
-    return n;
+    return s;
 }
 
-std::string colonywarningtext(int32_t reason) {
-    return reason >= 0 && reason < 7 ? kUpgradeBlockerText[reason] : std::string();
+std::string colonytooltipbysector(int32_t sector) {
+    const Planet* p = gGame ? gGame->currentplanet : nullptr;
+    if (!p) return std::string();
+    for (const linkable* l = p->colonies.head; l; l = l->next) {
+        const Colony* c = static_cast<const Colony*>(l);
+        if (c->homesector == sector) return colonytooltiptext(c, true);
+    }
+    return std::string();
 }
 
-// The planet and colony texts (ids 76 and 79, 166..4263, 4264..4271, 8442..10441) are
-// empty: there is no colony panel or planet query code to build them from.
+std::string colonydetailtext(int32_t row, const Colony& c, const Chapter** link) {
+    const Chapter* none = nullptr;
+    if (!link) link = &none;
+    const bool food = foodok(c), power = powerok(c);
+    switch (row) {
+        case 0:
+        case 1:
+        case 2: {
+            *link = chapter("Colony Growth");
+            const int32_t trend = populationtrendicon(c);
+            const char* word = trend == 6 ? "<#F00>Shrinking" : trend == 5 ? "<#0F0>Growing" : "<#08F>Stable";
+            std::string s = "Colony Size: " + tiername(c.tier) + "\n" + "<#08F>" + "Population: \t" +
+                            populationtext(c.populationcount) + RESET + "\n" + icontag(trend) + word + RESET +
+                            "\n" + (food ? "<#0F0>" : "<#F00>") + "Food Supply: " + num(c.foodsupply) + "\n";
+            if (c.foodimports > 0)
+                s += std::string(food ? "<#8F8>" : "<#F00>") +
+                     "Food Traded to this Colony: " + num(c.foodimports) + "\n";
+            if (c.foodexports > 0)
+                s += std::string(food ? "<#080>" : "<#F00>") +
+                     "Food sent to Primary Colony: " + num(c.foodexports) + "\n";
+            return s + INFO;
+        }
+        case 3: return "Incoming Food Trade: " + num(c.foodimports);
+        case 4: return "Outgoing Food Trade: " + num(c.foodexports);
+        case 5:
+        case 6:
+            *link = chapter("Power Generation");
+            return powericontext(c) + (power ? "<#840>" : "<#F00>") +
+                   "Power Required: " + num(c.powerneeded) + RESET + "\n" + powericontext(c) +
+                   (power ? "<#FF0>" : "<#F00>") + "Power Generated: " + num(c.powermade) + RESET + "\n" +
+                   INFO;
+        case 7: return happinesstext(int32_t(c.happiness), "Happiness: ");
+        default: return std::string();
+    }
+}
+
+std::string planettooltiptext(int32_t i) {
+    const StarSystem* sys = gGame ? gGame->currentsystem : nullptr;
+    if (!sys || !sys->planets || i < 0 || i >= sys->planetcount) return std::string();
+    const Planet& p = sys->planets[i];
+    const uint32_t c = planetmarkercolour(p);
+    const int32_t f = planetfaction(&p);
+    std::string s = colourtag(c) + p.name + (f >= 0 ? " - " + factionname(f) : std::string()) + RESET + "\n";
+    const int32_t g = p.contester;
+    if (g >= 0 && g < FACTION_COUNT && g != p.owner)
+        s += colourtag(setfactioncolour(g)) + icontag(19) + " " + factionname(g) + " Fleet in Control." +
+             RESET + "\n";
+    const int32_t r = p.raidfaction;
+    if (p.raidcountdown > 0 && p.raidstrength > 0 && r >= 0 && r < FACTION_COUNT)
+        s += colourtag(setfactioncolour(r)) + icontag(20) + " " + factionname(r) + " Attack Detected!" +
+             RESET + "\n";
+    if (!p.colonies.isempty()) {
+        int32_t people[FACTION_COUNT];
+        const int32_t total = planetpopulation(&p, people);
+        s += "Population\t" + populationtext(total) + "\n";
+        for (int32_t k = 0; k < FACTION_COUNT; ++k) {
+            if (people[k] <= 0) continue;
+            float rgb[3] = {1.0f, 1.0f, 1.0f};
+            Faction::colour(k, rgb);
+            s += "   " + colourtag(colour3toargb(rgb)) + factionname(k) + "\t" + populationtext(people[k]) +
+                 RESET + "\n";
+        }
+    } else {
+        s += p.size < 5.0 ? "Uninhabited" : "Unsuitable for colonisation.";
+    }
+    if (p.orbitx >= 400) s += "\n<#800>Low Solar Power Output<#>";
+    return s;
+}
+
 std::string helptext(int32_t id, const Chapter** link) {
     const Chapter* none = nullptr;
     if (!link) link = &none;
@@ -274,6 +399,11 @@ std::string helptext(int32_t id, const Chapter** link) {
                 s += "<#f00>Under Military Control<#>\n";
             return s + ledgertext(f ? f->ledger : nullptr) + INFO;
         }
+        case 76: {
+            const Colony* c = gGame ? gGame->selectedcolony : nullptr;
+            return c ? ledgertext(c->ledger) : std::string();
+        }
+        case 79: return colonytooltiptext(gGame ? gGame->selectedcolony : nullptr, true);
         case 77: return "Net income generated by this colony each month";
         case 78: return "Net cost of running this colony each month";
         case 86: return std::string("Game Menu ") + KEY + "Esc" + RESET;
@@ -346,9 +476,16 @@ std::string helptext(int32_t id, const Chapter** link) {
     if (id >= 4342 && id <= 8437) return systemtooltiptext(id - 4342);
     if (id >= 10443 && id <= 10488) return technologytext(id - 10443);
     if (id >= 10490 && id <= 10499) return designtext(id - 10490);
-    if ((id >= 166 && id <= 4261) || id == 4263 || (id >= 4264 && id <= 4271) ||
-        (id >= 8442 && id <= 10441) || id == 76 || id == 79)
-        return std::string();
+    if (id >= 166 && id <= 4261) return planettooltiptext(id - 166);
+    if (id == 4263) {
+        const Planet* p = gGame ? gGame->currentplanet : nullptr;
+        return p ? planettooltiptext(p->index) : std::string();
+    }
+    if (id >= 4264 && id <= 4271) {
+        const Colony* c = gGame ? gGame->selectedcolony : nullptr;
+        return c ? colonydetailtext(id - 4264, *c, link) : std::string();
+    }
+    if (id >= 8442 && id <= 10441) return colonytooltipbysector(id - 8442);
     if (const char* t = lookup(kStaticTexts, id)) return t;
     return "I am tooltip\nnumber " + std::to_string(id);
 }

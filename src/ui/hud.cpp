@@ -507,7 +507,10 @@ void GuiManager::refreshtexts(PanelWindow* w) {
     if (Widget* fuel = w->find(4162); fuel && f) fuel->text = fueltext(f->fueltoday, f->fuelupkeep);
     if (Widget* name = w->find(28); name && p) {
         name->text = p->name;
-        if (p->population() > 0) name->text += " " + icontag(happinessicon(p->happiness()));
+        if (p->population() > 0) {
+            name->text += " ";
+            name->text += icontag(happinessicon(p->happiness()));
+        }
     }
     if (r && r->currenttopic >= 0 && r->currenttopic < TECHNOLOGY_COUNT) {
         const int32_t t = r->currenttopic;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "foundation/util.h"
+#include "render/gr.h"
 #include "ui/guimanager.h"
 #include "world/colony.h"
 #include "world/faction.h"
@@ -15,7 +16,11 @@ namespace {
 
 std::string num(int64_t v) { return std::to_string(v); }
 
-std::string twodigits(int v) { return (v < 10 ? "0" : "") + num(v); }
+std::string twodigits(int v) {
+    std::string s = v < 10 ? "0" : "";
+    s += num(v);
+    return s;
+}
 
 constexpr int32_t MARTIAL_LAW_CASH = -50000;
 constexpr float MARTIAL_LAW_RATING = -50.0f;
@@ -138,4 +143,18 @@ std::string powericontext(const Colony& c) {
 std::string happinesstext(int32_t v, const std::string& separator) {
     const float rgb[3] = {1.0f, float(v) * 0.01f, 0.0f};
     return icontag(happinessicon(v)) + colourtag(colour3toargb(rgb)) + separator + num(v) + "%";
+}
+
+double foodscalepopulation(const Colony& c) {
+    const int64_t low = c.populationlow(), high = c.populationhigh();
+    const int64_t step = int64_t(c.nexttierthreshold()) - c.tierthreshold();
+    // A band of no width (a tier outside the table) puts the colony on its threshold.
+    if (high == low) return double(c.tierthreshold());
+    return double(c.tierthreshold()) + double(step * (int64_t(c.populationcount) - low)) / double(high - low);
+}
+
+uint32_t setfactioncolour(int32_t faction) {
+    float rgb[3] = {1.0f, 1.0f, 1.0f};
+    if (faction >= 0 && faction < FACTION_COUNT) Faction::colour(faction, rgb);
+    return grcolourargb(colour3toargb(rgb));
 }

@@ -30,3 +30,8 @@ int32_t populationtrendicon(const Colony& colony);
 std::string populationtext(int32_t thousands);
 std::string powericontext(const Colony& colony);
 std::string happinesstext(int32_t value, const std::string& separator);
+// The population placed on the food scale of the colony's tier: the tier's threshold plus
+// its share of the way to the next one, as the population lies in the tier's band.
+double foodscalepopulation(const Colony& colony);
+// Makes the faction's colour (alpha 1) the current drawing colour and returns it packed.
+uint32_t setfactioncolour(int32_t faction);

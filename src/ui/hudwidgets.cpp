@@ -9,6 +9,7 @@
 #include "render/font.h"
 #include "render/gr.h"
 #include "render/mouse.h"
+#include "render/renderer.h"
 #include "render/texturehandler.h"
 #include "ui/guimanager.h"
 #include "ui/hudtext.h"
@@ -319,22 +320,117 @@ void ColonyStatsPanel::refreshrows() {
     fuelrow->text = c->fuelproduction > 0 ? hovertag(4288) + " (+" + num(c->fuelproduction) + ")<?>" : "";
 }
 
+namespace {
+
+// The gauge's pieces publish hover numbers 0..7 as help ids 4264 + n.
+constexpr int32_t GAUGE_HELP = 4264;
+
+uint32_t halved(uint32_t c) { return (c & 0xFF000000u) | ((c >> 1) & 0x007F7F7Fu); }
+
+void gaugevertex(float x, float y, uint32_t c) {
+    grcolourargb(c);
+    grvertex2(x, y);
+}
+
+}  // namespace
+
+void hoverhelpregion(int32_t n, float px, float py, float sx, float sy) {
+    if (!gWidgetHelpTarget || !gMouse) return;
+    if (px <= gMouse->x && gMouse->x < px + sx && py <= gMouse->y && gMouse->y < py + sy)
+        *gWidgetHelpTarget = GAUGE_HELP + n;
+}
+
+void shadedbar(int32_t n, float px, float py, float sx, float sy) {
+    hoverhelpregion(n, px, py, sx, sy);
+    const uint32_t c = grgetcolour(), c2 = halved(c), c4 = halved(c2);
+    gaugevertex(px, py, c4);
+    gaugevertex(px + sx, py + sy, c);
+    gaugevertex(px, py + sy, c2);
+    gaugevertex(px + sx, py + sy, c);
+    gaugevertex(px, py, c4);
+    gaugevertex(px + sx, py, c2);
+}
+
+void shadedwedge(int32_t n, float px, float py, float sx, float sy) {
+    hoverhelpregion(n, px, py, sx, sy);
+    const uint32_t c = grgetcolour(), c2 = halved(c);
+    gaugevertex(px + sx, py, c);
+    gaugevertex(px + sx, py + sy, c);
+    gaugevertex(px, py + sy, c2);
+    grcolourargb(c);
+}
+
 void ColonyStatsPanel::drawat(GuiOrigin origin, Theme* inherited) {
     if (!colony || colony->factionid() != playerfaction()) return;
     refreshrows();
     Widget::drawat(origin, inherited);
-    // The trend, power and happiness lines of the gauge.
-    const float gx = origin.x + x + grapharea->x, gy = origin.y + y + grapharea->y;
-    drawmarkuptextcentred(hovertag(4266) + icontag(populationtrendicon(*colony)) + "<?>", gx + 0.07,
-                          gy + 0.11, 0.05, 0xFFFFFFFFu);
-    const bool powerok = colony->powermade >= colony->powerneeded;
+    drawgauge(origin.x + x + grapharea->x, origin.y + y + grapharea->y, grapharea->height);
+}
+
+void ColonyStatsPanel::drawgauge(float gx, float gy, float h) {
+    const Colony& c = *colony;
+    grcolourargb(0xFFFFFFFFu);
+    const bool foodok = c.foodsupply >= c.tierthreshold();
+    const bool powerok = c.powermade >= c.powerneeded;
+    drawmarkuptextcentred(hovertag(4266) + icontag(populationtrendicon(c)) + "<?>", gx + 0.07, gy + 0.11,
+                          0.05, 0xFFFFFFFFu);
     const char* a = powerok ? "<#FF0>" : "<#F00>";
     const char* b = powerok ? "<#840>" : "<#F00>";
-    drawmarkuptext(hovertag(4270) + powericontext(*colony) + a + num(colony->powermade) + "<#>" + b + "/" +
-                       num(colony->powerneeded) + "<#>" + "<?>",
-                   gx + 0.106, gy + 0.11, 0.05, 0xFFFFFFFFu);
-    drawmarkuptext(hovertag(4271) + happinesstext(int32_t(colony->happiness), " ") + "<?>", gx + 0.04,
-                   gy + 0.03, 0.05, 0xFFFFFFFFu);
+    const float tweak = gTweak ? gTweak->v[0] : 0.0f;
+    drawmarkuptext(hovertag(4270) + powericontext(c) + a + num(c.powermade) + "<#>" + b + "/" +
+                       num(c.powerneeded) + "<#>" + "<?>",
+                   gx + 0.106 + tweak, gy + 0.11, 0.05, 0xFFFFFFFFu);
+
+    grdisable(GR_TEXTURE2D);
+    grbegin(GR_TRIANGLES);
+    const float y0 = gy + 0.17f, length = h - 0.17f;
+    const float food = float(c.foodsupply), traded = float(c.foodimports), sent = float(c.foodexports);
+    const float people = float(foodscalepopulation(c));
+    const float scale = std::max({25.0f, food, food + sent, people, float(c.nexttierthreshold())});
+    const float u = length / scale;
+    const float fx = gx + 0.07f, fw = 0.025f;
+    grcolourargb(0xFF00FF00u);
+    if (traded > 0.0f) {
+        shadedbar(2, fx, y0, fw, (food - traded) * u + 0.005f);
+        grcolourargb(0xFF88FF88u);
+        shadedbar(3, fx, y0 + ((food - traded) + 0.1f) * u + 0.005f, fw, (traded - 0.1f) * u + 0.005f);
+    } else if (sent > 0.0f) {
+        shadedbar(2, fx, y0, fw, food * u + 0.005f);
+        grcolourargb(0x8800FF00u);
+        shadedbar(4, fx, y0 + (food + 0.1f) * u + 0.005f, fw, (sent - 0.1f) * u + 0.005f);
+    } else {
+        shadedbar(2, fx, y0, fw, food * u + 0.005f);
+    }
+    grcolourargb(0xFF0088FFu);
+    shadedbar(1, gx + 0.04f, y0, 0.025f, people * u + 0.005f);
+
+    // The tier steps: red and stopping at the tier while the food falls short, else one step
+    // further in yellow.
+    const float sx = gx + 0.0225f, sw = 0.0125f;
+    grcolourargb(foodok ? 0xFF888888u : 0xFFFF0000u);
+    const int32_t tier = std::clamp(c.tier, 0, 5);
+    const int32_t last = foodok ? tier + 1 : tier;
+    float top = 0.0f;
+    for (int32_t i = 0; i <= last; ++i) {
+        if (i == tier + 1) grcolourargb(0xFFFFFF00u);
+        const float steptop = float(gTierThresholds[i]) * u + 0.005f;
+        shadedwedge(0, sx, y0 + top, sw, steptop - top);
+        top = steptop;
+    }
+    hoverhelpregion(0, sx, y0, sw, top);
+
+    const float powerscale = std::max({200.0f, float(c.powermade), float(c.powerneeded)});
+    const float u2 = length / powerscale;
+    grcolourargb(powerok ? 0xFF884400u : 0xFFFF0000u);
+    shadedwedge(5, gx + 0.101f, y0, 0.0125f, float(c.powerneeded) * u2 + 0.005f);
+    grcolourargb(0xFFFFFF00u);
+    shadedbar(6, gx + 0.1185f, y0, 0.025f, float(c.powermade) * u2 + 0.005f);
+    grend();
+    grenable(GR_TEXTURE2D);
+
+    grcolourargb(0xFFFFFFFFu);
+    drawmarkuptext(hovertag(4271) + happinesstext(int32_t(c.happiness), " ") + "<?>", gx + 0.04, gy + 0.03,
+                   0.05, 0xFFFFFFFFu);
 }
 
 // ---- Colony list rows
@@ -404,22 +500,6 @@ ColonyEntry::ColonyEntry(Theme* t, Colony* c) : Widget(t), colony(c) {
 intptr_t ColonyEntry::value() { return reinterpret_cast<intptr_t>(colony); }
 
 // ---- Planet list buttons
-
-uint32_t planetmarkercolour(const Planet& p) {
-    if (p.index == 0 || p.size >= 100.0) {
-        const float rgb[3] = {float(p.tint[0]), float(p.tint[1]), float(p.tint[2])};
-        return colour3toargb(rgb);
-    }
-    if (!p.known) return 0x60888888u;
-    if (!p.colonies.isempty()) {
-        int32_t f = p.owner;
-        if (f < 0) f = static_cast<const Colony*>(p.colonies.head)->factionid();
-        float rgb[3] = {1.0f, 1.0f, 1.0f};
-        if (f >= 0) Faction::colour(f, rgb);
-        return colour3toargb(rgb);
-    }
-    return p.size < 5.0 ? 0xFF888888u : 0x60888888u;
-}
 
 void PlanetButton::drawat(GuiOrigin origin, Theme* inherited) {
     if (!visible) return;

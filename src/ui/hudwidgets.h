@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "render/planetview.h"  // planetmarkercolour
 #include "ui/widget.h"
 
 class Colony;
@@ -60,12 +61,23 @@ class ColonyStatsPanel : public Widget {
     void drawat(GuiOrigin origin, Theme* inherited) override;
     // Rebuilds the three row texts from the colony.
     void refreshrows();
+    // The gauge in grapharea, whose corner is (x, y) and height h: population, food, tier
+    // steps and power as shaded bars, with the trend, power and happiness lines.
+    void drawgauge(float x, float y, float h);
     Label* orerow = nullptr;
     Label* goodsrow = nullptr;
     Label* fuelrow = nullptr;
     Widget* grapharea = nullptr;
     Colony* colony = nullptr;  // not owned
 };
+
+// The colony gauge's primitives, inside a triangle list. Each first publishes help id
+// 4264 + n while the mouse lies in its rectangle (p, p + s). A bar shades from a quarter of
+// the current colour at p to the full colour at p + s and leaves the colour at half; a
+// wedge is one triangle and leaves the colour as it was.
+void hoverhelpregion(int32_t n, float px, float py, float sx, float sy);
+void shadedbar(int32_t n, float px, float py, float sx, float sy);
+void shadedwedge(int32_t n, float px, float py, float sx, float sy);
 
 // One row of the colony list.
 class ColonyEntry : public Widget {
@@ -83,6 +95,3 @@ class PlanetButton : public Widget {
     intptr_t value() override;
     Planet* planet;  // not owned
 };
-
-// The marker colour of a body in the planet list, packed ARGB.
-uint32_t planetmarkercolour(const Planet& planet);

@@ -6,6 +6,7 @@
 #include "ui/hotkeys.h"
 #include "ui/menuscreen.h"
 #include "ui/layout.h"
+#include "ui/planetqueries.h"
 #include "ui/playguide.h"
 #include "ui/saveslots.h"
 #include "render/shellglobals.h"
@@ -60,8 +61,7 @@ class GuiHooks : public InterfaceHooks {
     void bindheldkey(int type) override { HotkeyTable::get()->bindheldkey(type); }
     void executedeploy() override { ::executedeploy(); }
     void confirmdeploy(int planet) override { ::confirmdeploy(planet); }
-    // Turns no camera: nothing looks for the next building.
-    void gotonextbuilding(int) override {}
+    void gotonextbuilding(int type) override { ::gotonextbuilding(type); }
     void updateautosave(float frametime) override { ::updateautosave(frametime); }
     void clearhover() override { gHoveredWidget = -1; }
     void clearwheel() override { gWheelSteps = 0; }

@@ -21,6 +21,15 @@ void linearsampling() {
     gDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
 }
 
+// A picture whose edge lies inside the screen would otherwise blend its opposite edge into
+// a one-pixel seam there; everything else draws with the default wrapping.
+void clampedges(bool clamp) {
+    if (!gDevice) return;
+    const DWORD mode = clamp ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP;
+    gDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, mode);
+    gDevice->SetSamplerState(0, D3DSAMP_ADDRESSV, mode);
+}
+
 float screenaspect() { return gDisplayHeight > 0 ? float(gDisplayWidth) / float(gDisplayHeight) : 1.0f; }
 
 }  // namespace
@@ -38,6 +47,7 @@ void drawbackdrop(const char* name, int layout) {
     grbindtexture(GR_TEXTURE2D, loadpicture(name));
     grcolourargb(WHITE);
     const float a = screenaspect();
+    clampedges(true);
     switch (layout) {
         case BACKDROP_WIDE: drawtexturedquad(-a, -a, a, a, 0.0f, 0.0f, 1.0f, 1.0f); break;
         case BACKDROP_LEFT: drawtexturedquad(-a, -1.0f, 2.0f - a, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f); break;
@@ -51,6 +61,7 @@ void drawbackdrop(const char* name, int layout) {
             break;
         default: drawtexturedquad(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f); break;
     }
+    clampedges(false);
 }
 
 void drawloadingpanel() {

@@ -8,6 +8,7 @@
 #include "render/shellglobals.h"
 #include "ui/guimanager.h"
 #include "world/clock.h"
+#include "world/interfacehooks.h"
 
 namespace {
 
@@ -122,4 +123,16 @@ void Tooltip::draw() {
     grend();
     grcolourargb(0xFFFFFFFFu);
     drawwrappedtext(text, x0 + 0.01, y1 - 0.046, TEXT_SIZE, WRAP_WIDTH);
+}
+
+bool openmanualfromtooltip() {
+    GuiManager* g = gGuiManager;
+    if (!g || g->menu || g->nextmenu) return false;
+    const Tooltip& t = g->tooltip;
+    PlayGuide* guide = PlayGuide::get();
+    if (!t.visible || t.chapter < 0 || !guide || t.chapter >= int32_t(guide->chapters.size())) return false;
+    guide->selectchapter(t.chapter);
+    // Back returns to the game view.
+    g->setmenu(MENU_MANUAL, MENU_NONE);
+    return true;
 }

@@ -45,3 +45,8 @@ class TooltipHelpSink : public TextHelpSink {
     void sethelpid(int32_t id) override { tooltip->widgethelpid = id; }
     Tooltip* tooltip;
 };
+
+// The key I: opens the manual at the chapter linked to the visible tooltip of the running
+// game view. False, with nothing changed, when no tooltip is shown, it links no chapter or a
+// menu screen is open.
+bool openmanualfromtooltip();

@@ -356,14 +356,25 @@ void Fleet::save(std::ostream& out) const {
             out << 0 << ' ';
         }
     }
-    // Ships of designs outside the ten (the raid station) stay out of the record.
+    // Ships of the ten designs, and an orbit fleet's raid station as design -1: it stands for
+    // the planet in a raid battle, which a load must not decide for the raiders. Nothing else
+    // outside the ten is written.
+    auto written = [&](const Ship* s) {
+        if (gGame && gGame->designindex(s->design) != -1) return true;
+        return !travelling && s->chassis() == CHASSIS_RAIDSTATION;
+    };
+    // Ships that withdrew from a battle and wait to rejoin are written after the others: the
+    // record has no place for them apart, and read back they are in the fleet at once.
     int count = 0;
-    eachship(ships, [&](const Ship* s) { count += gGame && gGame->designindex(s->design) != -1; });
+    eachship(ships, [&](const Ship* s) { count += written(s); });
+    eachship(retreated, [&](const Ship* s) { count += written(s); });
     out << count << ' ';
-    eachship(ships, [&](const Ship* s) {
-        const int d = gGame ? gGame->designindex(s->design) : -1;
-        if (d != -1) out << d << ' ' << s->hull << ' ' << s->crafts << ' ';
-    });
+    auto write = [&](const Ship* s) {
+        if (written(s))
+            out << (gGame ? gGame->designindex(s->design) : -1) << ' ' << s->hull << ' ' << s->crafts << ' ';
+    };
+    eachship(ships, write);
+    eachship(retreated, write);
     for (int d = 0; d < DESIGN_COUNT; ++d) out << ordered[d] << ' ';
     out << fuelneed << ' ' << experience << ' ' << experiencecap << ' ';
     out << buildpayment << ' ' << builddays << ' ' << building << ' ';
@@ -406,8 +417,20 @@ Fleet* Fleet::load(TextReader& in, Game* game, Planet* orbitat) {
         int32_t d = -1, hull = 0, crafts = 0;
         in >> d >> hull >> crafts;
         if (in.fail() || d < -1 || d >= DESIGN_COUNT) return bad();
-        // A battle-only ship of an older save: it has no design of the ten to be built on.
-        if (d == -1) continue;
+        if (d == -1) {
+            // Outside the ten, an orbit fleet holds only the raid station: it is the planet's,
+            // on a design of its own, at the planet. A travelling fleet has none to hold.
+            if (!orbitat || t) continue;
+            if (hull < 0 || crafts != 1) return bad();
+            Design* own = new Design();
+            own->setchassis(CHASSIS_RAIDSTATION);
+            Ship* s = new Ship(own, 1);
+            s->hull = s->shownhull = hull;
+            s->owner = at->owner;
+            s->x = s->y = s->z = 0.0f;
+            f->ships.pushback(s);
+            continue;
+        }
         Design* D = game && game->designs ? &game->designs[d] : nullptr;
         if (!D || crafts < 1 || crafts > D->wingsize()) return bad();
         Ship* s = new Ship(D, 0);

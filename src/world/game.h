@@ -89,12 +89,6 @@ class Game {
     void onguievent(int event, int panel, int widget, Colony* carried = nullptr);
     void onbuildbuttonfind(int event, int panel, int widget);
     void showmessage();
-    // The parts of onguievent: the colonise dialog's order, a colony button, the ship design
-    // window's buttons and the fleet panel's.
-    void colonisepending();
-    void selectcolony(Colony* colony);
-    void designcommand(int widget);
-    void fleetcommand(int widget);
     // The star-system pick pass of pick; defined with it.
     void picksystems();
     // Makes a body of the current system the current planet; in the near views the camera
@@ -103,6 +97,12 @@ class Game {
     // The click on star system `index`: the selected fleet jumps there by gate or hyperdrive,
     // or the view moves there through a gate.
     void travelto(int index);
+    // The parts of onguievent: the colonise dialog's order, a colony button, the ship design
+    // window's buttons and the fleet panel's.
+    void colonisepending();
+    void selectcolony(Colony* colony);
+    void designcommand(int widget);
+    void fleetcommand(int widget);
 
     int32_t buildtype = 6;
     int32_t year = 2062, month = 3, day = 19;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "world/building.h"
+#include "world/buildorders.h"
 #include "world/campaignhooks.h"
 #include "world/clock.h"
 #include "world/colony.h"
@@ -64,8 +65,6 @@ constexpr int WIDGET_FIRSTCLEARMODULE = 4664;
 constexpr int WIDGET_LASTCLEARMODULE = 4763;
 
 constexpr int SOUND_DEMOLISH = 11;
-constexpr uint32_t COLOUR_REFUND = 0x00FF00;
-constexpr uint32_t COLOUR_REFUSAL = 0xFF0000;
 
 bool inrange(int v, int first, int last) { return v >= first && v <= last; }
 
@@ -109,7 +108,7 @@ void Game::demolishselected() {
     const int structure = p->structures[s];
     InterfaceHooks& gui = interfacehooks();
     if (structure == STRUCTURE_INFECTED) {
-        gui.addfloatingtext("Cannot demolish, risk of spreading virus", COLOUR_REFUSAL);
+        gui.addfloatingtext("Cannot demolish, risk of spreading virus", FLOAT_RED);
         return;
     }
     const int player = missionplayerfaction();
@@ -121,7 +120,7 @@ void Game::demolishselected() {
         if (structure == BUILD_ORBITALRECEIVER && p->receiversbuilt > 0) p->receiversbuilt -= 1;
         const int refund = gBuildingCosts ? gBuildingCosts[structure] / 2 : 0;
         c->faction->post(refund, LEDGER_MISC);
-        gui.addfloatingnumber(refund, COLOUR_REFUND);
+        gui.addfloatingnumber(refund, FLOAT_GREEN);
         p->structures[s] = STRUCTURE_NONE;
         soundhooks().playsound(SOUND_DEMOLISH, true);
         float at[3];
@@ -142,7 +141,7 @@ void Game::demolishselected() {
         c->faction->creditrating -= float(fall);
         const std::string text =
             "Credit Rating -" + std::to_string(fall) + (c->tier <= 2 ? "<@10>" : "<@11>");
-        gui.addfloatingtext(text, COLOUR_REFUSAL);
+        gui.addfloatingtext(text, FLOAT_RED);
     }
     if (selectedcolony == c) selectedcolony = nullptr;
     // A colony ship ordered from this colony has nowhere to start from any more.

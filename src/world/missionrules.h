@@ -17,6 +17,6 @@ extern int gDifficulty;
 // is in combat or when the system has fewer than two bodies.
 Planet* findowncolony(int step);
 
-// Makes the body findowncolony(step) gives the current planet; nothing when it gives none.
-// In the near views the camera goes to it (Game::selectplanet).
+// Selects the body findowncolony(step) gives (Game::selectplanet); nothing when it gives
+// none.
 void selectowncolony(int step);

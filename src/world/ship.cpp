@@ -114,9 +114,11 @@ Ship::~Ship() {
     shots.deleteall();
     if (!design) return;
     design->shipsbuilt -= 1;
-    // A computer faction's design belongs to its ships; the player's belong to the Game.
+    // A computer faction's design belongs to its ships, and so does a raid station's whoever
+    // holds the planet now; the player's belong to the Game.
     const bool gamedesign = gGame && gGame->designindex(design) != -1;
-    if (design->shipsbuilt <= 0 && owner != missionplayerfaction() && !gamedesign) delete design;
+    const bool own = owner != missionplayerfaction() || design->chassis == CHASSIS_RAIDSTATION;
+    if (design->shipsbuilt <= 0 && own && !gamedesign) delete design;
 }
 
 int Ship::chassis() const { return design ? design->chassis : -1; }

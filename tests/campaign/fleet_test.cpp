@@ -337,25 +337,64 @@ TEST_F(FleetTest, OlderRecordTakesTheMissionsMostExperienceAsItsCap) {
     EXPECT_EQ(f->building, -1);
 }
 
-// A battle-only ship (the raid station) is neither written nor, in an older save that holds
-// one as design -1, built on any design.
-TEST_F(FleetTest, ShipsOutsideTheTenDesignsStayOutOfTheRecord) {
+// The raid station of an orbit fleet, on no design of the ten, is written as design -1 and read
+// back as the planet's station on a design of its own; a travelling fleet reads past one.
+TEST_F(FleetTest, ARaidStationIsWrittenAsNoDesignAndReadBackAsThePlanets) {
     design(0, CHASSIS_CORVETTE);
+    planet().owner = 4;
     Fleet* f = new Fleet(false, &planet());
     Design* raid = new Design();
     raid->setchassis(CHASSIS_RAIDSTATION);
     Ship* station = new Ship(raid, 1);
     station->owner = 4;
+    station->hull = 170;
     f->ships.pushback(station);
     built(f, 0);
     const std::string text = record(*f);
-    EXPECT_EQ(text.rfind("101 0 0 1 1 0 40 1 ", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("101 0 0 1 2 -1 170 1 0 40 1 ", 0), 0u) << text;
     delete f;  // the raid design goes with its last ship
 
-    Fleet* g = reload("101 0 0 1 2 -1 250 1 0 40 1 0 0 0 0 0 0 0 0 0 0 0 0 5 0 0 -1 0 1 ", &planet());
+    const std::string tail = "0 0 0 0 0 0 0 0 0 0 0 0 5 0 0 -1 0 1 ";
+    Fleet* g = reload("101 0 0 1 2 -1 250 1 0 40 1 " + tail, &planet());
     ASSERT_NE(g, nullptr);
-    ASSERT_EQ(g->ships.count(), 1u);
-    EXPECT_EQ(static_cast<Ship*>(g->ships.head)->design, &game->designs[0]);
+    ASSERT_EQ(g->ships.count(), 2u);
+    const Ship* back = static_cast<const Ship*>(g->ships.head);
+    EXPECT_EQ(back->chassis(), CHASSIS_RAIDSTATION);
+    EXPECT_EQ(game->designindex(back->design), -1);
+    EXPECT_EQ(back->owner, 4);
+    EXPECT_EQ(back->hull, 250);
+    EXPECT_EQ(back->shownhull, 250);
+    EXPECT_EQ(static_cast<const Ship*>(g->ships.tail)->design, &game->designs[0]);
+    EXPECT_EQ(record(*g), "101 0 0 1 2 -1 250 1 0 40 1 " + tail);
+    // A station that is no single craft, or has a negative hull, is a bad record.
+    for (const char* bad : {"101 0 0 1 1 -1 250 2 ", "101 0 0 1 1 -1 -5 1 "})
+        EXPECT_EQ(reload(std::string(bad) + tail, &planet()), nullptr) << bad;
+
+    Fleet* h = reload("101 1 0 1 0 2 -1 250 1 0 40 1 " + tail);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(h->ships.count(), 1u);
+    EXPECT_EQ(static_cast<Ship*>(h->ships.head)->design, &game->designs[0]);
+}
+
+// Ships that withdrew from a battle are the fleet's too: a save keeps them, and they are back
+// in the fleet when it is read.
+TEST_F(FleetTest, WithdrawnShipsAreKeptByTheRecord) {
+    design(0, CHASSIS_CORVETTE);
+    Fleet* f = new Fleet(true, &planet());
+    f->addship(0, true);
+    f->addship(0, true);
+    built(f, 0);
+    Ship* away = built(f, 0);
+    away->hull = 12;
+    f->retreated.pushback(away);  // unlinked from the ships first
+    const std::string text = record(*f);
+    EXPECT_EQ(text.rfind("101 1 0 1 0 2 0 40 1 0 12 1 ", 0), 0u) << text;
+    delete f;
+    Fleet* g = reload(text);
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->ships.count(), 2u);
+    EXPECT_TRUE(g->retreated.isempty());
+    EXPECT_EQ(static_cast<Ship*>(g->ships.tail)->hull, 12);
 }
 
 TEST_F(FleetTest, BadRecordsLeaveNothingBehind) {

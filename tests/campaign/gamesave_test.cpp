@@ -5,6 +5,7 @@
 #include <string>
 
 #include "campaign/mission_fixture.h"
+#include "campaign/savebody.h"
 #include "foundation/textreader.h"
 #include "world/colony.h"
 #include "world/faction.h"
@@ -46,16 +47,8 @@ class GameSaveCampaignTest : public MissionTest {
             game->newday();
         }
     }
-    std::string body() {
-        std::ostringstream out;
-        EXPECT_TRUE(game->save(out));
-        return out.str();
-    }
-    bool load(const std::string& text) {
-        TextReader in("", TEXTREADER_DISK);
-        in.usetext(text);
-        return game->load(in);
-    }
+    std::string body() { return savedbody(*game); }
+    bool load(const std::string& text) { return loadbody(*game, text); }
 };
 
 TEST_F(GameSaveCampaignTest, RoundTripWithoutAView) {

@@ -1,9 +1,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "savebody.h"
 #include "scripted_fixture.h"
 
 #include "foundation/gamerand.h"
+#include "foundation/packfile.h"
 #include "foundation/textreader.h"
 #include "world/building.h"
 #include "world/design.h"
@@ -22,12 +24,12 @@ class LuytenMissionTest : public ScriptedMissionTest {
         ASSERT_NE(luyten, nullptr);
     }
     StarSystem& system(int i) { return game->systems[i]; }
-    // The player's colony on every body of `s` after the star, with the settlers its ship
-    // brought, owned once the planet step counts it.
-    void settle(StarSystem& s) {
+    // The player's colony on every free body of `s` after the star (with `besiderivals`, on
+    // every body without one of the player's), with the settlers its ship brought.
+    void settle(StarSystem& s, bool besiderivals = false) {
         for (int i = 1; i < s.planetcount; ++i) {
             Planet& p = s.planets[i];
-            if (firstcolony(p, FACTION_ASIAN)) continue;
+            if (besiderivals ? firstcolony(p, FACTION_ASIAN) != nullptr : !p.colonies.isempty()) continue;
             if (!colonise(&p, &gFactions[FACTION_ASIAN], -1)) continue;
             Colony* c = static_cast<Colony*>(p.colonies.tail);
             c->shipdaysleft = 0;
@@ -40,10 +42,74 @@ class LuytenMissionTest : public ScriptedMissionTest {
         Design& d = game->designs[1];
         d.setchassis(CHASSIS_CRUISER);
         d.valid = 1;
+        f->addship(1, true);
         Ship* s = new Ship(&d, 20);
         s->owner = FACTION_ASIAN;
         f->ships.pushback(s);
         return f;
+    }
+    // One frame at the battle speed over the planet in view.
+    void battleframe() {
+        setgamespeed(4);
+        updateclock(1.0f / 60.0f);
+        game->update();
+        readshown();
+    }
+    // Every fleet of the player sent to `target` with the travel order; the player watches the
+    // battle there until it ends. True when the player's ships hold the planet's sky.
+    bool attack(Planet& target) {
+        for (linkable* l = game->fleets.head; l; l = l->next) static_cast<Fleet*>(l)->setdestination(&target);
+        auto arrived = [&] {
+            for (linkable* l = game->fleets.head; l; l = l->next)
+                if (static_cast<Fleet*>(l)->destination) return false;
+            return true;
+        };
+        if (!play(3000, arrived)) return false;
+        game->currentplanet = &target;
+        for (int i = 0; i < 60 * 60 * 20 && target.combat && game->missionresult == 0; ++i) battleframe();
+        if (target.combat || !target.ships.isempty()) return false;
+        for (linkable* l = game->fleets.head; l; l = l->next)
+            if (!static_cast<Fleet*>(l)->ships.isempty()) return true;
+        return false;
+    }
+    // Days of play: each month the player builds on every planet of the system where it has a
+    // colony, as the economic player does.
+    bool play(int days, const std::function<bool()>& stop) {
+        StarSystem* s = game->currentsystem;
+        for (int d = 0; d < days && !stop() && game->missionresult == 0; d += 30) {
+            for (int i = 1; i < s->planetcount; ++i)
+                if (firstcolony(s->planets[i], FACTION_ASIAN)) playmonth(s->planets[i]);
+            rundays(30, stop);
+        }
+        return stop();
+    }
+    // The travel order to another system by hyperdrive: the view goes to the system's star,
+    // the fleet is sent there, and the mission hears of the jump.
+    bool jump(Fleet* f, StarSystem& to) {
+        if (f->destination || !f->hashyperdrive() || !gMission->hyperdrivereachable(&to)) return false;
+        StarSystem* from = game->currentsystem;
+        game->currentsystem = &to;
+        game->currentplanet = &to.planets[0];
+        f->setdestination(&to.planets[0]);
+        if (f->destination != &to.planets[0]) return false;
+        gMission->onhyperspacetravel(f, from, &to);
+        return true;
+    }
+    std::string owners(const StarSystem& s) {
+        std::string out;
+        for (int i = 0; i < s.planetcount; ++i) {
+            const Planet& p = s.planets[i];
+            out += " " + p.name + ":" + std::to_string(p.owner) + "/" + std::to_string(p.contester) + " [";
+            for (linkable* l = p.colonies.head; l; l = l->next)
+                out += std::to_string(static_cast<Colony*>(l)->factionid()) + "t" +
+                       std::to_string(static_cast<Colony*>(l)->tier) + "n" +
+                       std::to_string(static_cast<Colony*>(l)->populationcount) + " ";
+            out += "] p" + std::to_string(p.presence[FACTION_ASIAN]) + "/" + std::to_string(p.totalpresence) +
+                   "/" + std::to_string(p.landsectorcount) + " i" + std::to_string(p.invasioncounter) + " c" +
+                   std::to_string(p.combat) + " s" + std::to_string(p.ships.count());
+        }
+        return out + " cash " + std::to_string(gFactions[FACTION_ASIAN].cash()) + " " +
+               std::to_string(game->year);
     }
     LuytenMission* luyten = nullptr;
 };
@@ -84,6 +150,51 @@ TEST_F(LuytenMissionTest, StartsAtHippensaWithTheAsianRules) {
               "Show your superiority and conquer the system before 2275!");
     EXPECT_EQ(gMission->objectivetext(objectiveid(13), &system(kWolfSystem).planets[0]),
               "Hyperspace to Wolf.");
+}
+
+// The prepared start in the pack is a save game of this mission, and a fresh start is that
+// state: the rivals' colonies, the three fleets at the star, the designs and the first orders.
+TEST_F(LuytenMissionTest, AFreshStartIsThePreparedStateInThePack) {
+    std::string file;
+    {
+        FILE* f = packfopen("LuytenDemo.dat", "rb");
+        ASSERT_NE(f, nullptr) << "the pack holds no prepared start";
+        char buffer[4096];
+        for (size_t n; (n = packfread(buffer, 1, sizeof buffer, f)) > 0;) file.append(buffer, n);
+        packfclose(f);
+    }
+    const size_t blank = file.find(' ');
+    ASSERT_NE(blank, std::string::npos);
+    EXPECT_EQ(file.substr(0, blank), "The_Luyten_Incident");
+    EXPECT_EQ(file.substr(blank + 1, 8), "114 10 0");
+    // The start read from the file, written again, is the file's body.
+    EXPECT_EQ(savedbody(*game), file.substr(blank + 1));
+
+    StarSystem& home = system(kLuytenSystem);
+    EXPECT_EQ(game->year, 2260);
+    EXPECT_EQ(luyten->stage, 0);
+    EXPECT_EQ(state(0), OBJECTIVE_OPEN);
+    EXPECT_EQ(state(1), OBJECTIVE_OPEN);
+    EXPECT_EQ(game->fleets.count(), 3u);
+    for (linkable* l = game->fleets.head; l; l = l->next) {
+        const Fleet* f = static_cast<const Fleet*>(l);
+        EXPECT_EQ(f->location, &home.planets[0]);
+        EXPECT_FALSE(f->ships.isempty());
+        EXPECT_FALSE(f->hashyperdrive()) << "the jump is earned in the system";
+        for (linkable* s = f->ships.head; s; s = s->next)
+            EXPECT_EQ(static_cast<const Ship*>(s)->owner, FACTION_ASIAN);
+    }
+    const int held[] = {
+        -1, -1, -1, -1, FACTION_EUROPEAN, FACTION_AMERICAN, FACTION_AMERICAN, FACTION_EUROPEAN};
+    ASSERT_EQ(home.planetcount, 8);
+    for (int i = 0; i < home.planetcount; ++i) {
+        EXPECT_EQ(home.planets[i].owner, held[i]) << home.planets[i].name;
+        EXPECT_EQ(home.planets[i].colonies.isempty(), held[i] == -1) << home.planets[i].name;
+    }
+    // Loading a game of this mission starts from the save, not from the prepared state.
+    const std::string saved = savedbody(*game);
+    ASSERT_TRUE(loadbody(*game, saved));
+    EXPECT_EQ(savedbody(*game), saved);
 }
 
 TEST_F(LuytenMissionTest, ARestartBeginsAtStageZeroAndALoadReadsTheStageBack) {
@@ -231,19 +342,28 @@ TEST_F(LuytenMissionTest, TheFirstArrivalStartsBothWarsAndACaptureKeepsOneColony
 // to Wolf opens the final fight, and Wolf cleared wins.
 TEST_F(LuytenMissionTest, ConqueringLuytenBenardAndWolfWinsIt) {
     StarSystem& home = system(kLuytenSystem);
-    settle(home);
-    EXPECT_TRUE(rundays(60, [&] { return objectivedone(objectiveid(1)); }));
+    // The colony ship lands on Hippensa; Gale and Bosiba are settled after it.
+    ASSERT_NE(ordercolonyship(home.planets[2]), nullptr);
+    EXPECT_TRUE(rundays(400, [&] { return objectivedone(objectiveid(1)); }));
     EXPECT_TRUE(logged(44));
     EXPECT_EQ(state(2), OBJECTIVE_OPEN);
-    EXPECT_TRUE(rundays(120, [&] { return objectivedone(objectiveid(4)); })) << [&] {
-        std::string owners;
-        for (int i = 0; i < home.planetcount; ++i)
-            owners += " " + std::to_string(home.planets[i].owner) + "/" +
-                      std::to_string(home.planets[i].colonies.count()) + "/" +
-                      std::to_string(home.planets[i].presence[3]) + "/" +
-                      std::to_string(home.planets[i].totalpresence);
-        return owners;
-    }();
+    settle(home);
+    // The three fleets beat the rivals' defenders planet after planet; a planet a rival owns
+    // then falls to the fleet in its sky.
+    for (int i : {4, 7, 5, 6}) {
+        Planet& p = home.planets[i];
+        const bool owned = p.owner != -1;
+        EXPECT_TRUE(attack(p)) << p.name << owners(home);
+        if (owned) {
+            EXPECT_TRUE(play(720, [&] { return p.owner == FACTION_ASIAN; })) << p.name << owners(home);
+        }
+        EXPECT_EQ(game->missionresult, 0);
+    }
+    EXPECT_TRUE(logged(51)) << "a capture is announced";
+    EXPECT_EQ(state(6), OBJECTIVE_DONE);
+    // Bodies the rivals only hold weakly are outgrown by colonies of the player's own.
+    settle(home, true);
+    EXPECT_TRUE(play(12 * 360, [&] { return objectivedone(objectiveid(4)); })) << owners(home);
     EXPECT_EQ(state(15), OBJECTIVE_DONE);
     EXPECT_EQ(state(10), OBJECTIVE_OPEN);
     EXPECT_TRUE(logged(42));
@@ -255,7 +375,7 @@ TEST_F(LuytenMissionTest, ConqueringLuytenBenardAndWolfWinsIt) {
     Fleet* fleet = cruiserfleet(home.planets[2]);
     EXPECT_TRUE(rundays(2, [&] { return objectivedone(objectiveid(9)); }));
     ASSERT_TRUE(gMission->hyperdrivereachable(&system(kBenardSystem)));
-    gMission->onhyperspacetravel(fleet, &home, &system(kBenardSystem));
+    ASSERT_TRUE(jump(fleet, system(kBenardSystem)));
     EXPECT_EQ(luyten->stage, 1);
     EXPECT_EQ(state(10), OBJECTIVE_DONE);
     EXPECT_EQ(game->currentsystem, &system(kBenardSystem));
@@ -267,7 +387,9 @@ TEST_F(LuytenMissionTest, ConqueringLuytenBenardAndWolfWinsIt) {
     EXPECT_EQ(next->target, &system(kWolfSystem).planets[0]);
 
     ASSERT_TRUE(gMission->hyperdrivereachable(&system(kWolfSystem)));
-    gMission->onhyperspacetravel(fleet, &system(kBenardSystem), &system(kWolfSystem));
+    EXPECT_TRUE(rundays(12000, [&] { return fleet->destination == nullptr; }))
+        << "the jump to Benard never ended";
+    ASSERT_TRUE(jump(fleet, system(kWolfSystem)));
     EXPECT_EQ(luyten->stage, 2);
     EXPECT_EQ(state(14), OBJECTIVE_OPEN);
     rundays(60);
@@ -277,7 +399,15 @@ TEST_F(LuytenMissionTest, ConqueringLuytenBenardAndWolfWinsIt) {
 }
 
 TEST_F(LuytenMissionTest, LosingEveryPlanetAfterExploringLosesIt) {
-    gMission->onfleetarrival(FACTION_EUROPEAN, &system(kLuytenSystem).planets[3]);
+    // A fleet sent to the ENE's Luytel explores the system before the player holds a planet.
+    Planet& luytel = system(kLuytenSystem).planets[4];
+    ASSERT_EQ(luytel.owner, FACTION_EUROPEAN);
+    Fleet* f = static_cast<Fleet*>(game->fleets.head);
+    f->setdestination(&luytel);
+    ASSERT_EQ(f->destination, &luytel);
+    rundays(3000, [&] { return f->destination == nullptr; });
+    EXPECT_TRUE(logged(353));
+    EXPECT_TRUE(logged(50));
     rundays(2);
     EXPECT_EQ(game->missionresult, 1);
     EXPECT_EQ(shown.back(), 43);

@@ -315,6 +315,19 @@ TEST_F(D3DDraw, IndexedDrawFromBuffers) {
     EXPECT_EQ(pixel(60, 60), 0x00FFFFu);
     EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 4, 2), D3DERR_INVALIDCALL)
         << "indices past the buffer";
+    EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0xFFFFFFFCu, 2), D3DERR_INVALIDCALL)
+        << "a start index whose sum with the count wraps";
+    // The range drawn above rewritten to reach past the vertex buffer: the same call is refused.
+    ASSERT_EQ(ib->Lock(0, 0, reinterpret_cast<void**>(&idx), 0), D3D_OK);
+    idx[4] = 4;
+    ib->Unlock();
+    EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 1, 0, 4, 0, 2), D3DERR_INVALIDCALL)
+        << "index 4 + 1 is vertex 5";
+    idx = nullptr;
+    ASSERT_EQ(ib->Lock(0, 0, reinterpret_cast<void**>(&idx), 0), D3D_OK);
+    idx[4] = 1;
+    ib->Unlock();
+    EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 1, 0, 4, 0, 2), D3D_OK);
     // Draws that would read past the vertex buffer are refused, not handed to the driver.
     EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 2, 0, 4, 0, 2), D3DERR_INVALIDCALL)
         << "index 3 + 2 is vertex 5";
@@ -331,6 +344,73 @@ TEST_F(D3DDraw, IndexedDrawFromBuffers) {
     EXPECT_EQ(vd->Release(), 0u);
     EXPECT_EQ(vb->Release(), 0u);
     EXPECT_EQ(ib->Release(), 0u);
+}
+
+// Buffers released and made again (the driver may hand out the same object names) and
+// draws alternating layouts, programs and transforms: each draw reads its own vertices and
+// states, never what an earlier draw left bound.
+TEST_F(D3DDraw, EachDrawUsesItsOwnBuffersLayoutsAndTransforms) {
+    auto quadbuffer = [&](D3DCOLOR colour) {
+        IDirect3DVertexBuffer9* vb = nullptr;
+        EXPECT_EQ(dev->CreateVertexBuffer(4 * sizeof(ColourVertex), 0, 0, D3DPOOL_MANAGED, &vb, nullptr),
+                  D3D_OK);
+        ColourVertex* v = nullptr;
+        if (vb && vb->Lock(0, 0, reinterpret_cast<void**>(&v), 0) == D3D_OK) {
+            v[0] = {-0.25f, 0.25f, 0.5f, colour};
+            v[1] = {0.25f, 0.25f, 0.5f, colour};
+            v[2] = {-0.25f, -0.25f, 0.5f, colour};
+            v[3] = {0.25f, -0.25f, 0.5f, colour};
+            vb->Unlock();
+        }
+        return vb;
+    };
+    auto at = [&](float x, float y) {
+        D3DXMATRIX m;
+        D3DXMatrixTranslation(&m, x, y, 0);
+        dev->SetTransform(D3DTS_WORLD, &m);
+    };
+    dev->SetFVF(kColourFVF);
+    for (D3DCOLOR colour : {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu}) {
+        IDirect3DVertexBuffer9* vb = quadbuffer(colour);
+        ASSERT_NE(vb, nullptr);
+        at(-0.5f, 0.5f);
+        dev->SetStreamSource(0, vb, 0, sizeof(ColourVertex));
+        ASSERT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+        dev->SetStreamSource(0, nullptr, 0, 0);
+        EXPECT_EQ(pixel(16, 16), colour & 0xFFFFFFu);
+        EXPECT_EQ(vb->Release(), 0u);
+    }
+    // Two programs (with and without a normal) and two places, in an order where each
+    // program's last transform differs from the one it draws with next.
+    struct Step {
+        bool normal;
+        float x, y;
+        D3DCOLOR colour;
+        int px, py;
+    };
+    const Step steps[] = {{false, 0.5f, 0.5f, 0xFFFFFF00u, 48, 16},
+                          {true, -0.5f, -0.5f, 0xFF00FFFFu, 16, 48},
+                          {false, 0.5f, -0.5f, 0xFFFF00FFu, 48, 48},
+                          {true, 0.5f, 0.5f, 0xFF808080u, 48, 16}};
+    for (const Step& st : steps) {
+        at(st.x, st.y);
+        if (st.normal) {
+            ImmVertex q[4] = {{-0.25f, 0.25f, 0.5f, 0, 0, -1, st.colour, 0, 0},
+                              {0.25f, 0.25f, 0.5f, 0, 0, -1, st.colour, 0, 0},
+                              {-0.25f, -0.25f, 0.5f, 0, 0, -1, st.colour, 0, 0},
+                              {0.25f, -0.25f, 0.5f, 0, 0, -1, st.colour, 0, 0}};
+            dev->SetFVF(kImmFVF);
+            ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(ImmVertex)), D3D_OK);
+        } else {
+            ColourVertex q[4] = {{-0.25f, 0.25f, 0.5f, st.colour},
+                                 {0.25f, 0.25f, 0.5f, st.colour},
+                                 {-0.25f, -0.25f, 0.5f, st.colour},
+                                 {0.25f, -0.25f, 0.5f, st.colour}};
+            dev->SetFVF(kColourFVF);
+            ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(ColourVertex)), D3D_OK);
+        }
+        EXPECT_EQ(pixel(st.px, st.py), st.colour & 0xFFFFFFu) << "step at " << st.px << ", " << st.py;
+    }
 }
 
 TEST_F(D3DDraw, LockedMipLevelIsReadBackAndSampled) {
@@ -363,6 +443,67 @@ TEST_F(D3DDraw, LockedMipLevelIsReadBackAndSampled) {
     EXPECT_EQ(pixel(4, 4), 0x00FF00u);
     dev->SetTexture(0, nullptr);
     tex->Release();
+}
+
+// A managed texture keeps no copy of its own: a lock reads the driver's pixels back, so a
+// lock of part of a level keeps the rest, and an X8R8G8B8 texture gives back the fourth
+// byte it was given while it samples as opaque.
+TEST_F(D3DDraw, ManagedTextureLocksReadBackWhatTheDriverHolds) {
+    IDirect3DTexture9* tex = nullptr;
+    ASSERT_EQ(dev->CreateTexture(4, 4, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
+    auto at = [](const D3DLOCKED_RECT& lr, int x, int y) -> D3DCOLOR& {
+        return reinterpret_cast<D3DCOLOR*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x];
+    };
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    EXPECT_EQ(at(lr, 3, 3), 0u) << "a new level holds zeros";
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) at(lr, x, y) = 0x00112233;
+    tex->UnlockRect(0);
+    const RECT part = {1, 1, 3, 3};
+    ASSERT_EQ(tex->LockRect(0, &lr, &part, 0), D3D_OK);
+    at(lr, 0, 0) = at(lr, 1, 1) = 0x00AABBCC;
+    tex->UnlockRect(0);
+    ASSERT_EQ(tex->LockRect(0, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(at(lr, 0, 0), 0x00112233u);
+    EXPECT_EQ(at(lr, 1, 1), 0x00AABBCCu);
+    EXPECT_EQ(at(lr, 2, 2), 0x00AABBCCu);
+    EXPECT_EQ(at(lr, 2, 1), 0x00112233u);
+    EXPECT_EQ(at(lr, 3, 3), 0x00112233u);
+    tex->UnlockRect(0);
+    // Drawn with its alpha as the blend factor, the texture covers what was there.
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000C8, 1.0f, 0);
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    dev->SetTexture(0, tex);
+    drawrect(dev, 0, 0, 8, 8, 0xFFFFFFFF);
+    EXPECT_EQ(pixel(0, 0), 0x112233u);
+    dev->SetTexture(0, nullptr);
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    tex->Release();
+}
+
+// A vertex buffer outside system memory lives in the driver alone: a lock of part of it
+// keeps the rest, and what was written reads back.
+TEST_F(D3DDraw, ManagedVertexBufferLocksReadBackWhatTheDriverHolds) {
+    IDirect3DVertexBuffer9* vb = nullptr;
+    ASSERT_EQ(dev->CreateVertexBuffer(16, 0, 0, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+    uint8_t* p = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, reinterpret_cast<void**>(&p), 0), D3D_OK);
+    EXPECT_EQ(p[15], 0) << "a new buffer holds zeros";
+    for (int i = 0; i < 16; ++i) p[i] = uint8_t(i + 1);
+    vb->Unlock();
+    ASSERT_EQ(vb->Lock(4, 4, reinterpret_cast<void**>(&p), 0), D3D_OK);
+    EXPECT_EQ(p[0], 5);
+    p[1] = 0xAA;
+    vb->Unlock();
+    EXPECT_EQ(vb->Lock(12, 8, reinterpret_cast<void**>(&p), 0), D3DERR_INVALIDCALL) << "past the end";
+    ASSERT_EQ(vb->Lock(0, 0, reinterpret_cast<void**>(&p), D3DLOCK_READONLY), D3D_OK);
+    const std::vector<uint8_t> expected = {1, 2, 3, 4, 5, 0xAA, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    EXPECT_EQ(std::vector<uint8_t>(p, p + 16), expected);
+    vb->Unlock();
+    EXPECT_EQ(vb->Release(), 0u);
 }
 
 TEST_F(D3DDraw, RenderTargetTextureReadWithGetRenderTargetData) {

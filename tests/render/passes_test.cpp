@@ -2,6 +2,7 @@
 // zoom, the states they leave, and frames drawn through each pass on both paths, read back.
 #include <cmath>
 
+#include "render/planettextures.h"
 #include "render/renderer_fixture.h"
 #include "render/texturehandler.h"
 #include "world/clock.h"
@@ -264,6 +265,17 @@ TEST_F(Passes, PlanetBodiesAndTheAsteroidBelt) {
 }
 
 TEST_F(Passes, SurfaceBatchDrawsItsAtlasTriangles) {
+    // The renderer made the planet textures with the device: a mid grey to show through.
+    IDirect3DTexture9* t = PlanetTextureSynth::get().colour;
+    ASSERT_NE(t, nullptr);
+    for (DWORD l = 0; l < t->GetLevelCount(); ++l) {
+        D3DLOCKED_RECT r;
+        D3DSURFACE_DESC d;
+        t->GetLevelDesc(l, &d);
+        ASSERT_EQ(t->LockRect(l, &r, nullptr, 0), D3D_OK);
+        std::memset(r.pBits, 0x80, size_t(r.Pitch) * d.Height);
+        t->UnlockRect(l);
+    }
     for (int fx : {1, 0}) {
         gUseShaders = uint8_t(fx);
         grclear(GR_COLOURBIT | GR_DEPTHBIT);

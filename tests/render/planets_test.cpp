@@ -2,6 +2,7 @@
 // synthetic planets whose corners are known.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -16,11 +17,14 @@
 #include "render/planettextures.h"
 #include "render/planetview.h"
 #include "render/shellglobals.h"
+#include "render/scene.h"
 #include "render/systemview.h"
+#include "render/viewcontroller.h"
 #include "render/batches.h"
 #include "render_device.h"
 #include "world/colony.h"
 #include "world/faction.h"
+#include "world/game.h"
 #include "world/planet.h"
 
 namespace {
@@ -641,4 +645,61 @@ TEST_F(PlanetFences, EdgesTowardsOtherLandGetAFence) {
     }
     c.p.colonies.deleteall();
     Faction::freeall();
+}
+
+// The station's faction colour: the body's marker colour, packed ARGB, handed to the effect
+// as channels divided by 255 (never the raw bytes).
+TEST(PlanetMarkerColour, PackedColourAndItsShaderChannels) {
+    Planet p;
+    p.index = 2;
+    p.size = 1.0;
+    p.known = 0;
+    EXPECT_EQ(planetmarkercolour(p), 0x60888888u) << "unknown";
+    p.known = 1;
+    EXPECT_EQ(planetmarkercolour(p), 0xFF888888u) << "rocky, no colonies";
+    p.size = 20.0;
+    EXPECT_EQ(planetmarkercolour(p), 0x60888888u) << "a gas giant without colonies";
+    p.index = 0;
+    p.tint[0] = 1.0, p.tint[1] = 0.5, p.tint[2] = 0.0;
+    EXPECT_EQ(planetmarkercolour(p), 0xFFFF7F00u) << "the star: its tint, opaque";
+    float c[3];
+    argbtoshadercolour(0x80336699u, c);
+    EXPECT_FLOAT_EQ(c[0], 0x33 / 255.0f);
+    EXPECT_FLOAT_EQ(c[1], 0x66 / 255.0f);
+    EXPECT_FLOAT_EQ(c[2], 0x99 / 255.0f);
+    argbtoshadercolour(planetmarkercolour(p), c);
+    EXPECT_FLOAT_EQ(c[0], 1.0f);
+    EXPECT_FLOAT_EQ(c[2], 0.0f);
+}
+
+// The game's camera follow moves towards the focus the vicinity pass left, unless the vicinity
+// holds it on its target.
+TEST(PlanetVicinity, TheCameraFollowsWhatTheVicinityPassFound) {
+    Game* g = new Game;
+    ViewController view;
+    const float a[3] = {3, 0, -2}, b[3] = {0, 1, 0};
+    std::copy(a, a + 3, gVicinityFocusA);
+    std::copy(b, b + 3, gVicinityFocusB);
+    gVicinityRadius = 5.0f;
+    struct Case {
+        int target;
+        double hold;
+        bool follows;
+    } cases[] = {{-1, 0.0, true}, {-1, 0.4, true}, {2, 0.0, true}, {2, 0.4, false}};
+    for (const Case& c : cases) {
+        for (float& v : g->smoothedcentre) v = 0.0f;
+        g->smoothedextent = 0.1f;
+        g->vicinitytarget = c.target;
+        gVicinityHold = c.hold;
+        view.followcamera(*g, 0.1f);
+        EXPECT_EQ(g->smoothedcentre[0] > 0.0f, c.follows) << c.target << " " << c.hold;
+        EXPECT_EQ(g->smoothedcentre[2] < 0.0f, c.follows);
+        EXPECT_EQ(g->smoothedextent > 0.1f, c.follows);
+        EXPECT_EQ(g->vicinitytarget, c.follows ? -1 : c.target);
+    }
+    gVicinityHold = 0.0;
+    gVicinityRadius = 0.1f;
+    for (float& v : gVicinityFocusA) v = 0.0f;
+    for (float& v : gVicinityFocusB) v = 0.0f;
+    delete g;
 }

@@ -56,15 +56,20 @@ class ScratchPack {
     PackDirectory* pack = nullptr;
 };
 
-class RendererTest : public RenderDeviceTest {
+template <int Width, int Height>
+class RendererTestOf : public RenderDeviceTestOf<Width, Height> {
   protected:
+    using Base = RenderDeviceTestOf<Width, Height>;
+    using Base::dev;
+    using Base::H;
+    using Base::W;
     PackDirectory* previouspack = nullptr;
     PackDirectory* pack = nullptr;
     Renderer* renderer = nullptr;
     uint8_t previousshaders = 1;
 
     void SetUp() override {
-        RenderDeviceTest::SetUp();
+        Base::SetUp();
         previouspack = gPackDirectory;
         pack = new PackDirectory(DROVANEL_PAK_PATH);
         previousshaders = gUseShaders;
@@ -83,7 +88,7 @@ class RendererTest : public RenderDeviceTest {
         gPackDirectory = previouspack;
         gDisplayWidth = 960;
         gDisplayHeight = 720;
-        RenderDeviceTest::TearDown();
+        Base::TearDown();
     }
 
     D3DCOLOR at(const std::vector<D3DCOLOR>& px, int x, int y) { return px.at(size_t(y) * W + size_t(x)); }
@@ -115,3 +120,5 @@ class RendererTest : public RenderDeviceTest {
         grresetuploads();
     }
 };
+
+using RendererTest = RendererTestOf<64, 48>;

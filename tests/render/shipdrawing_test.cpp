@@ -2,14 +2,16 @@
 // arc, the gauge's size and fade, damage-number alpha, and which ships are drawn at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
-#include "render/renderer_fixture.h"
 #include "render/gr.h"
+#include "render/renderer_fixture.h"
 #include "render/scene.h"
 #include "render/shipdrawing.h"
-#include "world/ship.h"
 #include "world/design.h"
+#include "world/ship.h"
 
 namespace {
 
@@ -170,3 +172,45 @@ TEST_F(ShipDrawing, EveryChassisMeshLoadsAtItsSize) {
 }
 
 }  // namespace
+
+namespace {
+std::vector<int32_t>* sModes = nullptr;
+void recordmode() {
+    if (sModes) sModes->push_back(gPrimitiveMode);
+}
+}  // namespace
+
+// The ship-display toggle (the hidden interface) leaves out the gauge and the damage
+// numbers; the body and the shield disc stay.
+TEST_F(ShipDrawing, GaugesAndDamageNumbersHideWithTheInterface) {
+    struct Case {
+        uint8_t interface;
+        bool shown;
+    } cases[] = {{0, true}, {1, false}};
+    grmatrixmode(GR_PROJECTION);
+    grloadidentity();
+    grfrustum(-1, 1, -1, 1, 0.5, 100);  // the gauge is near enough to show
+    grmatrixmode(GR_WORLD);
+    for (const Case& c : cases) {
+        Ship* s = new Ship(&frigate, 0);
+        s->owner = -1;
+        s->z = 5.0f;  // drawn at z = -5, in front of the camera
+        s->hull = frigate.hull();
+        const float at[3] = {0, 0, 5};
+        s->numbers.pushback(new DamageNumber(at, "12", 0xFF0000u));
+        gHideInterface = c.interface;
+        std::vector<int32_t> modes;
+        sModes = &modes;
+        gEndHook = recordmode;
+        renderer->modelqueue.count = 0;
+        s->draw();
+        gEndHook = nullptr;
+        sModes = nullptr;
+        gHideInterface = 0;
+        EXPECT_EQ(renderer->modelqueue.count, 1) << "the body is queued";
+        const bool quads = std::count(modes.begin(), modes.end(), GR_QUADS) > 0;
+        EXPECT_EQ(quads, c.shown) << int(c.interface);
+        s->design = nullptr;  // the fixture's design is not the ship's to delete
+        delete s;
+    }
+}

@@ -10,6 +10,10 @@
 #include "foundation/packfile.h"
 #include "shell/input.h"
 #include "ui/guimanager.h"
+#include "ui/planetqueries.h"
+#include "ui/playguide.h"
+#include "render/camera.h"
+#include "world/sounddirector.h"
 #include "world/building.h"
 #include "world/clock.h"
 #include "world/colony.h"
@@ -265,4 +269,73 @@ TEST_F(ZoomTest, FunctionKeysSetTheGameSpeed) {
         EXPECT_EQ(gamespeed(), c.speed) << "key " << c.key;
     }
     setgamespeed(before);
+}
+
+// Released keys: F and G jump to the next building in the surface views, I opens the manual
+// at the chapter of the visible tooltip.
+TEST_F(OwnColonyTest, KeysFAndGJumpToTheNextBuildingInTheSurfaceViewsOnly) {
+    Planet& p = system->planets[1];
+    p.longitude = new double[p.sectorcount];
+    p.latitude = new double[p.sectorcount];
+    for (int s = 0; s < p.sectorcount; ++s) {
+        p.longitude[s] = 100.0 + 10.0 * s;
+        p.latitude[s] = 5.0 * s;
+    }
+    found(1, missionplayerfaction());
+    const Colony* c = static_cast<const Colony*>(p.colonies.head);
+    const int farm = c->claimed[1] == c->homesector ? c->claimed[2] : c->claimed[1];
+    p.structures[farm] = 8;
+    gLastBuildingType = 8;
+    gBuildingCycleCursor = 0;
+    const struct {
+        int view;
+        uint8_t modal;
+        int32_t key;
+        bool turns;
+    } cases[] = {{2, 0, 20, false}, {0, 1, 20, false}, {0, 0, 20, true}, {1, 0, 21, true}};
+    for (const auto& k : cases) {
+        game->viewlevel = k.view;
+        gGuiManager->modal = k.modal;
+        gSoundCue = SOUND_NONE;
+        const float yaw = getcamera()->yaw;
+        InputEvent e{5, 0, k.key};
+        oninputevent(&e);
+        EXPECT_EQ(gSoundCue == SOUND_CAMERA, k.turns) << k.view << " " << int(k.modal) << " " << k.key;
+        if (k.key == 20 && k.turns) {
+            EXPECT_FLOAT_EQ(getcamera()->yaw, float(p.longitude[farm] - 90.0));
+        }
+        if (!k.turns) {
+            EXPECT_EQ(getcamera()->yaw, yaw);
+        }
+    }
+    EXPECT_EQ(gLastBuildingType, 8) << "G leaves the type F uses";
+    gGuiManager->modal = 0;
+    game->viewlevel = 0;
+}
+
+TEST_F(OwnColonyTest, KeyIOpensTheManualAtTheTooltipsChapter) {
+    PlayGuide* guide = PlayGuide::get();
+    ASSERT_NE(guide, nullptr);
+    ASSERT_GE(guide->chapters.size(), 2u);
+    guide->selected = 0;
+    Tooltip& t = gGuiManager->tooltip;
+    const struct {
+        int32_t visible, chapter;
+        bool opens;
+    } cases[] = {{0, 1, false}, {1, -1, false}, {1, 1, true}};
+    for (const auto& k : cases) {
+        t.visible = k.visible;
+        t.chapter = k.chapter;
+        InputEvent i{5, 0, 23};
+        oninputevent(&i);
+        const MenuScreen* next = gGuiManager->nextmenu;
+        EXPECT_EQ(next != nullptr, k.opens) << k.visible << " " << k.chapter;
+        if (!next) continue;
+        EXPECT_EQ(next->mode, MENU_MANUAL);
+        EXPECT_EQ(gGuiManager->backmode, MENU_NONE) << "Back returns to the game";
+        EXPECT_EQ(guide->selected, 1);
+    }
+    gGuiManager->setmenu(MENU_NONE, 0);
+    gGuiManager->updatemenu();
+    t.visible = 0;
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "campaign/mission_fixture.h"
+#include "campaign/savebody.h"
 #include "foundation/gamerand.h"
 #include "foundation/textreader.h"
 #include "render/camera.h"
@@ -31,14 +32,6 @@ struct Section {
     std::string name;
     std::string text;
 };
-
-template <class F>
-std::string written(F f) {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    f(out);
-    return out.str();
-}
 
 std::string joined(const std::vector<Section>& parts, size_t from = 0, size_t to = ~size_t(0)) {
     std::string s;

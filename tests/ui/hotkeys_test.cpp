@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "campaign/colony_fixture.h"
-#include "shell/framework/app.h"
+#include "world/held_key.h"
 #include "ui/guimanager.h"
 #include "ui/hotkeys.h"
 #include "ui/menuhooks.h"
@@ -23,15 +23,6 @@ struct CountingMenuHooks : NullMenuHooks {
     CountingMenuHooks& operator=(const CountingMenuHooks&) = delete;
     void savesettings() override { ++saves; }
     int saves = 0;
-};
-
-// Holds a key down through the framework's window, as the player would.
-struct HeldKey {
-    explicit HeldKey(WPARAM k) : key(k) { appwndproc(nullptr, WM_KEYDOWN, key, 0); }
-    ~HeldKey() { appwndproc(nullptr, WM_KEYUP, key, 0x80000000); }
-    HeldKey(const HeldKey&) = delete;
-    HeldKey& operator=(const HeldKey&) = delete;
-    WPARAM key;
 };
 
 class Hotkeys : public WorldFixture {

@@ -11,7 +11,6 @@
 #include "shell/framework/app.h"
 #include "render/scene.h"
 #include "ui/guimanager.h"
-#include "ui/interfacelink.h"
 #include "ui/hudtext.h"
 #include "ui/hudwidgets.h"
 #include "ui/image.h"
@@ -225,6 +224,28 @@ TEST_F(HudTest, ClicksReachOnlyTheTopWindow) {
     gSoundCue = SOUND_NONE;
     g->handleinput();
     EXPECT_EQ(gSoundCue, SOUND_NONE);
+}
+
+// A press on a row of the colony list selects the colony the row stands for.
+TEST_F(HudTest, APressOnAColonyRowSelectsItsColony) {
+    GuiManager* g = gGuiManager;
+    Planet* p = makeworld(true);
+    Colony* c = static_cast<Colony*>(p->colonies.head);
+    game->viewlevel = VIEW_SURFACE;
+    g->update();
+    ASSERT_TRUE(g->ispanelopen(PANEL_COLONYLIST));
+    game->render();  // places the anchored windows
+    Widget* row = g->colonylist->find(51);
+    ASSERT_NE(row, nullptr);
+    const double x = g->colonylist->x + row->x + row->width / 2,
+                 y = g->colonylist->y + row->y + row->height / 2;
+    placemouse(mouse, x, y);
+    g->handleinput();
+    EXPECT_EQ(game->selectedcolony, nullptr);
+    placemouse(mouse, x, y, MOUSE_LEFT, MOUSE_LEFT);
+    g->handleinput();
+    EXPECT_EQ(game->selectedcolony, c);
+    EXPECT_EQ(game->currentplanet, p);
 }
 
 TEST_F(HudTest, RightClickClosesTheWindowsItCloses) {
@@ -469,13 +490,10 @@ TEST(ResearchNotice, Texts) {
 }
 
 TEST_F(HudTest, TheGameViewDrawsItsInterfaceOnceAFrame) {
-    linkinterface();
     makeworld(false);
     gGuiManager->showpanel(PANEL_MESSAGE, true);
     game->render();
     EXPECT_EQ(mission.opened, 1);  // the overlay's first step ran once
-    setscenehooks(nullptr);
-    setinterfacehooks(nullptr);
 }
 
 class DesignWindowTest : public HudTest {

@@ -108,6 +108,13 @@ TEST_F(MenuDraw, AStoryPageShowsItsPictureAndText) {
     const auto px = draw(screen, "menu_story");
     EXPECT_GT(region(px, -1.3f, -0.8f, -0.2f, 0.9f), 40.0);  // the painted war on the left
     EXPECT_GT(region(px, 0.1f, -0.8f, 1.3f, 0.9f), 5.0);     // the history text on the right
+    // Where the text runs past the picture's right edge (x = 2 - aspect) the picture has
+    // faded to the black of the cleared screen: no step in shade and no seam of the
+    // picture's far edge, above and below the text.
+    for (float y0 : {-0.8f, 0.9f}) {
+        EXPECT_LT(region(px, 0.45f, y0, 0.66f, y0 + 0.08f), 1.0) << y0;
+        EXPECT_LT(region(px, 0.64f, y0, 0.69f, y0 + 0.08f), 1.0) << y0;
+    }
     gStoryIsBriefing = false;
 }
 

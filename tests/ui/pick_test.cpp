@@ -19,8 +19,10 @@
 #include "render/renderer.h"
 #include "render/scene.h"
 #include "render/systemview.h"
+#include "render/font.h"
 #include "ui/gameview.h"
 #include "ui/guimanager.h"
+#include "world/buildorders.h"
 #include "world/clock.h"
 #include "world/faction.h"
 #include "world/game.h"
@@ -290,6 +292,47 @@ TEST(PickDepth, CodesAreSummedWithoutWrapping) {
         EXPECT_GT(d, last);  // far hits stay behind near ones
         last = d;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The floating texts of the orders are given as RGB colours: they are drawn with the fade's
+// alpha, so a fresh refund shows green and a refusal red.
+TEST_F(PickScene, RefundsAndRefusalsRiseVisibly) {
+    if (renderer->font) renderer->font->load("Fonts/Normal.Fnt");
+    Font::setfont(gTexturehandler->gettextureid(TEX_FONT));
+    for (Widget* w :
+         {static_cast<Widget*>(gGuiManager->topbar), static_cast<Widget*>(gGuiManager->planetbar)})
+        if (w) gGuiManager->showpanel(static_cast<PanelWindow*>(w)->panel, false);
+    mouse.x = -0.5;
+    mouse.y = 0.0;
+    gGuiManager->addfloatingnumber(250, FLOAT_GREEN);
+    mouse.x = 0.5;
+    gGuiManager->addfloatingtext("Poor ground", FLOAT_RED);
+    grclear(GR_COLOURBIT | GR_DEPTHBIT);
+    grmatrixmode(GR_MODELVIEW);
+    grloadidentity();
+    grtranslate(0.0f, 0.0f, -1.0f);
+    setoverlaystates();
+    gGuiManager->drawoverlay();
+    const std::vector<D3DCOLOR> px = readback();
+    if (const char* folder = std::getenv("DROVANEL_UI_FRAMES")) {
+        std::vector<uint32_t> argb(px.begin(), px.end());
+        writebmp((std::string(folder) + "/pick_floating.bmp").c_str(), argb.data(), W * 4, W, H, false);
+    }
+    int green = 0, red = 0;
+    for (int y = H / 2 - 20; y < H / 2 + 20; ++y)
+        for (int x = 0; x < W; ++x) {
+            const D3DCOLOR c = px[size_t(y) * W + size_t(x)];
+            const int r = int((c >> 16) & 0xFF), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
+            if (x < W / 2 && g > 90 && 2 * r < g && 2 * b < g) ++green;
+            if (x > W / 2 && r > 90 && 2 * g < r && 2 * b < r) ++red;
+        }
+    EXPECT_GT(green, 4);
+    EXPECT_GT(red, 4);
+    Font::setfont(-1);
 }
 
 }  // namespace

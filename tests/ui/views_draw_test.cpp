@@ -493,3 +493,18 @@ TEST_F(ViewsDraw, FramesShowTheStarGlowAndTheGalaxyMarker) {
 }
 
 }  // namespace
+
+// The star's glow is ten times its size, but never wider than a tenth of the eye's distance:
+// from close by it would white out the sky.
+TEST_F(ViewsDraw, TheStarGlowIsHeldToATenthOfTheEyesDistance) {
+    struct Case {
+        float eye;  // distance from the star
+        float size;
+    } cases[] = {{3000.0f, 600.0f}, {100.0f, 100.0f * 0.1f / 0.06f}, {6.0f, 10.0f}};
+    for (const Case& c : cases) {
+        gEyePosition[0] = 0, gEyePosition[1] = c.eye, gEyePosition[2] = 0;
+        gGlows[0].size = -1.0f;
+        game->drawsystemstar();
+        EXPECT_NEAR(gGlows[0].size, c.size, 1e-3 * c.size) << c.eye;
+    }
+}

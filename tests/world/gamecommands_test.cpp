@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/framework/app.h"
+#include "world/held_key.h"
 #include "world/building.h"
 #include "world/campaignhooks.h"
 #include "world/clock.h"
@@ -99,15 +99,6 @@ struct StoryCampaign : NullCampaignHooks {
     StoryCampaign& operator=(const StoryCampaign&) = delete;
     bool storypagecurrent() override { return page; }
     bool page = true;
-};
-
-// Holds a key down through the framework's window, as the player would.
-struct HeldKey {
-    explicit HeldKey(WPARAM k) : key(k) { appwndproc(nullptr, WM_KEYDOWN, key, 0); }
-    ~HeldKey() { appwndproc(nullptr, WM_KEYUP, key, 0x80000000); }
-    HeldKey(const HeldKey&) = delete;
-    HeldKey& operator=(const HeldKey&) = delete;
-    WPARAM key;
 };
 
 constexpr int PLAYER = 1;  // the player's faction while no mission runs

@@ -24,9 +24,10 @@ SCREEN = (1024, 768)
 
 FASTEST = 3
 HISTORY = ["Story/LastWar.BMP", "Story/Nuclear.BMP", "Story/WorldKnights.BMP", "Story/UEO.BMP"]
-# The briefing page shows the player's faction's picture (campaign/campaign.cpp): the
-# Colonials in every mission of the campaign.
+# The briefing page shows the picture of the player's faction (campaign/campaign.cpp
+# kFactionPictures): the Colonials, and the Asian Industries in the Luyten incident.
 BRIEFING = "Story/Colonial.BMP"
+LUYTEN_BRIEFING = "Story/Asian.BMP"
 
 
 @unittest.skipUnless(EXE and PAK, "DROVANEL_EXE and DROVANEL_PAK name the program and its pack")
@@ -195,14 +196,14 @@ class Played(unittest.TestCase):
         self.play_until(p, "the landing area unlocked", lambda look: look.has_build_button(4))
         self.close_window(p)
 
-    def first_objective(self, level):
+    def first_objective(self, level, briefing=BRIEFING):
         """A player who has won the missions before it starts the level from the level list:
         its briefing (no history pages), the game view, its first goal open in the
         objectives panel."""
         p = self.start(won=[0, 1, 2])
         self.to_main_menu(p)
         self.to_level_list(p, unlocked=[0, 1, 2, 10])
-        self.start_level(p, level, [BRIEFING])
+        self.start_level(p, level, [briefing])
         # The missions that give their first order at once open it in the message window.
         look = p.wait("the game view", lambda look: played.shows_game_view(look))
         if played.shows_message_window(look):
@@ -217,7 +218,7 @@ class Played(unittest.TestCase):
         self.first_objective(2)
 
     def test_luyten_first_objective(self):
-        self.first_objective(10)
+        self.first_objective(10, LUYTEN_BRIEFING)
 
 
 def shows_save_list(look):

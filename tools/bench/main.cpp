@@ -20,6 +20,7 @@
 #include "foundation/bitmap.h"
 #include "foundation/packfile.h"
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/offscreendevice.h"
 #include "platform/win32/windows.h"
 #include "render/batches.h"
 #include "render/gr.h"
@@ -35,7 +36,9 @@
 #include "drawcases.h"
 #include "textparticles.h"
 #include "worldsave.h"
+#include "startup.h"
 #include "views.h"
+#include "panels.h"
 
 namespace {
 
@@ -47,9 +50,10 @@ constexpr float kGameYearFrame = 0.1f;
 
 struct BenchCase {
     const char* name;
-    void (*setup)();  // once before the case's frames, may be null
-    void (*frame)();  // one frame's drawing
-    bool shaders;     // gUseShaders during the case
+    void (*setup)();      // once before the case's frames, may be null
+    void (*frame)();      // one frame's drawing
+    bool shaders;         // gUseShaders during the case
+    bool memory = false;  // print the program's memory after the case
 };
 
 IDirect3DDevice9* gDev = nullptr;
@@ -79,22 +83,27 @@ void beginframe() {
 
 // The back buffer as a 24-bit BMP (for a person checking what a case draws).
 void shot(const std::string& name) {
-    IDirect3DSurface9* rt = nullptr;
-    if (gDev->GetRenderTarget(0, &rt) != D3D_OK) return;
-    D3DSURFACE_DESC d;
-    rt->GetDesc(&d);
-    IDirect3DSurface9* mem = nullptr;
-    if (gDev->CreateOffscreenPlainSurface(d.Width, d.Height, d.Format, D3DPOOL_SYSTEMMEM, &mem, nullptr) ==
-            D3D_OK &&
-        gDev->GetRenderTargetData(rt, mem) == D3D_OK) {
-        D3DLOCKED_RECT lr;
-        if (mem->LockRect(&lr, nullptr, D3DLOCK_READONLY) == D3D_OK) {
-            writebmp(name.c_str(), lr.pBits, lr.Pitch, int(d.Width), int(d.Height), false);
-            mem->UnlockRect();
+    UINT w = 0, h = 0;
+    const std::vector<D3DCOLOR> px = readrendertarget(gDev, &w, &h);
+    if (!px.empty()) writebmp(name.c_str(), px.data(), int(w * 4), int(w), int(h), false);
+}
+
+// The program's resident memory now and at its peak, in MB (Linux's account of the process).
+struct Memory {
+    double now = 0, peak = 0;
+};
+Memory memory() {
+    Memory m;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            long kb = 0;
+            if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) m.now = double(kb) / 1024.0;
+            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) m.peak = double(kb) / 1024.0;
         }
+        std::fclose(f);
     }
-    if (mem) mem->Release();
-    rt->Release();
+    return m;
 }
 
 // Average milliseconds of one frame of the case (clear, draw, present).
@@ -280,31 +289,14 @@ int main(int argc, char** argv) {
     linkcampaign();
     linkview();
     new PackDirectory;
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = L"DrovanelBench";
-    RegisterClassExW(&wc);
-    HWND window = CreateWindowExW(0, L"DrovanelBench", L"Drovanel benchmark", WS_POPUP, 0, 0, kWidth, kHeight,
-                                  nullptr, nullptr, nullptr, nullptr);
-    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS pp = {};
-    pp.BackBufferWidth = kWidth;
-    pp.BackBufferHeight = kHeight;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.hDeviceWindow = window;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-    pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    if (!window || !d3d ||
-        d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &gDev) !=
-            D3D_OK) {
+    OffscreenDevice offscreen;
+    if (!makeoffscreendevice(kWidth, kHeight, offscreen)) {
         std::fprintf(stderr, "bench: no device\n");
         return 1;
     }
+    gDev = offscreen.device;
+    // Mostly the software GL stack: nothing of the game is loaded yet.
+    const Memory glstack = memory();
     gDevice = gDev;
     gScreenWidth = gDisplayWidth = kWidth;
     gScreenHeight = gDisplayHeight = kHeight;
@@ -348,7 +340,7 @@ int main(int argc, char** argv) {
         {"galaxy view, fixed function", benchgalaxysetup, benchviewframe, false},
         {"home system view, effect", benchsystemsetup, benchviewframe, true},
         {"home system view, fixed function", benchsystemsetup, benchviewframe, false},
-        {"home planet close view, effect", benchclosesetup, benchviewframe, true},
+        {"home planet close view, effect", benchclosesetup, benchviewframe, true, true},
         {"home planet close view, fixed function", benchclosesetup, benchviewframe, false},
         {"home planet vicinity, effect", benchvicinitysetup, benchviewframe, true},
         {"home planet texture synthesis", benchsynthesissetup, benchsynthesisframe, true},
@@ -366,8 +358,16 @@ int main(int argc, char** argv) {
         double ms = measure(c);
         std::printf("%-42s %8.3f ms/frame  %5.2fx clear and present\n", c.name, ms,
                     before > 0 ? ms / before : 0.0);
+        if (c.memory) {
+            const Memory m = memory();
+            std::printf("  memory: %.0f MB now, %.0f MB at the peak; %.0f MB when the device was made\n",
+                        m.now, m.peak, glstack.peak);
+        }
         std::fflush(stdout);
     }
+
+    if (!only || std::strstr("home system view, every panel open", only))
+        benchpanels([](const char* name, void (*f)()) { return measure({name, nullptr, f, true}); });
 
     // Simulation cases: the frame time alone, nothing drawn.
     const char* battle = "battle, 50 a side, fastest combat speed";
@@ -401,13 +401,12 @@ int main(int argc, char** argv) {
     benchviewsteardown();
     // The world cases: no drawing, timed on their own.
     if (!only || std::strstr("world save and load", only)) benchworldsave();
+    benchstartup(only);
 
     delete gBenchModel;
     delete gRenderer;
     gDevice = nullptr;
-    gDev->Release();
-    d3d->Release();
-    DestroyWindow(window);
+    releaseoffscreendevice(offscreen);
     delete gPackDirectory;
     return 0;
 }

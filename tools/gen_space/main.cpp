@@ -1,6 +1,8 @@
 // Space images: the sky sphere's star field, star and lamp glow sprites, the halo and the
 // atmosphere rim, the planet and cloud-layer maps, the asteroid sprite, the five backdrop
 // nebulae of the system view and the two particle sprites.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -21,25 +23,101 @@ void opaque(Canvas& c) {
     for (Colour& p : c.px) p = {clamp01(p.r), clamp01(p.g), clamp01(p.b), 1};
 }
 
-// Star field for the sky sphere, wrapping left to right.
+// ---- Sky spheres
+//
+// The sky images wrap a sphere (u around, v from pole to pole), so they are made from the
+// direction each pixel looks along, never from the flat picture: the left and right edges
+// meet without a seam and the poles show no pinched streaks.
+
+struct Dir {
+    float x, y, z;
+};
+
+Dir skydirection(const Canvas& c, int x, int y) {
+    const float pi = 3.14159265f;
+    const float lon = 2 * pi * (float(x) + 0.5f) / float(c.w);
+    const float lat = -pi / 2 + pi * (float(y) + 0.5f) / float(c.h);
+    return {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
+}
+
+uint32_t hash4(int32_t x, int32_t y, int32_t z, uint32_t seed) {
+    return hash3(x, int32_t(hash3(y, z, seed)), seed);
+}
+float hashf3(int32_t x, int32_t y, int32_t z, uint32_t seed) {
+    return float(hash4(x, y, z, seed) & 0xFFFFFF) / 16777216.0f;
+}
+
+float valuenoise3(float x, float y, float z, uint32_t seed) {
+    const int32_t xi = int32_t(std::floor(x)), yi = int32_t(std::floor(y)), zi = int32_t(std::floor(z));
+    auto s = [](float f) { return f * f * (3 - 2 * f); };
+    const float fx = s(x - float(xi)), fy = s(y - float(yi)), fz = s(z - float(zi));
+    auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
+    float plane[2];
+    for (int k = 0; k < 2; ++k) {
+        const float a = lerp(hashf3(xi, yi, zi + k, seed), hashf3(xi + 1, yi, zi + k, seed), fx);
+        const float b = lerp(hashf3(xi, yi + 1, zi + k, seed), hashf3(xi + 1, yi + 1, zi + k, seed), fx);
+        plane[k] = lerp(a, b, fy);
+    }
+    return lerp(plane[0], plane[1], fz);
+}
+
+float fbm3(Dir d, float scale, uint32_t seed, int octaves) {
+    float sum = 0, amp = 0.5f, norm = 0;
+    float x = d.x * scale + 11.3f, y = d.y * scale + 7.1f, z = d.z * scale + 3.7f;
+    for (int i = 0; i < octaves; ++i) {
+        sum += amp * valuenoise3(x, y, z, seed + uint32_t(i) * 101u);
+        norm += amp;
+        x *= 2, y *= 2, z *= 2;
+        amp *= 0.5f;
+    }
+    return sum / norm;
+}
+
+// Point stars on the sphere: one candidate per cell of a 3D grid over the directions, lit by
+// the angular distance to it, so a star is round wherever it lies.
+void skystars(Canvas& c, float cells, float chance, uint32_t seed, float pixels) {
+    const float radius = pixels * 3.14159265f / float(c.h);  // the star's radius as an angle
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            const Dir d = skydirection(c, x, y);
+            const float gx = d.x * cells, gy = d.y * cells, gz = d.z * cells;
+            const int32_t cx = int32_t(std::floor(gx)), cy = int32_t(std::floor(gy)),
+                          cz = int32_t(std::floor(gz));
+            for (int k = 0; k < 27; ++k) {
+                const int32_t ix = cx + k % 3 - 1, iy = cy + k / 3 % 3 - 1, iz = cz + k / 9 - 1;
+                if (hashf3(ix, iy, iz, seed) > chance) continue;
+                Dir s = {float(ix) + 0.2f + 0.6f * hashf3(ix, iy, iz, seed + 1),
+                         float(iy) + 0.2f + 0.6f * hashf3(ix, iy, iz, seed + 2),
+                         float(iz) + 0.2f + 0.6f * hashf3(ix, iy, iz, seed + 3)};
+                const float len = std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z);
+                if (len <= 0) continue;
+                s = {s.x / len, s.y / len, s.z / len};
+                float b = hashf3(ix, iy, iz, seed + 4);
+                b = b * b * b * b;
+                const float r = radius * (1.0f + b * 3.5f);
+                const float dot = std::min(1.0f, d.x * s.x + d.y * s.y + d.z * s.z);
+                const float angle = std::acos(dot);
+                if (angle >= r) continue;
+                const float k2 = std::pow(1 - angle / r, 2.0f);
+                const Colour col = mix(ice, gold, hashf3(ix, iy, iz, seed + 5) * 0.6f);
+                c.add(x, y, col, k2 * (0.35f + b * 0.65f));
+            }
+        }
+}
+
+// Star field for the sky sphere: a faint band of nebula along the equator and the stars.
 void stars() {
     Canvas c(1024, 512, rgb(2, 3, 10));
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) {
-            float u = x / 64.0f, v = y / 64.0f;
-            float band = std::exp(-std::pow((y - 256.0f) / 90.0f, 2.0f));
-            float n = fbm(u, v, 3, 5, 16);
+            const Dir d = skydirection(c, x, y);
+            float band = std::exp(-std::pow(d.z / 0.55f, 2.0f));
+            float n = fbm3(d, 4.0f, 3, 5);
             float k = smooth(0.4f, 0.85f, n) * (0.25f + 0.6f * band);
-            Colour neb = mix(rgb(30, 50, 120), rgb(90, 50, 120), fbm(u + 3, v + 5, 8, 3, 16));
+            Colour neb = mix(rgb(30, 50, 120), rgb(90, 50, 120), fbm3(d, 8.0f, 8, 3));
             c.add(x, y, neb, k * 0.6f);
         }
-    for (int i = 0; i < 2600; ++i) {
-        float x = hashf(i, 1, 77) * c.w, y = hashf(i, 2, 77) * c.h;
-        float b = hashf(i, 3, 77);
-        b = b * b * b * b;
-        Colour col = mix(ice, gold, hashf(i, 4, 77) * 0.6f);
-        c.glow(x, y, 1.0f + b * 3.5f, withalpha(col, 0.35f + b * 0.65f), 2.0f, true);
-    }
+    skystars(c, 14.0f, 0.22f, 77, 1.0f);
     opaque(c);
     save("Stars.BMP", c, false);
 }
@@ -157,17 +235,13 @@ void backdrops() {
         Canvas c(512, 512, rgb(3, 5, 14));
         for (int y = 0; y < 512; ++y)
             for (int x = 0; x < 512; ++x) {
-                float u = x / 96.0f, v = y / 96.0f;
-                float n = fbm(u, v, 100 + uint32_t(k), 6, 5);
-                float m = fbm(u + 4, v + 2, 200 + uint32_t(k), 4, 5);
+                const Dir d = skydirection(c, x, y);
+                float n = fbm3(d, 2.5f, 100 + uint32_t(k), 6);
+                float m = fbm3(d, 2.0f, 200 + uint32_t(k), 4);
                 float kk = smooth(0.38f, 0.85f, n);
                 c.add(x, y, mix(hues[k][0], hues[k][1], m), kk * 0.7f);
             }
-        for (int i = 0; i < 500; ++i) {
-            float x = hashf(i, 1, 300 + uint32_t(k)) * 512, y = hashf(i, 2, 300 + uint32_t(k)) * 512;
-            float b = hashf(i, 3, 300 + uint32_t(k));
-            c.glow(x, y, 1 + b * b * 3, withalpha(ice, 0.3f + b * 0.7f), 2, true);
-        }
+        skystars(c, 9.0f, 0.25f, 300 + uint32_t(k), 1.2f);
         opaque(c);
         char name[32];
         std::snprintf(name, sizeof name, "Clouds/Cloud%d.BMP", k + 1);

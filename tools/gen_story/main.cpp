@@ -1,7 +1,7 @@
 // The story pictures: painted scenes for the history pages (the war, the nuclear winter, the
 // relief stations in orbit, the founding of the Order) and one scene per faction for the
-// mission pages. Each is 512 x 512 and darkens towards its right edge, where the page text
-// stands over it.
+// mission pages. Each is 512 x 512 and fades to black towards its right edge, where the page
+// text stands over it.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -97,11 +97,14 @@ void ship(Canvas& c, float x, float y, float s) {
     c.glow(x - 38 * s, y, 14 * s, palette::amber, 2.0f, true);
 }
 
-// Dims the right part, where the text of a picture page is read.
+// Fades the right part to black. A picture page draws the square picture at the left edge of
+// the screen and its text over the right half, which starts about two thirds across the
+// picture on a 4:3 screen and runs on past the picture's edge over the cleared screen: the
+// text reads on one black panel with no seam where the picture ends.
 void textshade(Canvas& c) {
     c.each(0, 0, SIZE, SIZE, [&](int x, int y, float, float) {
-        const float t = smooth(SIZE * 0.5f, SIZE * 0.72f, float(x));
-        c.blend(x, y, withalpha(palette::space, 0.9f * t));
+        const float t = smooth(SIZE * 0.42f, SIZE * 0.66f, float(x));
+        c.blend(x, y, withalpha(rgb(0, 0, 0), t));
     });
 }
 

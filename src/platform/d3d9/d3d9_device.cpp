@@ -262,6 +262,12 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
     makecurrent();
     backbuffer->resolve();
     writecapture();
+    // A window X has destroyed is not drawn into: the driver would take a size it cannot
+    // read for the window's.
+    if (!platformbeginpresent(window)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        return D3D_OK;
+    }
     int ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(window, &ww, &wh);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readfbo);
@@ -292,9 +298,12 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
                       wh, ww, 0, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     SDL_GL_SwapWindow(window);
+    // Back on the device's own framebuffer before the viewport is put back: a viewport set
+    // while the window is bound makes the driver ask X for the window's size again.
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    platformendpresent(window);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glClearColor(clearcolour[0], clearcolour[1], clearcolour[2], clearcolour[3]);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     return D3D_OK;
 }
 

@@ -105,7 +105,7 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* updata, U
             // Never let the driver read past a buffer: a draw that would is refused.
             uint64_t end = static_cast<uint64_t>(s.offset) + e.Offset + f.bytes +
                            (verticesneeded ? (verticesneeded - 1) * s.stride : 0);
-            if (end > s.buffer->buffer.data.size()) return D3DERR_INVALIDCALL;
+            if (end > s.buffer->buffer.size()) return D3DERR_INVALIDCALL;
             GLuint b = s.buffer->buffer.globject();
             if (!b) continue;
             glBindBuffer(GL_ARRAY_BUFFER, b);
@@ -157,7 +157,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT basevertex, UINT
     if (!ib) return D3DERR_INVALIDCALL;
     UINT isize = ib->format == D3DFMT_INDEX32 ? 4 : 2;
     UINT n = vertexcount(type, count);
-    if (static_cast<uint64_t>(startindex + n) * isize > ib->buffer.data.size()) return D3DERR_INVALIDCALL;
+    if ((static_cast<uint64_t>(startindex) + n) * isize > ib->buffer.data.size()) return D3DERR_INVALIDCALL;
     // The largest vertex the indices reach decides how much of the streams is read.
     int64_t top = -1;
     const uint8_t* at = ib->buffer.data.data() + static_cast<size_t>(startindex) * isize;

@@ -32,10 +32,14 @@ UINT miplevelcount(UINT w, UINT h) {
     return n;
 }
 
-static void setupcolourtexture(GLuint tex, UINT w, UINT h, UINT levels, D3DFORMAT fmt) {
+static void setupcolourtexture(GLuint tex, UINT w, UINT h, UINT levels, D3DFORMAT fmt, bool target) {
     glBindTexture(GL_TEXTURE_2D, tex);
-    // X8R8G8B8 keeps no alpha: it reads as opaque, also as a blending destination.
-    GLint internal = fmt == D3DFMT_X8R8G8B8 ? GL_RGB8 : GL_RGBA8;
+    // X8R8G8B8 reads as opaque. A target keeps no alpha, so that it is opaque also as a
+    // blending destination; any other texture keeps the fourth byte it was given, for a lock
+    // to read back what was written, and samples it as one.
+    const bool opaque = fmt == D3DFMT_X8R8G8B8;
+    GLint internal = opaque && target ? GL_RGB8 : GL_RGBA8;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, opaque && !target ? GL_ONE : GL_ALPHA);
     for (UINT l = 0; l < levels; ++l)
         glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), internal,
                      static_cast<GLsizei>(std::max<UINT>(1, w >> l)),
@@ -135,7 +139,7 @@ Surface::Surface(Device* dev, Kind k, UINT w, UINT h, D3DFORMAT fmt, DWORD use, 
     };
     if (k == COLOURTARGET) {
         glGenTextures(1, &tex);
-        setupcolourtexture(tex, w, h, 1, fmt);
+        setupcolourtexture(tex, w, h, 1, fmt, true);
         if (want > 0) {
             glGenRenderbuffers(1, &msrbo);
             storage(msrbo, fmt == D3DFMT_X8R8G8B8 ? GL_RGB8 : GL_RGBA8);
@@ -295,8 +299,11 @@ Texture::Texture(Device* dev, UINT w, UINT h, UINT lv, DWORD use, D3DFORMAT fmt,
     lockbuffers.resize(levels);
     lockedlevels.assign(levels, 0);
     lockreadonly.assign(levels, 0);
-    bool keepcopy =
-        p == D3DPOOL_MANAGED || p == D3DPOOL_SYSTEMMEM || p == D3DPOOL_SCRATCH || (use & D3DUSAGE_DYNAMIC);
+    // What the driver holds of a default-pool texture may come from drawing into it.
+    written.assign(levels, p == D3DPOOL_MANAGED ? 0 : 1);
+    // A managed texture keeps no copy of its own: the driver holds its pixels, and a lock
+    // reads them back only when they were written before.
+    bool keepcopy = p == D3DPOOL_SYSTEMMEM || p == D3DPOOL_SCRATCH || (use & D3DUSAGE_DYNAMIC);
     if (keepcopy) {
         shadow.resize(levels);
         for (UINT l = 0; l < levels; ++l)
@@ -306,13 +313,22 @@ Texture::Texture(Device* dev, UINT w, UINT h, UINT lv, DWORD use, D3DFORMAT fmt,
     if (p != D3DPOOL_SYSTEMMEM && p != D3DPOOL_SCRATCH) {
         dev->makecurrent();
         glGenTextures(1, &tex);
-        setupcolourtexture(tex, w, h, levels, fmt);
+        setupcolourtexture(tex, w, h, levels, fmt, (use & D3DUSAGE_RENDERTARGET) != 0);
     }
 }
 
 Texture::~Texture() { detach(); }
 
 void Texture::releasegl() {
+    // A managed texture outlives its device with its pixels, as the managed pool does.
+    if (tex && pool == D3DPOOL_MANAGED && shadow.empty()) {
+        shadow.resize(levels);
+        for (UINT l = 0; l < levels; ++l) {
+            shadow[l].assign(static_cast<size_t>(levelwidth(l)) * levelheight(l) * 4, 0);
+            if (written[l])
+                readgl(owner, tex, static_cast<GLint>(l), levelwidth(l), levelheight(l), shadow[l].data());
+        }
+    }
     if (tex) glDeleteTextures(1, &tex);
     tex = 0;
     owner = nullptr;
@@ -326,6 +342,17 @@ void Texture::GenerateMipSubLevels() {
     glBindTexture(GL_TEXTURE_2D, tex);
     glGenerateMipmap(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
+    written.assign(levels, 1);
+}
+
+std::vector<uint8_t>& Texture::levelmemory(UINT l, bool fill) {
+    if (!shadow.empty()) return shadow[l];
+    std::vector<uint8_t>& b = lockbuffers[l];
+    b.assign(static_cast<size_t>(levelwidth(l)) * levelheight(l) * 4, 0);
+    // A level nothing has written yet holds zeros, as a new texture does.
+    if (fill && written[l])
+        readgl(owner, tex, static_cast<GLint>(l), levelwidth(l), levelheight(l), b.data());
+    return b;
 }
 
 HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* d) {
@@ -353,22 +380,30 @@ HRESULT Texture::GetSurfaceLevel(UINT level, IDirect3DSurface9** out) {
 }
 
 HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* lr, const RECT* rect, DWORD flags) {
-    if (!lr || level >= levels || lockedlevels[level] || shadow.empty()) return D3DERR_INVALIDCALL;
+    if (!lr || level >= levels || lockedlevels[level]) return D3DERR_INVALIDCALL;
+    // Only the default pool's textures live in the driver alone; a managed one without its
+    // OpenGL name (its device is gone) has nothing to lock.
+    if (shadow.empty() && (pool != D3DPOOL_MANAGED || !tex)) return D3DERR_INVALIDCALL;
     size_t offset;
     if (!lockoffset(rect, levelwidth(level), levelheight(level), offset)) return D3DERR_INVALIDCALL;
+    // What the lock does not write keeps its pixels, unless the caller gives them up.
+    std::vector<uint8_t>& memory = levelmemory(level, !(flags & D3DLOCK_DISCARD));
     lockedlevels[level] = 1;
     lockreadonly[level] = (flags & D3DLOCK_READONLY) != 0;
     lr->Pitch = static_cast<INT>(levelwidth(level) * 4);
-    lr->pBits = shadow[level].data() + offset;
+    lr->pBits = memory.data() + offset;
     return D3D_OK;
 }
 
 HRESULT Texture::UnlockRect(UINT level) {
     if (level >= levels || !lockedlevels[level]) return D3DERR_INVALIDCALL;
     lockedlevels[level] = 0;
-    if (!lockreadonly[level] && tex)
-        writegl(owner, tex, static_cast<GLint>(level), levelwidth(level), levelheight(level),
-                shadow[level].data());
+    const std::vector<uint8_t>& memory = shadow.empty() ? lockbuffers[level] : shadow[level];
+    if (!lockreadonly[level] && tex) {
+        writegl(owner, tex, static_cast<GLint>(level), levelwidth(level), levelheight(level), memory.data());
+        written[level] = 1;
+    }
+    std::vector<uint8_t>().swap(lockbuffers[level]);
     return D3D_OK;
 }
 
@@ -378,29 +413,85 @@ bool Texture::readlevel(UINT l, std::vector<uint8_t>& out) {
         out = shadow[l];
         return true;
     }
-    out.resize(static_cast<size_t>(levelwidth(l)) * levelheight(l) * 4);
+    out.assign(static_cast<size_t>(levelwidth(l)) * levelheight(l) * 4, 0);
+    if (!written[l]) return tex != 0;
     return readgl(owner, tex, static_cast<GLint>(l), levelwidth(l), levelheight(l), out.data());
 }
 
 bool Texture::writelevel(UINT l, const uint8_t* data) {
     if (l >= levels) return false;
     if (!shadow.empty()) std::memcpy(shadow[l].data(), data, shadow[l].size());
-    if (tex) writegl(owner, tex, static_cast<GLint>(l), levelwidth(l), levelheight(l), data);
+    if (tex) {
+        writegl(owner, tex, static_cast<GLint>(l), levelwidth(l), levelheight(l), data);
+        written[l] = 1;
+    }
     return true;
 }
 
 // ---------------------------------------------------------------------------------------
-Buffer::Buffer(Device* dev, UINT length) : data(length) {
+Buffer::Buffer(Device* dev, UINT bytes, bool keep) : length(bytes), keepcopy(keep) {
     owner = dev;
     dev->adopt(this);
+    if (keepcopy) data.assign(length, 0);
+}
+
+// The driver's store of a buffer without a copy, made when it is first written or drawn.
+static void makestore(Buffer& b) {
+    if (b.gl || !b.owner) return;
+    b.owner->makecurrent();
+    glGenBuffers(1, &b.gl);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, b.gl);
+    glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(b.length), nullptr, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
 }
 
 Buffer::~Buffer() { detach(); }
 
 void Buffer::releasegl() {
+    // Bytes only the driver held stay with the object that outlives its device.
+    if (!keepcopy) {
+        data.assign(length, 0);
+        if (everwritten) {
+            glBindBuffer(GL_COPY_READ_BUFFER, gl);
+            glGetBufferSubData(GL_COPY_READ_BUFFER, 0, static_cast<GLsizeiptr>(length), data.data());
+            glBindBuffer(GL_COPY_READ_BUFFER, 0);
+        }
+        keepcopy = true;
+    }
     if (gl) glDeleteBuffers(1, &gl);
     gl = 0;
     owner = nullptr;
+}
+
+uint8_t* Buffer::beginlock(UINT offset, UINT bytes, DWORD flags) {
+    if (keepcopy) {
+        markdirty(offset, bytes);
+        return data.data() + offset;
+    }
+    makestore(*this);
+    staging.assign(bytes, 0);
+    stagingoffset = offset;
+    stagingreadonly = (flags & D3DLOCK_READONLY) != 0;
+    // What the lock does not write keeps its bytes, unless the caller gives them up.
+    if (everwritten && !(flags & D3DLOCK_DISCARD) && bytes) {
+        glBindBuffer(GL_COPY_READ_BUFFER, gl);
+        glGetBufferSubData(GL_COPY_READ_BUFFER, offset, bytes, staging.data());
+        glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    }
+    return staging.data();
+}
+
+void Buffer::finishlock() {
+    if (keepcopy) return;  // uploaded at the next draw that uses the buffer
+    if (!stagingreadonly && !staging.empty() && gl) {
+        owner->makecurrent();
+        glBindBuffer(GL_COPY_WRITE_BUFFER, gl);
+        glBufferSubData(GL_COPY_WRITE_BUFFER, stagingoffset, static_cast<GLsizeiptr>(staging.size()),
+                        staging.data());
+        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+        everwritten = true;
+    }
+    std::vector<uint8_t>().swap(staging);
 }
 
 void Buffer::markdirty(UINT offset, UINT size) {
@@ -427,6 +518,10 @@ void Buffer::upload() {
 
 GLuint Buffer::globject() {
     if (!owner) return 0;
+    if (!keepcopy) {
+        makestore(*this);
+        return gl;
+    }
     if (!gl) {
         glGenBuffers(1, &gl);
         glBindBuffer(GL_COPY_WRITE_BUFFER, gl);
@@ -440,39 +535,40 @@ GLuint Buffer::globject() {
     return gl;
 }
 
-static HRESULT lockbuffer(Buffer& b, UINT offset, UINT size, void** out) {
-    if (!out || b.locked || offset > b.data.size()) return D3DERR_INVALIDCALL;
-    if (size == 0) size = static_cast<UINT>(b.data.size()) - offset;
-    if (size > b.data.size() - offset) return D3DERR_INVALIDCALL;
+static HRESULT lockbuffer(Buffer& b, UINT offset, UINT size, void** out, DWORD flags) {
+    if (!out || b.locked || offset > b.size()) return D3DERR_INVALIDCALL;
+    if (size == 0) size = b.size() - offset;
+    if (size > b.size() - offset) return D3DERR_INVALIDCALL;
     b.locked = true;
-    b.markdirty(offset, size);
-    *out = b.data.data() + offset;
+    *out = b.beginlock(offset, size, flags);
     return D3D_OK;
 }
 
 static HRESULT unlockbuffer(Buffer& b) {
     if (!b.locked) return D3DERR_INVALIDCALL;
     b.locked = false;
-    // Uploaded at the next draw that uses the buffer.
+    b.finishlock();
     return D3D_OK;
 }
 
+// Vertices are only read by the driver: outside system memory it alone holds them. Index
+// buffers keep their copy, which the draws check the indices against.
 VertexBuffer::VertexBuffer(Device* dev, UINT length, DWORD use, DWORD f, D3DPOOL p)
-    : buffer(dev, length), usage(use), fvf(f), pool(p) {}
+    : buffer(dev, length, p == D3DPOOL_SYSTEMMEM || p == D3DPOOL_SCRATCH), usage(use), fvf(f), pool(p) {}
 
 HRESULT VertexBuffer::GetDevice(IDirect3DDevice9** device) {
     return DeviceChild::givedevice(buffer.owner, device);
 }
 
-HRESULT VertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD) {
-    return lockbuffer(buffer, offset, size, data);
+HRESULT VertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+    return lockbuffer(buffer, offset, size, data, flags);
 }
 
 HRESULT VertexBuffer::Unlock() { return unlockbuffer(buffer); }
 
 HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* d) {
     if (!d) return D3DERR_INVALIDCALL;
-    *d = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, usage, pool, static_cast<UINT>(buffer.data.size()), fvf};
+    *d = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, usage, pool, buffer.size(), fvf};
     return D3D_OK;
 }
 
@@ -483,15 +579,15 @@ HRESULT IndexBuffer::GetDevice(IDirect3DDevice9** device) {
     return DeviceChild::givedevice(buffer.owner, device);
 }
 
-HRESULT IndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD) {
-    return lockbuffer(buffer, offset, size, data);
+HRESULT IndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+    return lockbuffer(buffer, offset, size, data, flags);
 }
 
 HRESULT IndexBuffer::Unlock() { return unlockbuffer(buffer); }
 
 HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* d) {
     if (!d) return D3DERR_INVALIDCALL;
-    *d = {format, D3DRTYPE_INDEXBUFFER, usage, pool, static_cast<UINT>(buffer.data.size())};
+    *d = {format, D3DRTYPE_INDEXBUFFER, usage, pool, buffer.size()};
     return D3D_OK;
 }
 

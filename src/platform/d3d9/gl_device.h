@@ -142,9 +142,13 @@ class Texture final : public RefCounted<IDirect3DTexture9>, public DeviceChild {
     UINT levelwidth(UINT l) const { return std::max<UINT>(1, width >> l); }
     UINT levelheight(UINT l) const { return std::max<UINT>(1, height >> l); }
     bool hasgl() const { return tex != 0; }
-    // Level pixels in memory order (system-memory and managed textures keep a copy).
+    // Level pixels in memory order (system-memory, scratch and dynamic textures keep a copy;
+    // the others are read back from the driver).
     bool readlevel(UINT l, std::vector<uint8_t>& out);
     bool writelevel(UINT l, const uint8_t* data);
+    // The memory a lock of level l hands out: the kept copy, else a buffer for the lock,
+    // filled from the driver when `fill` asks for the old pixels.
+    std::vector<uint8_t>& levelmemory(UINT l, bool fill);
 
     UINT width, height, levels;
     DWORD usage;
@@ -155,18 +159,31 @@ class Texture final : public RefCounted<IDirect3DTexture9>, public DeviceChild {
     std::vector<std::vector<uint8_t>> lockbuffers;
     std::vector<uint8_t> lockedlevels;
     std::vector<uint8_t> lockreadonly;
+    std::vector<uint8_t> written;  // per level: the driver holds pixels written to it
 };
 
 class Buffer final : public DeviceChild {
   public:
-    Buffer(Device* dev, UINT length);
+    // `keepcopy`: the bytes are kept here and uploaded at the next draw that uses them;
+    // otherwise only the driver holds them and a lock works on a copy of the locked range.
+    Buffer(Device* dev, UINT length, bool keepcopy = true);
     ~Buffer() override;
     void releasegl() override;
     GLuint globject();  // creates and uploads on first use
     void markdirty(UINT offset, UINT size);
     void upload();
+    UINT size() const { return length; }
+    // The memory a lock of [offset, offset + bytes) hands out; finishlock puts it back.
+    uint8_t* beginlock(UINT offset, UINT bytes, DWORD flags);
+    void finishlock();
 
-    std::vector<uint8_t> data;
+    UINT length;
+    bool keepcopy;
+    std::vector<uint8_t> data;     // the kept copy
+    std::vector<uint8_t> staging;  // a lock's range when no copy is kept
+    UINT stagingoffset = 0;
+    bool stagingreadonly = false;
+    bool everwritten = false;
     GLuint gl = 0;
     UINT dirtyfrom = 0, dirtyto = 0;
     bool locked = false;

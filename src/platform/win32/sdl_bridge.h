@@ -67,6 +67,13 @@ void platformwarpcursor(SDL_Window* window, int screenx, int screeny);
 // does it (win32_x11.cpp; nothing on other video drivers).
 void platformcoverdisplay(SDL_Window* window);
 
+// Brackets the work of a present that touches the window itself (the copy into it and the
+// swap). On X the server is held for that time, so that no other client can destroy the
+// window while the GL driver reads its size and copies into it; false, with nothing held,
+// when X no longer has the window: the frame is then not shown. platformendpresent lets go.
+bool platformbeginpresent(SDL_Window* window);
+void platformendpresent(SDL_Window* window);
+
 // Brings up SDL's video (and events) once; false when no video driver works.
 bool platformvideoinit();
 // With SDL's video up: true, after saying so once on standard error, when SDL fell back to a

@@ -38,6 +38,9 @@ using XRaiseWindowFn = int (*)(Display*, Window);
 using XFlushFn = int (*)(Display*);
 using XSyncFn = int (*)(Display*, Bool);
 using XPutBackEventFn = int (*)(Display*, XEvent*);
+using XGrabServerFn = int (*)(Display*);
+using XGetGeometryFn = Status (*)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*, unsigned*,
+                                  unsigned*);
 
 // The X windows of our live windows, and whether X has destroyed each. Fixed storage:
 // the error handler may not allocate.
@@ -178,6 +181,52 @@ void win32x11event(const SDL_SysWMmsg* msg) {
     if (!msg || msg->subsystem != SDL_SYSWM_X11 || msg->msg.x11.event.type != DestroyNotify) return;
     if (Watched* w = findwatched(static_cast<unsigned long>(msg->msg.x11.event.xdestroywindow.window)))
         w->gone = true;
+}
+
+namespace {
+// The display held by platformbeginpresent, null while none is.
+Display* gheld = nullptr;
+}  // namespace
+
+bool platformbeginpresent(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    if (gheld || !x11info(window, &info)) return true;
+    Watched* w = findwatched(static_cast<unsigned long>(info.info.x11.window));
+    // Only a window whose errors our handler takes is asked about: Xlib's own would end the
+    // program over the answer.
+    if (!w) return true;
+    if (w->gone) return false;
+    auto grab = xlibfunction<XGrabServerFn>("XGrabServer");
+    auto ungrab = xlibfunction<XGrabServerFn>("XUngrabServer");
+    auto geometry = xlibfunction<XGetGeometryFn>("XGetGeometry");
+    auto flush = xlibfunction<XFlushFn>("XFlush");
+    if (!grab || !ungrab || !geometry || !flush) return true;
+    Display* display = info.info.x11.display;
+    grab(display);
+    // Asked with the server held, the answer stays true until it is let go: a window that
+    // is still there cannot be destroyed under the driver's own size query and copy.
+    Window root;
+    int x, y;
+    unsigned width, height, border, depth;
+    if (!geometry(display, info.info.x11.window, &root, &x, &y, &width, &height, &border, &depth) ||
+        w->gone) {
+        w->gone = true;
+        ungrab(display);
+        flush(display);
+        return false;
+    }
+    gheld = display;
+    return true;
+}
+
+void platformendpresent(SDL_Window*) {
+    if (!gheld) return;
+    Display* display = gheld;
+    gheld = nullptr;
+    auto ungrab = xlibfunction<XGrabServerFn>("XUngrabServer");
+    auto flush = xlibfunction<XFlushFn>("XFlush");
+    if (ungrab) ungrab(display);
+    if (flush) flush(display);
 }
 
 void platformcoverdisplay(SDL_Window* window) {
