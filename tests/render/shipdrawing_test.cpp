@@ -127,10 +127,16 @@ TEST_F(ShipDrawing, WhichShipsAndHowManyCraftAreQueued) {
 TEST_F(ShipDrawing, TheHideFlagLeavesOutGaugesAndDamageNumbers) {
     static int primitives;
     gEndHook = [] { ++primitives; };
+    // Its own camera: the gauge shows only when the ship is near enough on screen.
+    grmatrixmode(GR_PROJECTION);
+    grloadidentity();
+    grfrustum(-1, 1, -1, 1, 0.5, 100);
+    grmatrixmode(GR_WORLD);
     Ship ship(&frigate);
     ship.owner = 1;  // the player's: the fixture keeps its design
     ship.hull = frigate.hull() / 2;
-    const float at[3] = {0, 0, 0};
+    ship.z = 5.0f;  // drawn at z = -5, in front of the camera
+    const float at[3] = {0, 0, 5};
     ship.numbers.pushback(new DamageNumber(at, "12", 0xFF0000));
     auto draw = [&](uint8_t hide) {
         gHideInterface = hide;
