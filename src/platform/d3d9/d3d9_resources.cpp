@@ -455,6 +455,7 @@ static void makestore(Buffer& b) {
 Buffer::~Buffer() { detach(); }
 
 void Buffer::releasegl() {
+    if (gl && owner) owner->forgetvertexlayout();
     // Bytes only the driver held stay with the object that outlives its device.
     if (!keepcopy) {
         data.assign(length, 0);
@@ -547,6 +548,7 @@ static HRESULT lockbuffer(Buffer& b, UINT offset, UINT size, void** out, DWORD f
     if (size == 0) size = b.size() - offset;
     if (size > b.size() - offset) return D3DERR_INVALIDCALL;
     b.locked = true;
+    ++b.version;
     *out = b.beginlock(offset, size, flags);
     return D3D_OK;
 }
@@ -554,6 +556,7 @@ static HRESULT lockbuffer(Buffer& b, UINT offset, UINT size, void** out, DWORD f
 static HRESULT unlockbuffer(Buffer& b) {
     if (!b.locked) return D3DERR_INVALIDCALL;
     b.locked = false;
+    ++b.version;
     b.finishlock();
     return D3D_OK;
 }
@@ -591,6 +594,25 @@ HRESULT IndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
 }
 
 HRESULT IndexBuffer::Unlock() { return unlockbuffer(buffer); }
+
+uint32_t IndexBuffer::largestindex(UINT startindex, UINT n) {
+    for (const RangeTop& r : ranges)
+        if (r.version == buffer.version && r.start == startindex && r.count == n) return r.top;
+    const UINT isize = format == D3DFMT_INDEX32 ? 4 : 2;
+    const uint8_t* at = buffer.data.data() + static_cast<size_t>(startindex) * isize;
+    uint32_t top = 0;
+    for (UINT i = 0; i < n; ++i) {
+        uint32_t index =
+            isize == 4 ? (static_cast<uint32_t>(at[4 * i]) | (static_cast<uint32_t>(at[4 * i + 1]) << 8) |
+                          (static_cast<uint32_t>(at[4 * i + 2]) << 16) |
+                          (static_cast<uint32_t>(at[4 * i + 3]) << 24))
+                       : static_cast<uint32_t>(at[2 * i] | (at[2 * i + 1] << 8));
+        top = std::max(top, index);
+    }
+    ranges[nextrange] = {buffer.version, startindex, n, top};
+    nextrange = (nextrange + 1) % (sizeof ranges / sizeof ranges[0]);
+    return top;
+}
 
 HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* d) {
     if (!d) return D3DERR_INVALIDCALL;
