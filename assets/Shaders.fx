@@ -2,7 +2,8 @@
 // select, in the platform's effect format (GLSL 330 blocks, techniques of passes).
 //
 // Surface normals arrive pointing inwards (the mesh loader's convention); the shaders turn
-// them round before lighting.
+// them round before lighting. The close planet's surface mesh is the exception: it is built
+// in the program with its normals pointing outwards.
 //
 // Camera-facing sprites (stars, beams, halos, particles) arrive as their centre with the
 // corner offset in the normal slot; the vertex shaders expand them in clip space, scaled by
@@ -180,10 +181,11 @@ in vec4 colour;
 in vec2 uv;
 void main()
 {
-    vec4 t = texture(g_txScene, uv) * colour;
+    // The band's grey level varies the rocks' tone without turning any of them black.
+    vec4 t = texture(g_txScene, uv) * vec4(vec3(0.55 + 0.45 * colour.rgb), colour.a);
     vec3 n = -normalize(normal);
     float d = length(worldPos);
-    float lit = d > 0.0001 ? max(dot(n, -worldPos / d), 0.0) * 0.8 + 0.35 : 1.0;
+    float lit = d > 0.0001 ? max(dot(n, -worldPos / d), 0.0) * 0.6 + 0.6 : 1.0;
     dx_FragColor = vec4(t.rgb * lit, t.a);
 }
 endshader
@@ -244,9 +246,10 @@ in vec3 tangent;
 in vec3 binormal;
 in vec2 uv;
 // The normal from the normal map in world space; the geometric one without a tangent frame.
+// The surface mesh's normals already point outwards.
 vec3 mappednormal(sampler2D map, vec2 uv, vec3 n, vec3 t, vec3 b)
 {
-    vec3 g = length(n) > 0.0 ? -normalize(n) : vec3(0.0, 0.0, 1.0);
+    vec3 g = length(n) > 0.0 ? normalize(n) : vec3(0.0, 0.0, 1.0);
     if (length(t) == 0.0 || length(b) == 0.0)
         return g;
     vec3 m = texture(map, uv).rgb * 2.0 - 1.0;
@@ -261,7 +264,7 @@ void main()
     vec3 l = normalize(lhtDir.xyz);
     float lit = max(dot(n, l), 0.0);
     vec3 v = normalize(g_vEye.xyz - worldPos);
-    float rim = pow(1.0 - max(dot(-normalize(normal), v), 0.0), 3.0);
+    float rim = pow(1.0 - max(dot(normalize(normal), v), 0.0), 3.0);
     vec3 c = t.rgb * (PlanetDiffuse.rgb * lit * 0.6 + PlanetAmbient.rgb * 0.5) + PlanetFresnel.rgb * rim * 3.0;
     dx_FragColor = vec4(c, 1.0);
 }

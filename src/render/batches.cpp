@@ -155,8 +155,10 @@ void MeshBuffers::release() {
     indices = nullptr;
 }
 
+// Left unfilled: only the first `count` vertices are ever read, each written before it is
+// counted, so pages a batch never reaches are never touched.
 VertexArray::VertexArray(uint32_t cap, uint32_t size)
-    : block(new uint8_t[size_t(cap) * size]()), capacity(cap), vertexsize(size) {}
+    : block(new uint8_t[size_t(cap) * size]), capacity(cap), vertexsize(size) {}
 
 VertexArray::~VertexArray() { delete[] block; }
 

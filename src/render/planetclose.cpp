@@ -33,8 +33,9 @@ float labelsize(int tier) {
     return tier >= 0 && tier < 6 ? kSizes[tier] : 0.1f;
 }
 
+// The handler binds by texture id, not by slot.
 void bindslot(int32_t slot) {
-    if (gTexturehandler) gTexturehandler->bind(slot, 0);
+    if (gTexturehandler) gTexturehandler->bind(gTexturehandler->gettextureid(slot), 0);
 }
 
 // A diamond in the local y-z plane with the texture cell (u0, v0)..(u1, v1).
@@ -50,6 +51,10 @@ void diamond(float h, float u0, float v0, float u1, float v1) {
     grvertex3(0, 0, h);
     grend();
 }
+
+// A label over a colony on the near side stands this far out towards the eye from its anchor,
+// so that it clears the ground; one at the rim stands as far back (the icon a little further).
+constexpr float kLabelDepth = 0.5f;
 
 void labelsquare(float s, float depth, float u0, float v0, float u1, float v1) {
     grbegin(GR_QUADS);
@@ -196,6 +201,8 @@ void labels(Planet& p) {
                       float(p.sectorz[c->homesector])};
         normalise3(A);
         const float r = float(p.size + 0.4);
+        // A is where the label is drawn, with z negated as the sectors are drawn; the
+        // translation negates z itself, so it is handed z unnegated.
         for (int i = 0; i < 2; ++i) A[i] *= r;
         A[2] *= -r;
         const float* R = cam->rotation;
@@ -212,7 +219,7 @@ void labels(Planet& p) {
         }
         const bool far = K[2] > 0.0f;
         float brightness = 1.0f;
-        float pos[3] = {A[0], A[1], A[2]};
+        float pos[3] = {A[0], A[1], -A[2]};
         if (far) {
             const float len = std::sqrt(K[0] * K[0] + K[1] * K[1]);
             pos[0] = len > 0 ? r * K[0] / len : 0;
@@ -239,11 +246,12 @@ void labels(Planet& p) {
         } else if (b == -1) {
             const int f = c->factionid();
             const float u0 = float(f % 4) * 0.25f, v0 = float(3 - f / 4) * 0.25f;
-            labelsquare(s, -0.5f, u0, v0, u0 + 0.25f, v0 + 0.25f);
+            labelsquare(s, far ? -kLabelDepth : kLabelDepth, u0, v0, u0 + 0.25f, v0 + 0.25f);
         } else {
             bindslot(TEX_RESEARCHICONS);
             const float u0 = float(b % 16) * 0.0625f, v0 = float(15 - b / 16) * 0.0625f;
-            labelsquare(s, -0.55f, u0, v0, u0 + 0.0625f, v0 + 0.0625f);
+            labelsquare(s, far ? -kLabelDepth - 0.05f : kLabelDepth + 0.05f, u0, v0, u0 + 0.0625f,
+                        v0 + 0.0625f);
             bindslot(TEX_FLAGS);
         }
         grpopmatrix();

@@ -265,34 +265,51 @@ TextureEntry* Texturehandler::entry(int32_t id) {
     return mEntries[size_t(id)];
 }
 
+TextureEntry* Texturehandler::ready(int32_t id) {
+    TextureEntry* e = entry(id);
+    if (e && e->pending) build(e, e->name.c_str());
+    return e;
+}
+
+// Many pictures are named long before they are drawn, and the picture cache hands some
+// entries a new file before the old one was ever shown; the image is read at first use.
+// Without a device nothing would be uploaded, and a sky ball writes its converted file, so
+// those are built at once.
+void Texturehandler::request(TextureEntry* e, const char* file) {
+    std::string name = file;
+    if (!gDevice || classify(name) == Kind::SkyBall) {
+        build(e, name.c_str());
+        return;
+    }
+    if (e->texture) e->texture->Release();
+    e->texture = nullptr;
+    e->name = name;
+    e->size = {0, 0};
+    e->pending = true;
+}
+
 int32_t Texturehandler::load(const char* file, bool reload) {
     for (size_t i = 0; i < mEntries.size(); ++i)
         if (mEntries[i]->name == file) {
-            if (reload) {
-                if (mEntries[i]->texture) mEntries[i]->texture->Release();
-                mEntries[i]->texture = nullptr;
-                build(mEntries[i], file);
-            }
+            if (reload) request(mEntries[i], file);
             return int32_t(i);
         }
     TextureEntry* e = new TextureEntry;
-    build(e, file);
+    request(e, file);
     mEntries.push_back(e);
     return int32_t(mEntries.size() - 1);
 }
 
 void Texturehandler::reload(int32_t id, const char* file) {
     TextureEntry* e = entry(id);
-    if (!e) return;
-    if (e->texture) e->texture->Release();
-    e->texture = nullptr;
-    build(e, file);
+    if (e) request(e, file);
 }
 
 void Texturehandler::build(TextureEntry* e, const char* file) {
     // Copy first: the caller may hand us the entry's own name.
     std::string name = file;
     e->name = name;
+    e->pending = false;
     if (e->texture) {
         e->texture->Release();
         e->texture = nullptr;
@@ -337,14 +354,14 @@ void Texturehandler::build(TextureEntry* e, const char* file) {
 
 void Texturehandler::bind(int32_t id, uint32_t stage) {
     if (!gDevice) return;
-    TextureEntry* e = entry(id);
+    TextureEntry* e = ready(id);
     gDevice->SetTexture(stage, e ? e->texture : nullptr);
     grcountbind();
 }
 
 TextureSize* Texturehandler::getsize(int32_t id) {
     static TextureSize none;
-    TextureEntry* e = entry(id);
+    TextureEntry* e = ready(id);
     if (!e) {
         none = {0, 0};
         return &none;
@@ -353,7 +370,7 @@ TextureSize* Texturehandler::getsize(int32_t id) {
 }
 
 IDirect3DTexture9* Texturehandler::gettexture(int32_t id) {
-    TextureEntry* e = entry(id);
+    TextureEntry* e = ready(id);
     return e ? e->texture : nullptr;
 }
 

@@ -46,6 +46,8 @@ struct TextureEntry {
     std::string name;  // as last loaded, case kept
     TextureSize size = {0, 0};
     IDirect3DTexture9* texture = nullptr;  // owned; null when the entry has none
+    // Named but not read yet: its image is decoded and uploaded when it is first used.
+    bool pending = false;
 
     ~TextureEntry();
     // Writes the texel buffer (size.width x size.height x 4 bytes, reduced in place) into every level.
@@ -76,6 +78,8 @@ class Texturehandler {
 
   private:
     TextureEntry* entry(int32_t id);
+    TextureEntry* ready(int32_t id);
+    void request(TextureEntry* entry, const char* file);
     std::vector<TextureEntry*> mEntries;
 };
 

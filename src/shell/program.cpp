@@ -79,12 +79,10 @@ void deletemouse() {
     gMouse = nullptr;
 }
 
-// ---- Stand-ins for what is not built yet; each names what replaces it.
-
-// The class library's start: its rich-edit support, then its application state with the
-// module's instance, no previous instance, the process command line and show command 0.
-// The options dialog's controls are drawn by our own dialog resources, so nothing can fail
-// yet; the class library's initialisation replaces this.
+// The compiler's class library has no counterpart on Linux: its rich-edit support and its
+// application state serve nothing here (the options dialog's controls are our own dialog
+// resources, the pack directory keys are standard strings), so there is nothing to start
+// and the start cannot fail.
 bool initclasslibrary(HINSTANCE, LPWSTR) { return true; }
 
 void initdesigns() { Design::initalise(); }

@@ -31,7 +31,8 @@ void fundresearch(Faction* faction, MessageLog& log) {
     }
 }
 
-// Faction records carry no happiness modifier yet; it stands at 0 until they do.
+// The faction's happiness modifier: the faction record holds none and nothing in the game
+// changes it, so it is 0 for every faction.
 float happinessmodifier(const Faction*) { return 0.0f; }
 
 unsigned missionflags() { return gGame ? gGame->messagelog.missionflags : 0u; }

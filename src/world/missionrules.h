@@ -1,6 +1,6 @@
 #pragma once
 // The campaign rules the world reads, taken from the running mission. Before any mission
-// has started (a fresh Game, tests) the base mission's answers stand in.
+// has started (a fresh Game, tests) the base mission's answers apply.
 
 class Planet;
 class StarSystem;

@@ -2,6 +2,7 @@
 // and the font metrics file has the size and ranges the font loader expects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -115,3 +116,40 @@ TEST_F(PackImages, FontMetricsFitTheTexture) {
 }
 
 }  // namespace
+
+// The belt takes the whole asteroid image on every quad, each quad some 30 units long: a
+// single rock filling the image would make the band a chain of giant lumps. The image is a
+// field of many small rocks, none wider than a sixth of it.
+TEST_F(PackImages, TheBeltImageIsAFieldOfSmallRocks) {
+    Bitmap a("asteroid_A.BMP");
+    ASSERT_NE(a.pixels, nullptr);
+    const int w = a.width, h = a.height;
+    auto solid = [&](int x, int y) { return a.pixels[size_t(y) * a.stride + size_t(x) * 3] >= 128; };
+    std::vector<char> seen(size_t(w) * h, 0);
+    int rocks = 0, widest = 0;
+    for (int y0 = 0; y0 < h; ++y0)
+        for (int x0 = 0; x0 < w; ++x0) {
+            if (seen[size_t(y0) * w + x0] || !solid(x0, y0)) continue;
+            ++rocks;
+            int lo = x0, hi = x0;
+            std::vector<std::pair<int, int>> todo = {{x0, y0}};
+            seen[size_t(y0) * w + x0] = 1;
+            while (!todo.empty()) {
+                const auto [x, y] = todo.back();
+                todo.pop_back();
+                lo = std::min(lo, x), hi = std::max(hi, x);
+                const int next[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+                for (const auto& n : next) {
+                    if (n[0] < 0 || n[0] >= w || n[1] < 0 || n[1] >= h) continue;
+                    char& s = seen[size_t(n[1]) * w + n[0]];
+                    if (!s && solid(n[0], n[1])) {
+                        s = 1;
+                        todo.push_back({n[0], n[1]});
+                    }
+                }
+            }
+            widest = std::max(widest, hi - lo + 1);
+        }
+    EXPECT_GE(rocks, 30);
+    EXPECT_LE(widest, w / 6);
+}

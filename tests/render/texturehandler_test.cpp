@@ -207,8 +207,10 @@ TEST_F(TextureTable, NamesLoadOnceAndCaseMatters) {
     EXPECT_NE(a, c);
     EXPECT_EQ(table->count(), 2);
     EXPECT_STREQ(table->getname(c), "GUI/Frame.bmp");
+    table->gettexture(a);
     size_t created = device.created.size();
     table->load("GUI/frame.bmp", true);
+    table->gettexture(a);
     EXPECT_EQ(device.created.size(), created + 1) << "the reload flag rebuilds";
 }
 
@@ -250,10 +252,13 @@ TEST_F(TextureTable, CloudTextureReloadsOnlyOnChange) {
     makepack(f);
     gTextureIds[TEX_CLOUD] = table->loadtexture("Clouds/Cloud1.bmp");
     int32_t id = gTextureIds[TEX_CLOUD];
+    table->gettexture(id);
     size_t created = device.created.size();
     EXPECT_EQ(setcloudtexture(0), id);
     EXPECT_STREQ(table->getname(id), "Clouds/Cloud1.BMP") << "the first call always reloads";
+    table->gettexture(id);
     EXPECT_EQ(setcloudtexture(0), id);
+    table->gettexture(id);
     EXPECT_EQ(device.created.size(), created + 1);
     EXPECT_EQ(setcloudtexture(3), id);
     EXPECT_STREQ(table->getname(id), "Clouds/Cloud4.BMP");
@@ -279,6 +284,40 @@ TEST_F(TextureTable, PictureCacheKeepsTheThreeLatest) {
     EXPECT_EQ(loadpicture("Story/a.bmp"), 2) << "a was dropped and comes back in the oldest entry";
     EXPECT_STREQ(table->getname(2), "Story/a.bmp");
     EXPECT_EQ(table->count(), 3);
+}
+
+// Pictures are read when first used: one handed a new file before it was drawn is never
+// read, and whichever way it is first used, it holds the file it was last given.
+TEST_F(TextureTable, APictureIsReadAtItsFirstUse) {
+    makepack({solid("GUI/brockwane.bmp", 1, 1, 1, 1, 1), solid("GUI/titleimage2.bmp", 2, 1, 2, 2, 2),
+              solid("Heads/QuennaUEO.BMP", 1, 1, 3, 3, 3), solid("GUI/Loading.BMP", 4, 2, 7, 8, 9)});
+    loadtitletextures();
+    EXPECT_TRUE(device.created.empty()) << "naming the title images reads none of them";
+    EXPECT_EQ(loadpicture("GUI/brockwane.bmp"), 0);
+    EXPECT_EQ(loadpicture("GUI/Loading.BMP"), 1) << "takes the entry of the title image never drawn";
+    EXPECT_STREQ(table->getname(1), "GUI/Loading.BMP");
+    EXPECT_TRUE(device.created.empty());
+
+    struct Use {
+        const char* how;
+        int32_t id;
+        int w, h;
+        Bytes first;
+    };
+    const Use uses[] = {{"size", 1, 4, 2, {7, 8, 9, 255}}, {"bind", 0, 1, 1, {1, 1, 1, 255}}};
+    for (const Use& u : uses) {
+        size_t created = device.created.size();
+        if (std::string(u.how) == "size") {
+            EXPECT_EQ(table->getsize(u.id)->width, u.w);
+            EXPECT_EQ(table->getsize(u.id)->height, u.h);
+        } else {
+            table->bind(u.id, 0);
+        }
+        EXPECT_EQ(device.created.size(), created + 1) << u.how << ": one texture, made at the first use";
+        EXPECT_EQ(texel(u.id, 0, 0), u.first) << u.how;
+        EXPECT_EQ(device.created.size(), created + 1) << u.how << ": built once";
+    }
+    EXPECT_EQ(device.created.size(), 2u) << "the title image replaced before use was never read";
 }
 
 TEST_F(TextureTable, ClearEmptiesTheTable) {

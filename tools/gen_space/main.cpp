@@ -203,24 +203,41 @@ void cloudlayer() {
     save("Clouds.BMP", c, true);
 }
 
-// The asteroid sprite: a lumpy lit rock, its outline in alpha for the alpha test.
+// The asteroid belt's texture: a field of small lumpy rocks, their outlines in alpha for the
+// alpha test. Each quad of the belt takes the whole image, mirrored from one quad to the
+// next and wrapped across the band, so the rocks wrap top to bottom and crowd towards the
+// middle row, which keeps a speckled band standing once the far mip levels blur them.
 void asteroid() {
-    Canvas c(128, 128);
-    for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 128; ++x) {
-            float dx = (x + 0.5f - 64) / 56, dy = (y + 0.5f - 64) / 56;
-            float ang = std::atan2(dy, dx);
-            float r = 0.8f + 0.18f * valuenoise(std::cos(ang) * 1.5f + 10, std::sin(ang) * 1.5f + 10, 5) +
-                      0.04f * std::sin(ang * 5);
-            float d = std::sqrt(dx * dx + dy * dy) / r;
-            if (d >= 1) continue;
-            float nz = std::sqrt(1 - d * d);
-            float crater = fbm(x / 12.0f, y / 12.0f, 9, 4);
-            float lit = clamp01(-dx * 0.5f - dy * 0.5f + nz * 0.7f);
-            Colour col = scaled(mix(rgb(110, 96, 82), rgb(160, 146, 128), crater), 0.25f + lit * 0.9f);
-            col.a = clamp01((1 - d) * 40);
-            c.at(x, y) = col;
-        }
+    const int size = 256;
+    Canvas c(size, size);
+    for (int k = 0; k < 150; ++k) {
+        const float cx = hashf(k, 1, 71) * size;
+        // Rows near the middle are chosen more often.
+        const float cy = (0.5f + (hashf(k, 2, 71) + hashf(k, 3, 71) - 1.0f) * 0.5f) * size;
+        const float radius = 2.5f + 7.5f * hashf(k, 4, 71) * hashf(k, 5, 71);
+        const float tone = hashf(k, 6, 71);
+        const int reach = int(radius * 1.3f) + 1;
+        for (int oy = -reach; oy <= reach; ++oy)
+            for (int ox = -reach; ox <= reach; ++ox) {
+                const int x = int(cx) + ox, y = (int(cy) + oy + size) % size;
+                if (x < 0 || x >= size) continue;
+                const float dx = (float(x) + 0.5f - cx) / radius;
+                const float dy = (float(int(cy) + oy) + 0.5f - cy) / radius;
+                const float ang = std::atan2(dy, dx);
+                const float r = 0.75f +
+                                0.3f * valuenoise(std::cos(ang) * 1.3f + float(k), std::sin(ang) * 1.3f, 5) +
+                                0.05f * std::sin(ang * 3 + float(k));
+                const float d = std::sqrt(dx * dx + dy * dy) / r;
+                if (d >= 1) continue;
+                const float nz = std::sqrt(1 - d * d);
+                const float crater = fbm(float(x) / 5.0f, float(y) / 5.0f, 9, 3);
+                const float lit = clamp01(-dx * 0.45f - dy * 0.45f + nz * 0.75f);
+                Colour col = mix(rgb(128, 116, 100), rgb(196, 184, 164), 0.6f * crater + 0.4f * tone);
+                col = scaled(col, 0.45f + lit * 0.75f);
+                col.a = 1;
+                c.at(x, y) = col;
+            }
+    }
     save("asteroid.bmp", c, true);
 }
 

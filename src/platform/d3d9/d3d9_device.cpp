@@ -1,6 +1,7 @@
 // The Direct3D 9 device on an OpenGL 3.3 core context of the window's SDL window.
 #include <dlfcn.h>
 #include <link.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,18 @@ int pinlibrary(struct dl_phdr_info* info, size_t, void*) {
 }  // namespace
 
 void pinopengl() { dl_iterate_phdr(pinlibrary, nullptr); }
+
+// The software rasteriser allocates and frees blocks of tens of kilobytes for every draw.
+// By default the C library hands the top of its heap back to the system after each free
+// and faults the pages in again, zeroed, at the next draw: up to half the time of a frame
+// of many small draws. The heap keeps up to 64 MB it no longer uses instead.
+void keepfreedheap() {
+#ifdef __GLIBC__
+    static bool done = false;
+    if (!done) mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    done = true;
+#endif
+}
 
 // ---------------------------------------------------------------------------------------
 Device::Device(Direct3D* d, UINT a, D3DDEVTYPE t, HWND f, DWORD flags)
@@ -85,6 +98,7 @@ HRESULT Device::init(D3DPRESENT_PARAMETERS* params) {
     }
     makecurrent();
     pinopengl();
+    keepfreedheap();
     clipcontrol = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
     if (clipcontrol) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     glGenFramebuffers(1, &fbo);

@@ -89,14 +89,16 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* updata, U
         glBindBuffer(GL_ARRAY_BUFFER, streamvbo);
         fillstream(GL_ARRAY_BUFFER, streamvbosize, updata, upbytes);
     }
-    for (GLuint i = 0; i < 16; ++i) glDisableVertexAttribArray(i);
+    newattribs.clear();
     for (const auto& e : elements) {
         int loc = attributelocation(e.Usage, e.UsageIndex);
         AttribFormat f;
         if (loc < 0 || !attribformat(e.Type, f)) continue;
         UINT stride, offset;
+        GLuint b;
         if (updata) {
             if (e.Stream != 0) continue;
+            b = streamvbo;
             stride = upstride;
             offset = e.Offset;
         } else {
@@ -106,25 +108,28 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* updata, U
             uint64_t end = static_cast<uint64_t>(s.offset) + e.Offset + f.bytes +
                            (verticesneeded ? (verticesneeded - 1) * s.stride : 0);
             if (end > s.buffer->buffer.size()) return D3DERR_INVALIDCALL;
-            GLuint b = s.buffer->buffer.globject();
+            b = s.buffer->buffer.globject();
             if (!b) continue;
-            glBindBuffer(GL_ARRAY_BUFFER, b);
             stride = s.stride;
             offset = s.offset + e.Offset;
         }
-        glEnableVertexAttribArray(static_cast<GLuint>(loc));
-        if (f.type == GL_UNSIGNED_BYTE && !f.normalised)
-            glVertexAttribPointer(static_cast<GLuint>(loc), f.size, f.type, GL_FALSE,
-                                  static_cast<GLsizei>(stride),
-                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)));
-        else
-            glVertexAttribPointer(static_cast<GLuint>(loc), f.size, f.type, f.normalised,
-                                  static_cast<GLsizei>(stride),
-                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)));
+        newattribs.push_back({loc, f.size, f.type, f.normalised, b, stride, offset});
     }
-    // Attributes a program reads but the layout lacks take Direct3D's defaults.
-    glVertexAttrib4f(2, 1.0f, 1.0f, 1.0f, 1.0f);
-    glVertexAttrib4f(3, 0.0f, 0.0f, 0.0f, 0.0f);
+    if (!attribsvalid || newattribs != attribs) {
+        for (GLuint i = 0; i < 16; ++i) glDisableVertexAttribArray(i);
+        for (const AttribBinding& a : newattribs) {
+            glBindBuffer(GL_ARRAY_BUFFER, a.buffer);
+            glEnableVertexAttribArray(static_cast<GLuint>(a.location));
+            glVertexAttribPointer(static_cast<GLuint>(a.location), a.size, a.type, a.normalised,
+                                  static_cast<GLsizei>(a.stride),
+                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(a.offset)));
+        }
+        // Attributes a program reads but the layout lacks take Direct3D's defaults.
+        glVertexAttrib4f(2, 1.0f, 1.0f, 1.0f, 1.0f);
+        glVertexAttrib4f(3, 0.0f, 0.0f, 0.0f, 0.0f);
+        attribs.swap(newattribs);
+        attribsvalid = true;
+    }
     glUseProgram(prog->id);
     setuniforms(*prog, prog != effectprogram, rhw);
     applyrasterstate();
@@ -159,16 +164,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT basevertex, UINT
     UINT n = vertexcount(type, count);
     if ((static_cast<uint64_t>(startindex) + n) * isize > ib->buffer.data.size()) return D3DERR_INVALIDCALL;
     // The largest vertex the indices reach decides how much of the streams is read.
-    int64_t top = -1;
-    const uint8_t* at = ib->buffer.data.data() + static_cast<size_t>(startindex) * isize;
-    for (UINT i = 0; i < n; ++i) {
-        uint32_t index =
-            isize == 4 ? (static_cast<uint32_t>(at[4 * i]) | (static_cast<uint32_t>(at[4 * i + 1]) << 8) |
-                          (static_cast<uint32_t>(at[4 * i + 2]) << 16) |
-                          (static_cast<uint32_t>(at[4 * i + 3]) << 24))
-                       : static_cast<uint32_t>(at[2 * i] | (at[2 * i + 1] << 8));
-        top = std::max<int64_t>(top, static_cast<int64_t>(index) + basevertex);
-    }
+    const int64_t top = n ? static_cast<int64_t>(ib->largestindex(startindex, n)) + basevertex : -1;
     if (top < -1 || (n && top < 0)) return D3DERR_INVALIDCALL;
     makecurrent();
     GLuint gl = ib->buffer.globject();

@@ -79,17 +79,45 @@ const Program* Device::selectprogram(bool rhw, const std::vector<D3DVERTEXELEMEN
     return slot.id ? &slot : nullptr;
 }
 
+namespace {
+
+enum UniformKind { U_FLOAT1, U_INT1, U_FLOAT2, U_FLOAT4, U_MAT3, U_MAT4 };
+
+// Sends `count` elements of a draw uniform unless the program holds these values already.
+void send(const Program& p, DrawUniform u, UniformKind kind, const void* values, int count = 1) {
+    const GLint loc = p.draw[u];
+    if (loc < 0) return;
+    static constexpr size_t kBytes[] = {4, 4, 8, 16, 36, 64};
+    const size_t bytes = kBytes[kind] * static_cast<size_t>(count);
+    std::vector<uint8_t>& sent = p.sent[u];
+    if (sent.size() == bytes && std::memcmp(sent.data(), values, bytes) == 0) return;
+    sent.assign(static_cast<const uint8_t*>(values), static_cast<const uint8_t*>(values) + bytes);
+    const auto* f = static_cast<const float*>(values);
+    switch (kind) {
+        case U_FLOAT1: glUniform1fv(loc, count, f); break;
+        case U_INT1: glUniform1iv(loc, count, static_cast<const GLint*>(values)); break;
+        case U_FLOAT2: glUniform2fv(loc, count, f); break;
+        case U_FLOAT4: glUniform4fv(loc, count, f); break;
+        case U_MAT3: glUniformMatrix3fv(loc, count, GL_FALSE, f); break;
+        case U_MAT4: glUniformMatrix4fv(loc, count, GL_FALSE, f); break;
+    }
+}
+
+}  // namespace
+
 void Device::setuniforms(const Program& p, bool ffp, bool rhw) {
     const D3DVIEWPORT9& v = state.viewport;
     float vw = v.Width ? static_cast<float>(v.Width) : 1.0f,
           vh = v.Height ? static_cast<float>(v.Height) : 1.0f;
-    if (p.pixel >= 0) glUniform2f(p.pixel, 1.0f / vw, 1.0f / vh);
-    if (p.zfix >= 0) glUniform1f(p.zfix, clipcontrol ? 0.0f : 1.0f);
-    if (p.alphafunc >= 0)
-        glUniform1i(p.alphafunc, state.rs[D3DRS_ALPHATESTENABLE]
-                                     ? static_cast<GLint>(state.rs[D3DRS_ALPHAFUNC])
-                                     : static_cast<GLint>(D3DCMP_ALWAYS));
-    if (p.alpharef >= 0) glUniform1f(p.alpharef, static_cast<float>(state.rs[D3DRS_ALPHAREF] & 0xFF));
+    const float pixel[2] = {1.0f / vw, 1.0f / vh};
+    send(p, DU_PIXEL, U_FLOAT2, pixel);
+    const float zfix = clipcontrol ? 0.0f : 1.0f;
+    send(p, DU_ZFIX, U_FLOAT1, &zfix);
+    const GLint alphafunc = state.rs[D3DRS_ALPHATESTENABLE] ? static_cast<GLint>(state.rs[D3DRS_ALPHAFUNC])
+                                                            : static_cast<GLint>(D3DCMP_ALWAYS);
+    send(p, DU_ALPHAFUNC, U_INT1, &alphafunc);
+    const float alpharef = static_cast<float>(state.rs[D3DRS_ALPHAREF] & 0xFF);
+    send(p, DU_ALPHAREF, U_FLOAT1, &alpharef);
     // Disabled planes become (0, 0, 0, 1), which keeps every point with w > 0: some
     // drivers clip by every distance a program writes, enabled or not.
     float planes[6][4];
@@ -99,36 +127,27 @@ void Device::setuniforms(const Program& p, bool ffp, bool rhw) {
     }
     if (!ffp) {
         // Shader clip planes are in clip space.
-        if (p.clipplanes >= 0) glUniform4fv(p.clipplanes, 6, &planes[0][0]);
+        send(p, DU_CLIPPLANES, U_FLOAT4, &planes[0][0], 6);
         return;
     }
-    auto mat = [&](const char* name, const D3DMATRIX& m) {
-        GLint loc = p.uniform(name);
-        if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, &m._11);
-    };
-    auto vec4 = [&](const char* name, const float* f, int count = 1) {
-        GLint loc = p.uniform(name);
-        if (loc >= 0) glUniform4fv(loc, count, f);
-    };
-    GLint loc;
-    if ((loc = p.uniform("uViewport")) >= 0)
-        glUniform4f(loc, static_cast<float>(v.X), static_cast<float>(v.Y), vw, vh);
+    const float viewport[4] = {static_cast<float>(v.X), static_cast<float>(v.Y), vw, vh};
+    send(p, DU_VIEWPORT, U_FLOAT4, viewport);
     float c[4];
     colourvalue(state.rs[D3DRS_TEXTUREFACTOR], c);
-    vec4("uTFactor", c);
+    send(p, DU_TFACTOR, U_FLOAT4, c);
     colourvalue(state.rs[D3DRS_FOGCOLOR], c);
-    vec4("uFogColour", c);
+    send(p, DU_FOGCOLOUR, U_FLOAT4, c);
     float consts[8][4];
     for (int s = 0; s < 8; ++s) colourvalue(state.tss[s][D3DTSS_CONSTANT], consts[s]);
-    vec4("uConstant", &consts[0][0], 8);
+    send(p, DU_CONSTANT, U_FLOAT4, &consts[0][0], 8);
     float fog[4] = {dw2f(state.rs[D3DRS_FOGSTART]), dw2f(state.rs[D3DRS_FOGEND]),
                     dw2f(state.rs[D3DRS_FOGDENSITY]), 0};
-    vec4("uFog", fog);
+    send(p, DU_FOG, U_FLOAT4, fog);
     if (rhw) return;
-    mat("uWorld", state.world);
-    mat("uView", state.view);
-    mat("uProj", state.projection);
-    vec4("uClipWorld", &planes[0][0], 6);
+    send(p, DU_WORLD, U_MAT4, &state.world._11);
+    send(p, DU_VIEW, U_MAT4, &state.view._11);
+    send(p, DU_PROJ, U_MAT4, &state.projection._11);
+    send(p, DU_CLIPWORLD, U_FLOAT4, &planes[0][0], 6);
     if (!state.rs[D3DRS_LIGHTING]) return;
     D3DXMATRIX wv, inv;
     D3DXMATRIX world(state.world), view(state.view);
@@ -139,15 +158,15 @@ void Device::setuniforms(const Program& p, bool ffp, bool rhw) {
     float nm[9];
     for (int r = 0; r < 3; ++r)
         for (int col = 0; col < 3; ++col) nm[r * 3 + col] = inv.m[col][r];
-    if ((loc = p.uniform("uNormalMatrix")) >= 0) glUniformMatrix3fv(loc, 1, GL_FALSE, nm);
+    send(p, DU_NORMALMATRIX, U_MAT3, nm);
     const D3DMATERIAL9& m = state.material;
-    vec4("uMatDiffuse", &m.Diffuse.r);
-    vec4("uMatAmbient", &m.Ambient.r);
-    vec4("uMatSpecular", &m.Specular.r);
-    vec4("uMatEmissive", &m.Emissive.r);
-    if ((loc = p.uniform("uMatPower")) >= 0) glUniform1f(loc, m.Power);
+    send(p, DU_MATDIFFUSE, U_FLOAT4, &m.Diffuse.r);
+    send(p, DU_MATAMBIENT, U_FLOAT4, &m.Ambient.r);
+    send(p, DU_MATSPECULAR, U_FLOAT4, &m.Specular.r);
+    send(p, DU_MATEMISSIVE, U_FLOAT4, &m.Emissive.r);
+    send(p, DU_MATPOWER, U_FLOAT1, &m.Power);
     colourvalue(state.rs[D3DRS_AMBIENT], c);
-    vec4("uAmbient", c);
+    send(p, DU_AMBIENT, U_FLOAT4, c);
     float ld[8][4] = {}, ls[8][4] = {}, la[8][4] = {}, lp[8][4] = {}, ldir[8][4] = {}, latt[8][4] = {},
           lspot[8][4] = {};
     int n = 0;
@@ -168,13 +187,13 @@ void Device::setuniforms(const Program& p, bool ffp, bool rhw) {
         lspot[n][0] = std::cos(l.Theta / 2), lspot[n][1] = std::cos(l.Phi / 2), lspot[n][2] = l.Falloff;
         ++n;
     }
-    vec4("uLightDiffuse", &ld[0][0], 8);
-    vec4("uLightSpecular", &ls[0][0], 8);
-    vec4("uLightAmbient", &la[0][0], 8);
-    vec4("uLightPos", &lp[0][0], 8);
-    vec4("uLightDir", &ldir[0][0], 8);
-    vec4("uLightAtt", &latt[0][0], 8);
-    vec4("uLightSpot", &lspot[0][0], 8);
+    send(p, DU_LIGHTDIFFUSE, U_FLOAT4, &ld[0][0], 8);
+    send(p, DU_LIGHTSPECULAR, U_FLOAT4, &ls[0][0], 8);
+    send(p, DU_LIGHTAMBIENT, U_FLOAT4, &la[0][0], 8);
+    send(p, DU_LIGHTPOS, U_FLOAT4, &lp[0][0], 8);
+    send(p, DU_LIGHTDIR, U_FLOAT4, &ldir[0][0], 8);
+    send(p, DU_LIGHTATT, U_FLOAT4, &latt[0][0], 8);
+    send(p, DU_LIGHTSPOT, U_FLOAT4, &lspot[0][0], 8);
 }
 
 }  // namespace d3dgl

@@ -174,9 +174,6 @@ void Device::bindtextures() {
         glBindTexture(GL_TEXTURE_2D, t ? t->tex : 0);
         if (!t) continue;
         const DWORD* s = state.samp[unit];
-        GLuint smp = samplers[unit];
-        glSamplerParameteri(smp, GL_TEXTURE_WRAP_S, static_cast<GLint>(addressmode(s[D3DSAMP_ADDRESSU])));
-        glSamplerParameteri(smp, GL_TEXTURE_WRAP_T, static_cast<GLint>(addressmode(s[D3DSAMP_ADDRESSV])));
         bool minlinear = s[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
         GLenum minf;
         if (s[D3DSAMP_MIPFILTER] == D3DTEXF_NONE || t->levels == 1)
@@ -185,15 +182,26 @@ void Device::bindtextures() {
             minf = minlinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
         else
             minf = minlinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-        glSamplerParameteri(smp, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minf));
-        glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER,
-                            s[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-        float border[4];
-        colourvalue(s[D3DSAMP_BORDERCOLOR], border);
-        glSamplerParameterfv(smp, GL_TEXTURE_BORDER_COLOR, border);
-        glSamplerParameterf(smp, GL_TEXTURE_LOD_BIAS, dw2f(s[D3DSAMP_MIPMAPLODBIAS]));
-        glSamplerParameterf(smp, GL_TEXTURE_MIN_LOD, static_cast<float>(s[D3DSAMP_MAXMIPLEVEL]));
+        SamplerParams want{};
+        want.wraps = static_cast<GLint>(addressmode(s[D3DSAMP_ADDRESSU]));
+        want.wrapt = static_cast<GLint>(addressmode(s[D3DSAMP_ADDRESSV]));
+        want.minfilter = static_cast<GLint>(minf);
+        want.magfilter = s[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
+        colourvalue(s[D3DSAMP_BORDERCOLOR], want.border);
+        want.lodbias = dw2f(s[D3DSAMP_MIPMAPLODBIAS]);
+        want.minlod = static_cast<float>(s[D3DSAMP_MAXMIPLEVEL]);
+        if (samplerset[unit] && samplerparams[unit] == want) continue;
+        GLuint smp = samplers[unit];
+        glSamplerParameteri(smp, GL_TEXTURE_WRAP_S, want.wraps);
+        glSamplerParameteri(smp, GL_TEXTURE_WRAP_T, want.wrapt);
+        glSamplerParameteri(smp, GL_TEXTURE_MIN_FILTER, want.minfilter);
+        glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER, want.magfilter);
+        glSamplerParameterfv(smp, GL_TEXTURE_BORDER_COLOR, want.border);
+        glSamplerParameterf(smp, GL_TEXTURE_LOD_BIAS, want.lodbias);
+        glSamplerParameterf(smp, GL_TEXTURE_MIN_LOD, want.minlod);
         glBindSampler(unit, smp);
+        samplerparams[unit] = want;
+        samplerset[unit] = true;
     }
     glActiveTexture(GL_TEXTURE0);
 }

@@ -40,10 +40,17 @@ static void setupcolourtexture(GLuint tex, UINT w, UINT h, UINT levels, D3DFORMA
     const bool opaque = fmt == D3DFMT_X8R8G8B8;
     GLint internal = opaque && target ? GL_RGB8 : GL_RGBA8;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, opaque && !target ? GL_ONE : GL_ALPHA);
-    for (UINT l = 0; l < levels; ++l)
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), internal,
-                     static_cast<GLsizei>(std::max<UINT>(1, w >> l)),
-                     static_cast<GLsizei>(std::max<UINT>(1, h >> l)), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    // One allocation for the whole chain: levels given one at a time are each stored apart
+    // and copied into a complete texture at its first use.
+    if (epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage"))
+        glTexStorage2D(GL_TEXTURE_2D, static_cast<GLsizei>(levels), internal, static_cast<GLsizei>(w),
+                       static_cast<GLsizei>(h));
+    else
+        for (UINT l = 0; l < levels; ++l)
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), internal,
+                         static_cast<GLsizei>(std::max<UINT>(1, w >> l)),
+                         static_cast<GLsizei>(std::max<UINT>(1, h >> l)), 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                         nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -448,6 +455,7 @@ static void makestore(Buffer& b) {
 Buffer::~Buffer() { detach(); }
 
 void Buffer::releasegl() {
+    if (gl && owner) owner->forgetvertexlayout();
     // Bytes only the driver held stay with the object that outlives its device.
     if (!keepcopy) {
         data.assign(length, 0);
@@ -540,6 +548,7 @@ static HRESULT lockbuffer(Buffer& b, UINT offset, UINT size, void** out, DWORD f
     if (size == 0) size = b.size() - offset;
     if (size > b.size() - offset) return D3DERR_INVALIDCALL;
     b.locked = true;
+    ++b.version;
     *out = b.beginlock(offset, size, flags);
     return D3D_OK;
 }
@@ -547,6 +556,7 @@ static HRESULT lockbuffer(Buffer& b, UINT offset, UINT size, void** out, DWORD f
 static HRESULT unlockbuffer(Buffer& b) {
     if (!b.locked) return D3DERR_INVALIDCALL;
     b.locked = false;
+    ++b.version;
     b.finishlock();
     return D3D_OK;
 }
@@ -584,6 +594,25 @@ HRESULT IndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
 }
 
 HRESULT IndexBuffer::Unlock() { return unlockbuffer(buffer); }
+
+uint32_t IndexBuffer::largestindex(UINT startindex, UINT n) {
+    for (const RangeTop& r : ranges)
+        if (r.version == buffer.version && r.start == startindex && r.count == n) return r.top;
+    const UINT isize = format == D3DFMT_INDEX32 ? 4 : 2;
+    const uint8_t* at = buffer.data.data() + static_cast<size_t>(startindex) * isize;
+    uint32_t top = 0;
+    for (UINT i = 0; i < n; ++i) {
+        uint32_t index =
+            isize == 4 ? (static_cast<uint32_t>(at[4 * i]) | (static_cast<uint32_t>(at[4 * i + 1]) << 8) |
+                          (static_cast<uint32_t>(at[4 * i + 2]) << 16) |
+                          (static_cast<uint32_t>(at[4 * i + 3]) << 24))
+                       : static_cast<uint32_t>(at[2 * i] | (at[2 * i + 1] << 8));
+        top = std::max(top, index);
+    }
+    ranges[nextrange] = {buffer.version, startindex, n, top};
+    nextrange = (nextrange + 1) % (sizeof ranges / sizeof ranges[0]);
+    return top;
+}
 
 HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* d) {
     if (!d) return D3DERR_INVALIDCALL;

@@ -10,6 +10,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -187,6 +188,7 @@ class Buffer final : public DeviceChild {
     GLuint gl = 0;
     UINT dirtyfrom = 0, dirtyto = 0;
     bool locked = false;
+    uint32_t version = 0;  // grows with every lock and unlock: what was derived from data is stale
 };
 
 class VertexBuffer final : public RefCounted<IDirect3DVertexBuffer9> {
@@ -218,10 +220,22 @@ class IndexBuffer final : public RefCounted<IDirect3DIndexBuffer9> {
     HRESULT Unlock() override;
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
 
+    // The largest index of a range as last scanned (the scan runs before every indexed draw
+    // and models draw the same ranges every frame).
+    struct RangeTop {
+        uint32_t version = ~0u;
+        UINT start = 0, count = 0;
+        uint32_t top = 0;
+    };
+    // The largest index in the n indices from startindex.
+    uint32_t largestindex(UINT startindex, UINT n);
+
     Buffer buffer;
     DWORD usage;
     D3DFORMAT format;
     D3DPOOL pool;
+    RangeTop ranges[8];
+    unsigned nextrange = 0;
 };
 
 class VertexDeclaration final : public RefCounted<IDirect3DVertexDeclaration9> {
@@ -241,10 +255,52 @@ UINT fvfstride(DWORD fvf);
 // Attribute location of a declaration usage, or -1 when the usage is not passed on.
 int attributelocation(BYTE usage, BYTE usageindex);
 
+// The uniforms that draws set from the device's state (the dx_ ones in every program, the
+// rest in fixed-function programs), in the order of kDrawUniformNames.
+enum DrawUniform {
+    DU_PIXEL,
+    DU_CLIPPLANES,
+    DU_ZFIX,
+    DU_ALPHAFUNC,
+    DU_ALPHAREF,
+    DU_VIEWPORT,
+    DU_TFACTOR,
+    DU_FOGCOLOUR,
+    DU_CONSTANT,
+    DU_FOG,
+    DU_WORLD,
+    DU_VIEW,
+    DU_PROJ,
+    DU_CLIPWORLD,
+    DU_NORMALMATRIX,
+    DU_MATDIFFUSE,
+    DU_MATAMBIENT,
+    DU_MATSPECULAR,
+    DU_MATEMISSIVE,
+    DU_MATPOWER,
+    DU_AMBIENT,
+    DU_LIGHTDIFFUSE,
+    DU_LIGHTSPECULAR,
+    DU_LIGHTAMBIENT,
+    DU_LIGHTPOS,
+    DU_LIGHTDIR,
+    DU_LIGHTATT,
+    DU_LIGHTSPOT,
+    DU_COUNT
+};
+
 // A linked program with the locations of the uniforms every draw sets.
 struct Program {
     GLuint id = 0;
-    GLint pixel = -1, clipplanes = -1, zfix = -1, alphafunc = -1, alpharef = -1;
+    // Locations of the DrawUniform entries, -1 where absent.
+    std::array<GLint, DU_COUNT> draw = [] {
+        std::array<GLint, DU_COUNT> a;
+        a.fill(-1);
+        return a;
+    }();
+    // The bytes each DrawUniform last received: a draw sends only what changed, since the
+    // driver revalidates its constants for every upload even of the same values.
+    mutable std::vector<uint8_t> sent[DU_COUNT];
     std::unordered_map<std::string, GLint> uniforms;  // every active uniform (base name)
     struct Info {
         GLenum type;
@@ -262,6 +318,8 @@ struct Program {
 Program buildprogram(const std::string& vertexsource, const std::string& fragmentsource, std::string* log,
                      bool alphatest = true);
 void destroyprogram(Program& p);
+// The names of the DrawUniform entries in programs.
+extern const char* const kDrawUniformNames[DU_COUNT];
 // Text placed before every vertex/fragment source (version line, attribute locations,
 // the conventions applied after the source's own main).
 std::string vertexprelude();
@@ -525,6 +583,28 @@ class Device final : public RefCounted<IDirect3DDevice9> {
     GLint maxsamples = 0;                           // GL_MAX_SAMPLES
     bool multisampleon = true;                      // GL_MULTISAMPLE as last set (on in a new context)
     GLuint samplers[D3D_MAX_SAMPLERS] = {};
+    // What the samplers and the vertex array were last given: a draw with the same layout or
+    // sampler states skips the calls, which the driver would otherwise revalidate every draw.
+    struct SamplerParams {
+        GLint wraps, wrapt, minfilter, magfilter;
+        float border[4], lodbias, minlod;
+        bool operator==(const SamplerParams&) const = default;
+    };
+    SamplerParams samplerparams[D3D_MAX_SAMPLERS] = {};
+    bool samplerset[D3D_MAX_SAMPLERS] = {};
+    struct AttribBinding {
+        GLint location;
+        GLint size;
+        GLenum type;
+        GLboolean normalised;
+        GLuint buffer;
+        UINT stride, offset;
+        bool operator==(const AttribBinding&) const = default;
+    };
+    std::vector<AttribBinding> attribs, newattribs;  // as bound in vao / being gathered
+    bool attribsvalid = false;
+    // A buffer object went away: the vertex array may name a recycled object id.
+    void forgetvertexlayout() { attribsvalid = false; }
     GLuint boundcolour = ~0u, bounddepth = ~0u;
     GLint boundlevel = -1;
     bool boundcolourms = false;  // boundcolour names a renderbuffer, not a texture
@@ -557,6 +637,8 @@ inline Texture* texturefrom(IDirect3DBaseTexture9* t) { return t ? static_cast<T
 // the process: reopening them with every device costs time, and leak checkers can only
 // name code that is still loaded at exit.
 void pinopengl();
+// Tunes the heap for the software rasteriser's allocations (once per process).
+void keepfreedheap();
 
 // Writes 32-bit pixels (memory order B, G, R, A; rows top first) as a 24-bit BMP.
 bool writebmp24(const char* path, const uint8_t* pixels, UINT width, UINT height, UINT pitch);

@@ -138,13 +138,16 @@ Program buildprogram(const std::string& vertexsource, const std::string& fragmen
         p.uniforms[n] = glGetUniformLocation(id, name);
         p.info[n] = {type, size};
     }
-    p.pixel = p.uniform("dx_pixel");
-    p.clipplanes = p.uniform("dx_clipplanes");
-    p.zfix = p.uniform("dx_zfix");
-    p.alphafunc = p.uniform("dx_alphafunc");
-    p.alpharef = p.uniform("dx_alpharef");
+    for (int u = 0; u < DU_COUNT; ++u) p.draw[u] = p.uniform(kDrawUniformNames[u]);
     return p;
 }
+
+const char* const kDrawUniformNames[DU_COUNT] = {
+    "dx_pixel",     "dx_clipplanes", "dx_zfix",       "dx_alphafunc",  "dx_alpharef",    "uViewport",
+    "uTFactor",     "uFogColour",    "uConstant",     "uFog",          "uWorld",         "uView",
+    "uProj",        "uClipWorld",    "uNormalMatrix", "uMatDiffuse",   "uMatAmbient",    "uMatSpecular",
+    "uMatEmissive", "uMatPower",     "uAmbient",      "uLightDiffuse", "uLightSpecular", "uLightAmbient",
+    "uLightPos",    "uLightDir",     "uLightAtt",     "uLightSpot"};
 
 void destroyprogram(Program& p) {
     if (p.id) glDeleteProgram(p.id);

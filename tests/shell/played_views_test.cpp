@@ -1,0 +1,125 @@
+// What a player sees near the home planet in the first mission, read back from the frames
+// the game draws and checked at chosen places: the surface's light and the colony's flag.
+#include <algorithm>
+#include <vector>
+
+#include "played_game.h"
+#include "render/camera.h"
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    int sum() const { return r + g + b; }
+};
+
+class PlayedViews : public PlayedGame {
+  protected:
+    // The last frame drawn, row 0 at the top.
+    std::vector<Rgb> readback() {
+        std::vector<Rgb> out;
+        IDirect3DSurface9* rt = nullptr;
+        if (gDevice->GetRenderTarget(0, &rt) != D3D_OK) return out;
+        D3DSURFACE_DESC d;
+        rt->GetDesc(&d);
+        IDirect3DSurface9* mem = nullptr;
+        if (gDevice->CreateOffscreenPlainSurface(d.Width, d.Height, d.Format, D3DPOOL_SYSTEMMEM, &mem,
+                                                 nullptr) == D3D_OK &&
+            gDevice->GetRenderTargetData(rt, mem) == D3D_OK) {
+            D3DLOCKED_RECT lr;
+            if (mem->LockRect(&lr, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+                for (UINT y = 0; y < d.Height; ++y) {
+                    const D3DCOLOR* row = reinterpret_cast<const D3DCOLOR*>(
+                        static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch);
+                    for (UINT x = 0; x < d.Width; ++x)
+                        out.push_back(
+                            {int(row[x] >> 16 & 0xFF), int(row[x] >> 8 & 0xFF), int(row[x] & 0xFF)});
+                }
+                mem->UnlockRect();
+            }
+        }
+        if (mem) mem->Release();
+        rt->Release();
+        return out;
+    }
+    Rgb at(const std::vector<Rgb>& px, int x, int y) { return px[size_t(y) * W + x]; }
+
+    // The close view turned to the home colony, the advisor's message put away.
+    void closetohome(float pitch = 0.0f) {
+        Planet* luna = gGame->currentplanet;
+        Colony* home = static_cast<Colony*>(luna->colonies.head);
+        viewhooks().setcameraangles(float(luna->longitude[home->homesector] - 90.0),
+                                    float(luna->latitude[home->homesector] + 105.0) + pitch, true);
+        zoomto(VIEW_SURFACE_CLOSE);
+        clickat(W / 2, H / 2, SDL_BUTTON_RIGHT);
+        moveto(W - 2, H / 2);  // no sector under the mouse, so no outline on the disc
+        frames(3);
+    }
+};
+
+// The surface is lit by the key light on one side and falls into shadow on the other; the
+// rim light stays at the rim. Its bluish fill must not wash the whole disc lavender.
+TEST_F(PlayedViews, TheHomePlanetIsLitOnOneSideAndNotLavender) {
+    closetohome(90.0f);
+    gHideInterface = 1;
+    frame();
+    keep("views_lit");
+    const std::vector<Rgb> px = readback();
+    gHideInterface = 0;
+    ASSERT_EQ(px.size(), size_t(W) * H);
+    int cx = 0, cy = 0;
+    onscreen([] { gGame->setplanetcamera(); }, [] {}, cx, cy);
+    std::vector<int> sums;
+    long r = 0, b = 0;
+    for (int y = cy - 40; y <= cy + 40; y += 4)
+        for (int x = cx - 40; x <= cx + 40; x += 4) {
+            const Rgb c = at(px, x, y);
+            sums.push_back(c.sum());
+            r += c.r;
+            b += c.b;
+        }
+    std::sort(sums.begin(), sums.end());
+    const int dark = sums[sums.size() / 10], bright = sums[sums.size() * 9 / 10];
+    EXPECT_GT(bright, 2 * dark + 30) << "no lit side: the disc is one flat tone";
+    EXPECT_LT(double(b), 1.2 * double(r)) << "the disc is tinted blue";
+}
+
+// The home colony's flag stands over its hub, on the side of the planet facing the eye.
+TEST_F(PlayedViews, TheColonyFlagShowsOverItsHub) {
+    closetohome();
+    Planet* luna = gGame->currentplanet;
+    Colony* home = static_cast<Colony*>(luna->colonies.head);
+    float A[3] = {float(luna->sectorx[home->homesector]), float(luna->sectory[home->homesector]),
+                  float(luna->sectorz[home->homesector])};
+    const float len = std::sqrt(A[0] * A[0] + A[1] * A[1] + A[2] * A[2]);
+    for (float& v : A) v *= float(luna->size + 0.4) / len;
+    int lx = 0, ly = 0;
+    // The label stands out towards the eye from its anchor.
+    onscreen([] { gGame->setplanetcamera(); },
+             [&] {
+                 grtranslate(A[0], A[1], A[2]);
+                 getcamera()->applyinverse();
+                 grtranslate(0, 0, -0.5f);
+             },
+             lx, ly);
+    frame();
+    keep("views_flag");
+    const std::vector<Rgb> shown = readback();
+    gHideInterface = 1;  // the labels go with the interface
+    frame();
+    const std::vector<Rgb> hidden = readback();
+    gHideInterface = 0;
+    ASSERT_EQ(shown.size(), size_t(W) * H);
+    // The colonial flag is a pale blue-violet square with a dark ring.
+    int changed = 0, pale = 0;
+    for (int y = ly - 4; y <= ly + 4; ++y)
+        for (int x = lx - 4; x <= lx + 4; ++x) {
+            const Rgb s = at(shown, x, y), h = at(hidden, x, y);
+            changed += std::abs(s.sum() - h.sum()) > 30;
+            pale += s.b > s.r + 15 && s.b > 90;
+        }
+    EXPECT_GT(changed, 20) << "no label at the hub (" << lx << ", " << ly << ")";
+    EXPECT_GT(pale, 20) << "the label does not show the colony's flag";
+}
+
+}  // namespace
