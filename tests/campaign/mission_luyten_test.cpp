@@ -48,32 +48,9 @@ class LuytenMissionTest : public ScriptedMissionTest {
         f->ships.pushback(s);
         return f;
     }
-    // One frame at the battle speed over the planet in view.
-    void battleframe() {
-        setgamespeed(4);
-        updateclock(1.0f / 60.0f);
-        game->update();
-        readshown();
-    }
-    // Every fleet of the player sent to `target` with the travel order; the player watches the
-    // battle there until it ends. True when the player's ships hold the planet's sky.
-    bool attack(Planet& target) {
-        for (linkable* l = game->fleets.head; l; l = l->next) static_cast<Fleet*>(l)->setdestination(&target);
-        auto arrived = [&] {
-            for (linkable* l = game->fleets.head; l; l = l->next)
-                if (static_cast<Fleet*>(l)->destination) return false;
-            return true;
-        };
-        if (!play(3000, arrived)) return false;
-        game->currentplanet = &target;
-        for (int i = 0; i < 60 * 60 * 20 && target.combat && game->missionresult == 0; ++i) battleframe();
-        if (target.combat || !target.ships.isempty()) return false;
-        for (linkable* l = game->fleets.head; l; l = l->next)
-            if (!static_cast<Fleet*>(l)->ships.isempty()) return true;
-        return false;
-    }
     // Days of play: each month the player builds on every planet of the system where it has a
     // colony, as the economic player does.
+    bool playdays(int days, const std::function<bool()>& stop) override { return play(days, stop); }
     bool play(int days, const std::function<bool()>& stop) {
         StarSystem* s = game->currentsystem;
         for (int d = 0; d < days && !stop() && game->missionresult == 0; d += 30) {

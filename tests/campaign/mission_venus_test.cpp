@@ -28,11 +28,64 @@ class VenusMissionTest : public ScriptedMissionTest {
         }
         return stop();
     }
-    // What a won battle leaves at a planet: the raiders gone, nobody contesting it.
-    void winbattle(Planet& p) {
-        p.ships.deleteall();
-        p.contester = -1;
-        p.combat = 0;
+    // The power a colony could give its buildings: what it has to spare, and solar arrays on
+    // the sectors that can take one (less the sector a new building takes).
+    int powerroom(const Colony* c, bool placed = true) const {
+        int free = 0;
+        for (int i = 0; i < c->claimedcount + c->frontiercount; ++i) {
+            const int s = i < c->claimedcount ? c->claimed[i] : c->frontier[i - c->claimedcount];
+            free += c->planet->canbuild(s, BUILD_SOLAR, c->factionid()) == BUILDOK;
+        }
+        return c->powermade - c->powerneeded + 4 * std::max(0, placed ? free : free - 1);
+    }
+    // Hydroponics bays demolished (with the demolish order over their sector) until the colony
+    // has room for the solar arrays it lacks; the starport's trade brings the food in.
+    void makeroom(Colony* c) {
+        game->currentplanet = c->planet;
+        for (int i = 0; i < c->claimedcount + c->frontiercount && powerroom(c) < 0; ++i) {
+            const int s = i < c->claimedcount ? c->claimed[i] : c->frontier[i - c->claimedcount];
+            if (s == c->homesector || c->planet->structures[s] != BUILD_HYDROPONICS) continue;
+            game->hoveredsector = s;
+            game->demolishselected();
+        }
+    }
+    // One `type` needing `power` where it can work: in a colony that has one, else in the
+    // colony with the most room for its power, then the solar arrays it needs, making room
+    // for them when the colony has none. A colony that cannot be powered is given up; with no room anywhere, a new colony is founded for it.
+    // Months of play until `done` holds.
+    bool placepowered(int type, int power, const std::function<bool(const Colony*)>& has,
+                      const std::function<bool()>& done) {
+        std::vector<const Colony*> givenup;
+        for (int month = 0; month < 48 && !done() && game->missionresult == 0; ++month) {
+            Colony* at = nullptr;
+            std::vector<Colony*> ours;
+            for (linkable* l = venus().colonies.head; l; l = l->next) {
+                Colony* c = static_cast<Colony*>(l);
+                if (c->factionid() != FACTION_COLONIAL || c->shipdaysleft > 0) continue;
+                if (std::find(givenup.begin(), givenup.end(), c) != givenup.end()) continue;
+                if (has(c))
+                    at = c;
+                else if (c->canbuild(type) == BUILDOK && powerroom(c, false) >= power)
+                    ours.push_back(c);
+            }
+            std::stable_sort(ours.begin(), ours.end(), [&](const Colony* a, const Colony* b) {
+                return powerroom(a, false) > powerroom(b, false);
+            });
+            for (size_t i = 0; !at && i < ours.size(); ++i)
+                if (ours[i]->build(type)) at = ours[i];
+            if (at) {
+                makeroom(at);
+                powerup(at);
+                if (at->powermade < at->powerneeded) givenup.push_back(at);
+            } else {
+                colonise(&venus(), &gFactions[FACTION_COLONIAL], -1);
+            }
+            if (!done()) playuntil(venus(), 1, [] { return false; });
+        }
+        return done();
+    }
+    bool playdays(int days, const std::function<bool()>& stop) override {
+        return playuntil(venus(), days / 30 + 1, stop);
     }
 };
 
@@ -122,29 +175,10 @@ TEST_P(VenusWinTest, ThePirateBasesFallenItIsWon) {
     EXPECT_EQ(state(16), game->year <= 2085 ? OBJECTIVE_DONE : -1);
     EXPECT_TRUE(isbuildingunlocked(BUILD_SHIPYARD));
 
-    // A powered shipyard opens the belt; with no room for one, a new colony is founded for it.
-    // One shipyard, in the colony with the most power to spare that has room for it, then
-    // the power it needs; with no room anywhere, a new colony is founded for it.
-    for (int month = 0; month < 36 && !objectivedone(objectiveid(7)); ++month) {
-        Colony* yard = nullptr;
-        std::vector<Colony*> ours;
-        for (linkable* l = venus().colonies.head; l; l = l->next) {
-            Colony* c = static_cast<Colony*>(l);
-            if (c->factionid() != FACTION_COLONIAL || c->shipdaysleft > 0) continue;
-            if (c->shipyards > 0) yard = c;
-            ours.push_back(c);
-        }
-        std::stable_sort(ours.begin(), ours.end(), [](const Colony* a, const Colony* b) {
-            return a->powermade - a->powerneeded > b->powermade - b->powerneeded;
-        });
-        for (size_t i = 0; !yard && i < ours.size(); ++i)
-            if (ours[i]->build(BUILD_SHIPYARD)) yard = ours[i];
-        if (yard)
-            powerup(yard);
-        else
-            colonise(&venus(), &gFactions[FACTION_COLONIAL], -1);
-        if (!objectivedone(objectiveid(7))) playuntil(venus(), 1, [] { return false; });
-    }
+    // A powered shipyard opens the belt.
+    placepowered(
+        BUILD_SHIPYARD, 10, [](const Colony* c) { return c->shipyards > 0; },
+        [&] { return objectivedone(objectiveid(7)); });
     EXPECT_EQ(state(7), OBJECTIVE_DONE) << [&] {
         std::string out;
         for (linkable* l = venus().colonies.head; l; l = l->next) {
@@ -174,33 +208,83 @@ TEST_P(VenusWinTest, ThePirateBasesFallenItIsWon) {
     EXPECT_EQ(state(14), OBJECTIVE_OPEN);
     EXPECT_TRUE(Research::get()->isavailable(20));
 
-    // The corvette chassis and the battle for Ceres (which stops the calendar while it runs),
-    // then a missile corvette design.
-    Research* r = Research::get();
-    r->currenttopic = 20;
-    r->addpoints(r->costs[20], game->messagelog);
-    EXPECT_TRUE(logged(67));
+    // The corvette chassis, chosen on the research panel and researched in the colonies' labs.
+    press(PANEL_RESEARCH, kFirstTopicButton + 20);
+    EXPECT_TRUE(playdays(12 * 360, [&] { return logged(67); })) << Research::get()->currenttopic;
     EXPECT_TRUE(gMission->shipsavailable());
-    winbattle(ceres());
-    EXPECT_TRUE(rundays(2, [&] { return objectivedone(objectiveid(14)); }));
-    EXPECT_TRUE(logged(64));
-    Design& d = game->designs[0];
-    d.setchassis(CHASSIS_CORVETTE);
-    d.setweapon(2, 0);
-    d.valid = 1;
+
+    // A corvette with two missile packs from the design window.
+    press(PANEL_DESIGN, kFirstChassisButton + CHASSIS_CORVETTE);
+    Design* corvette = game->editeddesign;
+    ASSERT_NE(corvette, nullptr);
+    for (int slot = 0; slot < 2; ++slot) press(PANEL_DESIGN, kFirstWeaponButton + 2);
+    press(PANEL_DESIGN, kAcceptDesignButton);
     EXPECT_TRUE(rundays(2, [&] { return objectivedone(objectiveid(11)); }));
     EXPECT_TRUE(logged(65));
+
+    // Fuel synthesisers replace mines only on a surveyed planet, and a powered lab surveys it.
+    EXPECT_TRUE(placepowered(
+        BUILD_RESEARCH, 25, [](const Colony* c) { return c->researchfacility; },
+        [&] { return venus().surveyed != 0; }));
+    // Fuel synthesisers, in colonies with room for their power first, until a squadron of ten
+    // corvettes can be fuelled.
+    const int design = int(corvette - game->designs);
+    Faction& player = gFactions[FACTION_COLONIAL];
+    constexpr int kSquadron = 10;
+    const int fuel = kSquadron * corvette->fuel();
+    for (int month = 0; month < 120 && player.fueltoday < fuel && game->missionresult == 0; ++month) {
+        for (bool roomy : {true, false}) {
+            Colony* at = nullptr;
+            for (linkable* l = venus().colonies.head; l && !at; l = l->next) {
+                Colony* c = static_cast<Colony*>(l);
+                if (c->factionid() != FACTION_COLONIAL || c->shipdaysleft > 0) continue;
+                if (roomy == (powerroom(c, false) >= 5) && c->build(BUILD_FUELSYNTH)) at = c;
+            }
+            if (!at) continue;
+            makeroom(at);
+            powerup(at);
+            break;
+        }
+        playuntil(venus(), 1, [] { return false; });
+    }
+    // The shipyard kept powered, so that it builds.
+    EXPECT_TRUE(placepowered(
+        BUILD_SHIPYARD, 10, [](const Colony* c) { return c->shipyards > 0; },
+        [&] { return venus().shipyardcapacity > 0 && game->fleets.head; }));
+    press(PANEL_FLEET, kFirstTravellingFleetButton);
+    Fleet* fleet = game->selectedfleet;
+    ASSERT_NE(fleet, nullptr);
+    // The add button orders a ship only while there is fuel for it.
+    for (int i = 0; i < kSquadron + 2; ++i) press(PANEL_FLEETCOMPOSITION, kFirstAddShipButton + design);
+    const int squadron = fleet->ordered[design];
+    EXPECT_EQ(squadron, std::min(kSquadron + 2, player.fueltoday / corvette->fuel()));
+    EXPECT_GE(squadron, 5) << "fuel for " << player.fueltoday;
+    EXPECT_TRUE(playdays(5 * 360, [&] { return int(fleet->ships.count()) >= squadron; }))
+        << fleet->ships.count();
+    EXPECT_EQ(state(12), OBJECTIVE_DONE);
+    EXPECT_EQ(state(13), OBJECTIVE_DONE);
+
+    // The battle for Ceres, then the three bases the pirates found in the belt.
+    EXPECT_TRUE(attack(ceres()));
+    EXPECT_TRUE(rundays(2, [&] { return objectivedone(objectiveid(14)); }));
+    EXPECT_TRUE(logged(64));
     for (int i : {7, 8, 9}) {
         EXPECT_EQ(planet(0, i).owner, FACTION_PIRATE) << i;
         EXPECT_NE(firstcolony(planet(0, i), FACTION_PIRATE), nullptr) << i;
     }
 
-    // The bases fall one by one (taken by the player's fleets).
+    // The bases fall one by one: the fleet beats each one's defenders and holds its sky until
+    // the outpost gives in.
     for (int i : {7, 8, 9}) {
         EXPECT_EQ(game->missionresult, 0);
-        gMission->removehostilecolonies(&planet(0, i));
-        planet(0, i).owner = -1;
-        rundays(1);
+        Planet& base = planet(0, i);
+        // Home to the shipyard first, which rebuilds the ships lost up to the order.
+        fleet->setdestination(&venus());
+        EXPECT_TRUE(playdays(360, [&] { return !fleet->destination; }));
+        EXPECT_TRUE(playdays(5 * 360, [&] { return int(fleet->ships.count()) >= fleet->ordered[design]; }))
+            << fleet->ships.count();
+        ASSERT_TRUE(attack(base)) << i;
+        EXPECT_TRUE(rundays(120, [&] { return base.owner != FACTION_PIRATE; })) << i;
     }
     EXPECT_EQ(game->missionresult, 2);
     EXPECT_EQ(shown.back(), 34);
@@ -209,7 +293,9 @@ TEST_P(VenusWinTest, ThePirateBasesFallenItIsWon) {
     EXPECT_TRUE(missionunlocked(10));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, VenusWinTest, ::testing::Values(20260u, 1u, 2u, 4u, 5u, 6u, 7u, 8u));
+INSTANTIATE_TEST_SUITE_P(Seeds, VenusWinTest,
+                         ::testing::Values(20260u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u,
+                                           14u, 15u, 16u, 17u, 18u, 19u, 20u));
 
 TEST_F(VenusMissionTest, TheEneReachingTenThousandFirstLosesIt) {
     addobjective(objectiveid(5));

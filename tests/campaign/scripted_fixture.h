@@ -15,6 +15,9 @@
 #include "world/building.h"
 #include "world/colony.h"
 #include "world/faction.h"
+#include "world/fleet.h"
+#include "world/game.h"
+#include "world/interfacehooks.h"
 #include "world/planet.h"
 #include "world/research.h"
 #include "world/starsystem.h"
@@ -56,6 +59,41 @@ class ScriptedMissionTest : public MissionTest {
         }
         return stop();
     }
+    // Days of play while the player waits on `stop`; a mission's test plays its economy here.
+    virtual bool playdays(int days, const std::function<bool()>& stop) { return rundays(days, stop); }
+
+    // One frame at the battle speed over the planet in view.
+    void battleframe() {
+        setgamespeed(4);
+        updateclock(1.0f / 60.0f);
+        game->update();
+        readshown();
+    }
+    // Every fleet of the player sent to `target` with the travel order; the player watches the
+    // battle there until it ends. True when the player's ships hold the planet's sky.
+    bool attack(Planet& target) {
+        for (linkable* l = game->fleets.head; l; l = l->next) static_cast<Fleet*>(l)->setdestination(&target);
+        auto arrived = [&] {
+            for (linkable* l = game->fleets.head; l; l = l->next)
+                if (static_cast<Fleet*>(l)->destination) return false;
+            return true;
+        };
+        if (!playdays(3000, arrived)) return false;
+        game->currentplanet = &target;
+        for (int i = 0; i < 60 * 60 * 20 && target.combat && game->missionresult == 0; ++i) battleframe();
+        if (target.combat || !target.ships.isempty()) return false;
+        for (linkable* l = game->fleets.head; l; l = l->next)
+            if (!static_cast<Fleet*>(l)->ships.isempty()) return true;
+        return false;
+    }
+
+    // Buttons of the game view's panels, pressed as a click does.
+    static constexpr int kPress = 4;
+    static constexpr int kFirstTopicButton = 4164, kFirstTravellingFleetButton = 4166,
+                         kFirstAddShipButton = 4183, kFirstChassisButton = 4264, kFirstWeaponButton = 4364,
+                         kAcceptDesignButton = 4158;
+    void press(int panel, int widget) { game->onguievent(kPress, panel, widget); }
+
     long datecode() const { return long(game->year) * 360 + (game->month - 1) * 30 + (game->day - 1); }
     bool logged(int textid) const {
         const std::vector<int> ids = loggedtexts();
