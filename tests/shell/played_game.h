@@ -18,6 +18,7 @@
 #include "platform/win32/win32_testing.h"
 #include "render/gr.h"
 #include "render/mouse.h"
+#include "render/screen_point.h"
 #include "render/scene.h"
 #include "render/shellglobals.h"
 #include "shell/framework/app.h"
@@ -153,24 +154,8 @@ class PlayedGame : public ::testing::Test {
     // origin, in pixels.
     template <typename Camera, typename Place>
     void onscreen(Camera camera, Place place, int& px, int& py, float* depth = nullptr) {
-        grmatrixmode(GR_PROJECTION);
-        grpushmatrix();
-        grloadidentity();
-        setpickprojection(float(gAspect));
-        camera();
-        grmatrixmode(GR_WORLD);
-        grpushmatrix();
-        grloadidentity();
-        place();
-        const float o[3] = {0, 0, 0};
         float out[3];
-        grproject(out, o);
-        grpopmatrix();
-        grmatrixmode(GR_VIEW);
-        grpopmatrix();
-        grmatrixmode(GR_PROJECTION);
-        grpopmatrix();
-        grmatrixmode(GR_MODELVIEW);
+        projectorigin(camera, place, out);
         px = int(std::lround(out[0] * W));
         py = int(std::lround(out[1] * H));
         if (depth) *depth = out[2];

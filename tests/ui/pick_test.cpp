@@ -18,6 +18,7 @@
 #include "render/render_device.h"
 #include "render/renderer.h"
 #include "render/scene.h"
+#include "render/screen_point.h"
 #include "render/systemview.h"
 #include "render/font.h"
 #include "ui/gameview.h"
@@ -138,24 +139,8 @@ class PickScene : public RenderDeviceTestOf<320, 240> {
     // origin on the screen, in pixels; the stacks are left as they were.
     template <typename Camera, typename Place>
     void onscreen(Camera camera, Place place, float& px, float& py) {
-        grmatrixmode(GR_PROJECTION);
-        grpushmatrix();
-        grloadidentity();
-        setpickprojection(float(gAspect));
-        camera();
-        grmatrixmode(GR_WORLD);
-        grpushmatrix();
-        grloadidentity();
-        place();
-        const float o[3] = {0, 0, 0};
         float out[3];
-        grproject(out, o);
-        grpopmatrix();
-        grmatrixmode(GR_VIEW);
-        grpopmatrix();
-        grmatrixmode(GR_PROJECTION);
-        grpopmatrix();
-        grmatrixmode(GR_MODELVIEW);
+        projectorigin(camera, place, out);
         px = out[0] * W;
         py = out[1] * H;
     }
