@@ -201,12 +201,8 @@ void linklayers() {
     linkparticleeffects();
 }
 
-int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
-    sStartupBegin = StartupClock::now();
-    if (!initclasslibrary(instance, GetCommandLineW())) return 1;
-    linklayers();
-    new PackDirectory;  // loads the pack's directory; becomes gPackDirectory
-
+// The game's device, message and frame handlers, handed to the framework.
+void registerframeworkcallbacks() {
     appsetdevicecreatedcallback(ondevicecreated, nullptr);
     appsetdeviceresetcallback(ondevicereset, nullptr);
     appsetdevicelostcallback(ondevicelost, nullptr);
@@ -214,6 +210,15 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     appsetmsgproccallback(msgproc, nullptr);
     appsetframerendercallback(onframerender, nullptr);
     appsetframemovecallback(onframemove, nullptr);
+}
+
+int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+    sStartupBegin = StartupClock::now();
+    if (!initclasslibrary(instance, GetCommandLineW())) return 1;
+    linklayers();
+    new PackDirectory;  // loads the pack's directory; becomes gPackDirectory
+
+    registerframeworkcallbacks();
     appforcefullscreen();
     appinit(true, false, true, true);
     if (!gPackDirectory->loaded()) {

@@ -35,6 +35,8 @@ void ondevicelost(void* context);
 void ondevicedestroyed(void* context);
 LRESULT msgproc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool* nofurtherprocessing, void* context);
 void onframemove(IDirect3DDevice9* device, double time, float elapsed, void* context);
+// Hands the handlers above to the framework.
+void registerframeworkcallbacks();
 void onframerender(IDirect3DDevice9* device, double time, float elapsed, void* context);
 
 // One frame move of the start-up (stages 1 to 6): counts the stage's time, keeps the two

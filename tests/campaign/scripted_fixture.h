@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mission_fixture.h"
+#include "remedies.h"
 #include "foundation/gamerand.h"
 #include "campaign/missions.h"
 #include "world/clock.h"
@@ -133,15 +134,6 @@ class ScriptedMissionTest : public MissionTest {
     // A month of a plain economic player on `p`: each of its colonies builds what holds it
     // back, then the general order; a new colony is founded when every one is full.
     void playmonth(Planet& p, bool trade = false, bool goods = false) {
-        static const std::vector<int> remedies[7] = {
-            {BUILD_HYDROPONICS, BUILD_FARM, BUILD_AEROPONICS},
-            {BUILD_STARPORT, BUILD_LANDINGAREA},
-            {BUILD_QUARTERS, BUILD_QUARTERS2, BUILD_QUARTERS3},
-            {BUILD_GOODSFACTORY, BUILD_INDUSTRIAL},
-            {BUILD_ATMOSGENERATOR},
-            {BUILD_SOLAR, BUILD_NUCLEAR, BUILD_POWERSTATION},
-            {BUILD_GOVERNMENT, BUILD_QUARTERS},
-        };
         // One of each of these on the planet, then more food and industry.
         static const std::vector<int> plain = {BUILD_RESEARCH, BUILD_STARPORT, BUILD_MINE};
         static const std::vector<int> trading = {BUILD_STARPORT, BUILD_RESEARCH, BUILD_MINE};
@@ -161,7 +153,7 @@ class ScriptedMissionTest : public MissionTest {
             const int blocker = c->upgradeblocker();
             bool done = false;
             if (blocker >= 0 && blocker < 7)
-                for (int type : remedies[blocker])
+                for (int type : remediesfor(blocker))
                     if (!done && isbuildingunlocked(type) && c->canbuild(type) == BUILDOK)
                         done = c->build(type);
             // With `trade`, every colony gets a landing area for the starport's trade.

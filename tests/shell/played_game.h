@@ -50,13 +50,7 @@ class PlayedGame : public ::testing::Test {
         win32resetinput();
         getappstate().setdefaults();
         new PackDirectory(DROVANEL_PAK_PATH);  // the start-up's release deletes it
-        appsetdevicecreatedcallback(ondevicecreated, nullptr);
-        appsetdeviceresetcallback(ondevicereset, nullptr);
-        appsetdevicelostcallback(ondevicelost, nullptr);
-        appsetdevicedestroyedcallback(ondevicedestroyed, nullptr);
-        appsetmsgproccallback(msgproc, nullptr);
-        appsetframerendercallback(onframerender, nullptr);
-        appsetframemovecallback(onframemove, nullptr);
+        registerframeworkcallbacks();
         getappstate().setshowmsgboxonerror(false);
         ASSERT_EQ(appinit(false, false, false, true), S_OK);
         ASSERT_EQ(appcreatewindow(L"Drovanel", nullptr, nullptr, nullptr, CW_USEDEFAULT, CW_USEDEFAULT),

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "campaign/mission_fixture.h"
+#include "campaign/remedies.h"
 #include "ui/guimanager.h"
 #include "foundation/textreader.h"
 #include "world/clock.h"
@@ -95,17 +96,8 @@ class MissionSoakTest : public MissionTest {
         const int player = gMission->playerfaction();
         eachcolony([&](Planet&, Colony& c) {
             if (c.factionid() != player) return;
-            static const std::vector<int> remedies[7] = {
-                {BUILD_HYDROPONICS, BUILD_FARM, BUILD_AEROPONICS},
-                {BUILD_STARPORT, BUILD_LANDINGAREA},
-                {BUILD_QUARTERS, BUILD_QUARTERS2, BUILD_QUARTERS3},
-                {BUILD_GOODSFACTORY, BUILD_INDUSTRIAL},
-                {BUILD_ATMOSGENERATOR},
-                {BUILD_SOLAR, BUILD_NUCLEAR, BUILD_POWERSTATION},
-                {BUILD_GOVERNMENT, BUILD_QUARTERS},
-            };
             const int blocker = c.upgradeblocker();
-            const std::vector<int>& wanted = blocker >= 0 && blocker < 7 ? remedies[blocker] : remedies[0];
+            const std::vector<int>& wanted = remediesfor(blocker);
             for (int type : wanted)
                 if (c.canbuild(type) == BUILDOK && c.build(type)) return;
             for (int type : kBuildOrder)
