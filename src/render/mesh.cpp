@@ -1,5 +1,6 @@
 #include "render/mesh.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,15 +26,54 @@ char* skipspace(char* s) {
     return s;
 }
 
-// The next number at the front of the arguments; malformed or missing reads as 0.
+// A token of the form [-]digits[.digits] with at most 7 significant digits and 10 decimals:
+// both the digits and the power of ten are exact floats, so one division rounds it as strtof
+// does. False for anything else.
+bool shortdecimal(const char* s, const char* end, float& out) {
+    static const float kTens[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    const bool negative = s < end && *s == '-';
+    if (negative) ++s;
+    uint32_t digits = 0;
+    int significant = 0, decimals = -1;
+    bool any = false;
+    for (; s < end; ++s) {
+        if (*s == '.') {
+            if (decimals >= 0) return false;
+            decimals = 0;
+            continue;
+        }
+        if (*s < '0' || *s > '9') return false;
+        any = true;
+        digits = digits * 10 + uint32_t(*s - '0');
+        if (digits != 0 && ++significant > 7) return false;
+        if (decimals >= 0 && ++decimals > 10) return false;
+    }
+    if (!any) return false;
+    const float v = float(digits) / kTens[decimals < 0 ? 0 : decimals];
+    out = negative ? -v : v;
+    return true;
+}
+
+// The next number at the front of the arguments; malformed or missing reads as 0. A short
+// decimal is read without the C library (the meshes hold tens of thousands of them); anything
+// else (a sign, an exponent, hex, an overflow, trailing letters) is read exactly as strtof
+// reads it.
 float takenumber(char*& args) {
     args = skipspace(args);
     char* end = args;
     while (*end && !isspace_(*end)) ++end;
-    char saved = *end;
-    *end = '\0';
-    float f = std::strtof(args, nullptr);
-    *end = saved;
+    float f = 0.0f;
+    if (shortdecimal(args, end, f)) {
+        args = end;
+        return f;
+    }
+    const std::from_chars_result quick = std::from_chars(args, end, f, std::chars_format::general);
+    if (quick.ec != std::errc() || quick.ptr != end) {
+        char saved = *end;
+        *end = '\0';
+        f = std::strtof(args, nullptr);
+        *end = saved;
+    }
     args = end;
     return std::isfinite(f) ? f : 0.0f;
 }
@@ -88,11 +128,20 @@ void ObjMeshData::parseline(char* line) {
     }
 }
 
+size_t ObjMeshData::CornerHash::operator()(const CornerKey& k) const {
+    uint64_t h = uint64_t(uint32_t(k.p)) * 0x9E3779B97F4A7C15ull;
+    h ^= uint64_t(uint32_t(k.t)) * 0xC2B2AE3D27D4EB4Full + (h >> 29);
+    h ^= uint64_t(uint32_t(k.n)) * 0x165667B19E3779F9ull + (h >> 32);
+    return size_t(h);
+}
+
 int32_t ObjMeshData::corner(int32_t p, int32_t t, int32_t n) {
-    int32_t total = int32_t(cornercount());
-    for (int32_t i = total - 1, looked = 0; i >= 0 && looked < kShareWindow; --i, ++looked) {
-        const int32_t* c = &corners[size_t(i) * 3];
-        if (c[0] == p && c[1] == t && c[2] == n) return i;
+    // The newest vertex of this corner is the one a look back over the window finds first.
+    const int32_t total = int32_t(cornercount());
+    auto [newest, added] = lastuse.try_emplace(CornerKey{p, t, n}, total);
+    if (!added) {
+        if (newest->second >= total - kShareWindow) return newest->second;
+        newest->second = total;
     }
     corners.push_back(p);
     corners.push_back(t);
