@@ -5,9 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <map>
-#include <tuple>
+#include <algorithm>
+#include <unordered_map>
 
 #include "foundation/packfile.h"
 #include "render/batches.h"
@@ -311,42 +310,52 @@ void Mesh::computeframes() {
             sums[i].b += bn;
         }
     }
-    // Groups: connected parts while gSmoothPerPart, else one group.
+    // Groups: connected parts while gSmoothPerPart, else one group. A vertex's group is the
+    // root of its part in a union of every triangle's corners.
     std::vector<int32_t> group(nv, 0);
     if (gSmoothPerPart) {
-        std::vector<std::vector<uint32_t>> neighbours(nv);
+        std::vector<uint32_t> parent(nv);
+        for (uint32_t i = 0; i < nv; ++i) parent[i] = i;
+        auto root = [&](uint32_t a) {
+            while (parent[a] != a) a = parent[a] = parent[parent[a]];
+            return a;
+        };
         for (uint32_t f = 0; f < nt; ++f) {
             uint16_t k[3] = {idx[f * 3], idx[f * 3 + 1], idx[f * 3 + 2]};
             if (k[0] >= nv || k[1] >= nv || k[2] >= nv) continue;
-            for (int a = 0; a < 3; ++a)
-                for (int b = 0; b < 3; ++b)
-                    if (a != b) neighbours[k[a]].push_back(k[b]);
-        }
-        std::fill(group.begin(), group.end(), -1);
-        int32_t parts = 0;
-        std::deque<uint32_t> queue;
-        for (uint32_t i = 0; i < nv; ++i) {
-            if (group[i] >= 0) continue;
-            group[i] = parts;
-            queue.push_back(i);
-            while (!queue.empty()) {
-                uint32_t j = queue.front();
-                queue.pop_front();
-                for (uint32_t k : neighbours[j])
-                    if (group[k] < 0) {
-                        group[k] = parts;
-                        queue.push_back(k);
-                    }
+            for (int a = 1; a < 3; ++a) {
+                const uint32_t x = root(k[0]), y = root(k[a]);
+                if (x != y) parent[std::max(x, y)] = std::min(x, y);
             }
-            ++parts;
         }
+        for (uint32_t i = 0; i < nv; ++i) group[i] = int32_t(root(i));
     }
     // Vertices of one group at exactly the same position share their summed frame.
-    // (+0.0f turns -0 into 0, which compare equal.)
-    using Key = std::tuple<int32_t, float, float, float>;
-    std::map<Key, Frame> shared;
+    // (+0.0f turns -0 into 0, so equal positions have equal bits.)
+    struct Key {
+        int32_t group;
+        uint32_t x, y, z;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            uint64_t h = uint64_t(uint32_t(k.group)) * 0x9E3779B97F4A7C15ull;
+            for (uint32_t c : {k.x, k.y, k.z}) h = (h ^ c) * 0x100000001B3ull + (h >> 31);
+            return size_t(h);
+        }
+    };
+    auto bits = [](float f) {
+        uint32_t b;
+        std::memcpy(&b, &f, 4);
+        return b;
+    };
+    auto keyof = [&](uint32_t i) {
+        return Key{group[i], bits(v[i].x + 0.0f), bits(v[i].y + 0.0f), bits(v[i].z + 0.0f)};
+    };
+    std::unordered_map<Key, Frame, KeyHash> shared;
+    shared.reserve(nv);
     for (uint32_t i = 0; i < nv; ++i) {
-        Frame& s = shared[Key(group[i], v[i].x + 0.0f, v[i].y + 0.0f, v[i].z + 0.0f)];
+        Frame& s = shared[keyof(i)];
         s.n += sums[i].n;
         s.t += sums[i].t;
         s.b += sums[i].b;
@@ -356,7 +365,7 @@ void Mesh::computeframes() {
         return len != 0.0f ? a / len : a;
     };
     for (uint32_t i = 0; i < nv; ++i) {
-        const Frame& s = shared[Key(group[i], v[i].x + 0.0f, v[i].y + 0.0f, v[i].z + 0.0f)];
+        const Frame& s = shared[keyof(i)];
         D3DXVECTOR3 n = unit(s.n), t = unit(s.t), b = unit(s.b);
         v[i].nx = n.x, v[i].ny = n.y, v[i].nz = n.z;
         v[i].tx = t.x, v[i].ty = t.y, v[i].tz = t.z;

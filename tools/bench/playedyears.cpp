@@ -38,9 +38,9 @@ constexpr float kFrame = 0.1f;  // the clock's longest frame
 constexpr int kCorvetteTopic = 20;
 
 // What the player builds on a colony once it makes its power and nothing holds it back.
-const int kBuildOrder[] = {BUILD_HYDROPONICS, BUILD_MINE,         BUILD_QUARTERS, BUILD_GOODSFACTORY,
-                           BUILD_RESEARCH,    BUILD_STARPORT,     BUILD_FARM,     BUILD_DRILLINGRIG,
-                           BUILD_NUCLEAR,     BUILD_QUARTERS2,    BUILD_INDUSTRIAL};
+const int kBuildOrder[] = {BUILD_HYDROPONICS, BUILD_MINE,      BUILD_QUARTERS,  BUILD_GOODSFACTORY,
+                           BUILD_RESEARCH,    BUILD_STARPORT,  BUILD_FARM,      BUILD_DRILLINGRIG,
+                           BUILD_NUCLEAR,     BUILD_QUARTERS2, BUILD_INDUSTRIAL};
 
 // One frame as the main loop runs it, without its sleep.
 void frame() {
@@ -122,7 +122,8 @@ class Player {
             d.valid = 1;
         }
         eachplayercolony(game, player, [&](Planet& p, Colony& c) {
-            if (c.shipyards == 0 && c.tier >= 1 && c.canbuild(BUILD_SHIPYARD) == BUILDOK) c.build(BUILD_SHIPYARD);
+            if (c.shipyards == 0 && c.tier >= 1 && c.canbuild(BUILD_SHIPYARD) == BUILDOK)
+                c.build(BUILD_SHIPYARD);
             if (c.fuelproduction < 2)
                 for (int type : {BUILD_FUELSYNTH, BUILD_DRILLINGRIG, BUILD_ORBITALRECEIVER})
                     if (c.canbuild(type) == BUILDOK && c.build(type)) break;
@@ -149,7 +150,8 @@ int playedyearschild(int years, int mission) {
         appcreatewindow(L"Drovanel", nullptr, nullptr, nullptr, CW_USEDEFAULT, CW_USEDEFAULT) != S_OK)
         return 1;
     initdialogs();
-    if (appcreatedevice(0, true, kWidth, kHeight, isdeviceacceptable, modifydevicesettings, nullptr) != S_OK ||
+    if (appcreatedevice(0, true, kWidth, kHeight, isdeviceacceptable, modifydevicesettings, nullptr) !=
+            S_OK ||
         !gDevice)
         return 1;
     // The start-up, its waits cut short as a key does.
@@ -185,8 +187,9 @@ int playedyearschild(int years, int mission) {
         player.month();
     }
     const long played = long(game.year) * 12 + game.month - startmonth;
-    std::printf("played: years %.2f frames %ld result %d colonies %d start %.1f peak %.1f\n", double(played) / 12.0,
-                frames, game.missionresult, player.colonies(), startmb, peakresidentmb());
+    std::printf("played: years %.2f frames %ld result %d colonies %d start %.1f peak %.1f\n",
+                double(played) / 12.0, frames, game.missionresult, player.colonies(), startmb,
+                peakresidentmb());
     std::fflush(stdout);
     shutdowngame();
     gLoadStage = 0;
@@ -197,8 +200,8 @@ int playedyearschild(int years, int mission) {
 PlayedYears runplayedyears(const std::string& exe, const std::string& home, int years, int mission) {
     PlayedYears r;
     const auto t0 = std::chrono::steady_clock::now();
-    const ChildRun child =
-        runchild({exe, "--played-years", std::to_string(years), std::to_string(mission)}, {"XDG_DATA_HOME=" + home});
+    const ChildRun child = runchild({exe, "--played-years", std::to_string(years), std::to_string(mission)},
+                                    {"XDG_DATA_HOME=" + home});
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const size_t at = child.output.find("played: ");
     if (at != std::string::npos)
