@@ -49,7 +49,9 @@ class StateScope {
             const Saved& s = saved[i];
             switch (s.kind) {
                 case RS: gDevice->SetRenderState(D3DRENDERSTATETYPE(s.type), s.value); break;
-                case TSS: gDevice->SetTextureStageState(s.stage, D3DTEXTURESTAGESTATETYPE(s.type), s.value); break;
+                case TSS:
+                    gDevice->SetTextureStageState(s.stage, D3DTEXTURESTAGESTATETYPE(s.type), s.value);
+                    break;
                 case SAMP: gDevice->SetSamplerState(s.stage, D3DSAMPLERSTATETYPE(s.type), s.value); break;
             }
         }
@@ -111,12 +113,14 @@ DWORD sampof(D3DSAMPLERSTATETYPE t) {
 }  // namespace
 
 float TextSnap::x(double gui) const {
-    const double px = qx + std::round((ax * gui + bx - ox) * TextCache::SUBPIXEL_STEPS) / TextCache::SUBPIXEL_STEPS;
+    const double px =
+        qx + std::round((ax * gui + bx - ox) * TextCache::SUBPIXEL_STEPS) / TextCache::SUBPIXEL_STEPS;
     return float((px - bx) / ax);
 }
 
 float TextSnap::y(double gui) const {
-    const double py = qy + std::round((ay * gui + by - oy) * TextCache::SUBPIXEL_STEPS) / TextCache::SUBPIXEL_STEPS;
+    const double py =
+        qy + std::round((ay * gui + by - oy) * TextCache::SUBPIXEL_STEPS) / TextCache::SUBPIXEL_STEPS;
     return float((py - by) / ay);
 }
 
@@ -182,8 +186,8 @@ bool TextCache::statesignature(DWORD* out) const {
     int n = 0;
     for (D3DTEXTURESTAGESTATETYPE t : stage) out[n++] = tssof(0, t);
     out[n++] = rsof(D3DRS_TEXTUREFACTOR);
-    const D3DSAMPLERSTATETYPE sampler[] = {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER,     D3DSAMP_MIPFILTER,
-                                           D3DSAMP_ADDRESSU,  D3DSAMP_ADDRESSV,      D3DSAMP_MIPMAPLODBIAS,
+    const D3DSAMPLERSTATETYPE sampler[] = {D3DSAMP_MINFILTER,  D3DSAMP_MAGFILTER, D3DSAMP_MIPFILTER,
+                                           D3DSAMP_ADDRESSU,   D3DSAMP_ADDRESSV,  D3DSAMP_MIPMAPLODBIAS,
                                            D3DSAMP_MAXMIPLEVEL};
     for (D3DSAMPLERSTATETYPE t : sampler) out[n++] = sampof(t);
     return true;
@@ -315,8 +319,8 @@ bool TextCache::renderinto(const Line& line, const Placement& p, int originx, in
             gDevice->SetRenderState(D3DRS_LIGHTING, FALSE);
             gDevice->SetVertexShader(nullptr);
             gDevice->SetFVF(GR_VERTEXFVF);
-            ok = SUCCEEDED(gDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, gVertexCount / 3, gVertices,
-                                                    sizeof(GrVertex)));
+            ok = SUCCEEDED(
+                gDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, gVertexCount / 3, gVertices, sizeof(GrVertex)));
             gDevice->SetTransform(D3DTS_PROJECTION, &p.projection);
         }
         gDevice->SetRenderTarget(0, target);
@@ -373,13 +377,15 @@ void TextCache::composite(const Line& line, const Placement& p, int originx, int
 }
 
 bool TextCache::drawline(const std::string& text, double x, double y, double size, TextLineWalk& walk) {
-    if (!gDevice || !gInScene || gEndHook || gRenderMode != GR_RENDER || text.size() > kLongestLine) return false;
+    if (!gDevice || !gInScene || gEndHook || gRenderMode != GR_RENDER || text.size() > kLongestLine)
+        return false;
     Placement p;
     if (!placement(p)) return false;
     const double ox = p.ax * x + p.bx, oy = p.ay * y + p.by;
     if (!(std::fabs(ox) < kFarthestPixel && std::fabs(oy) < kFarthestPixel)) return false;
     const int64_t qx = std::llround(ox * SUBPIXEL_STEPS), qy = std::llround(oy * SUBPIXEL_STEPS);
-    walk.snap = {true, p.ax, p.bx, p.ay, p.by, ox, oy, double(qx) / SUBPIXEL_STEPS, double(qy) / SUBPIXEL_STEPS};
+    walk.snap = {
+        true, p.ax, p.bx, p.ay, p.by, ox, oy, double(qx) / SUBPIXEL_STEPS, double(qy) / SUBPIXEL_STEPS};
     auto direct = [&] {
         walk.emit();
         grend();
@@ -445,12 +451,12 @@ bool TextCache::drawline(const std::string& text, double x, double y, double siz
         miny = std::min(miny, py);
         maxy = std::max(maxy, py);
     }
-    // A pixel a glyph touches has its centre inside the glyph's quad; one more on each side.
+    // A pixel a glyph touches has its centre (a whole number) inside or on the glyph's quad.
     Line line;
     line.key = key;
     line.text = text;
-    line.rx = int(std::floor(minx)) - 1 - originx;
-    line.ry = int(std::floor(miny)) - 1 - originy;
+    line.rx = int(std::floor(minx)) - originx;
+    line.ry = int(std::floor(miny)) - originy;
     line.w = int(std::ceil(maxx)) + 1 - originx - line.rx;
     line.h = int(std::ceil(maxy)) + 1 - originy - line.ry;
     Shelf* shelf = nullptr;

@@ -71,8 +71,10 @@ class TextCacheDraw : public TextDrawOf<320, 160> {
         EXPECT_LE(worst, 2) << what;
         if (worst > 2) {
             std::vector<D3DCOLOR> aa(a), bb(b);
-            writebmp(("/tmp/tc_want_" + std::to_string(a.size()) + ".bmp").c_str(), aa.data(), W * 4, W, H, false);
-            writebmp(("/tmp/tc_got_" + std::to_string(a.size()) + ".bmp").c_str(), bb.data(), W * 4, W, H, false);
+            writebmp(("/tmp/tc_want_" + std::to_string(a.size()) + ".bmp").c_str(), aa.data(), W * 4, W, H,
+                     false);
+            writebmp(("/tmp/tc_got_" + std::to_string(a.size()) + ".bmp").c_str(), bb.data(), W * 4, W, H,
+                     false);
         }
         EXPECT_GT(ink, 100) << what << ": the lines drew something";
     }
@@ -82,9 +84,9 @@ TEST_F(TextCacheDraw, LinesFromTheAtlasMatchTheGlyphs) {
     const std::vector<TextLine> lines = {
         {"Colony <@13> power <#0F0>+125<#> food", -0.97, 0.80, 0.1, 0xFFFFFFFF},
         {"<#FC4>Tier<#> <@15> City <?4264>1,250<?>", -0.9123, 0.5371, 0.07, 0xFFFFFFFF},  // sub-pixel
-        {"<#8F00>half red<#> white", -0.6, 0.25, 0.12, 0xFFFFFFFF},                      // alpha tag
+        {"<#8F00>half red<#> white", -0.6, 0.25, 0.12, 0xFFFFFFFF},                       // alpha tag
         {"Small print, icons <@4><@5><@6>", -0.95, -0.05, 0.03, 0xFFFFFFFF},
-        {"Faded", 0.3, 0.1, 0.15, 0x80FFC080},  // the call's own colour, half transparent
+        {"Faded", 0.3, 0.1, 0.15, 0x80FFC080},                // the call's own colour, half transparent
         {"Over the faded one", 0.25, 0.12, 0.1, 0xFF80FF80},  // overlaps the line before
         {"Tabs\tand\tstops", -0.5, -0.5, 0.08, 0xFFFFFFFF},
         {"Off the edge of the screen", 0.8, -0.8, 0.1, 0xFFFFFFFF},
@@ -202,10 +204,12 @@ TEST_F(TextCacheDraw, OtherDrawingStaysOnTheDirectPath) {
         std::function<void()> set, unset;
     };
     const Case cases[] = {
-        {"rotated", [] {
+        {"rotated",
+         [] {
              grpushmatrix();
              grrotate(20, 0, 0, 1);
-         }, [] { grpopmatrix(); }},
+         },
+         [] { grpopmatrix(); }},
         {"additive blending", [] { grblendfunc(GR_SRCALPHA, GR_ONE); },
          [] { grblendfunc(GR_SRCALPHA, GR_ONEMINUSSRCALPHA); }},
         {"no blending", [] { grdisable(GR_BLEND); }, [] { grenable(GR_BLEND); }},
