@@ -1,6 +1,7 @@
 #include "render/textcache.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/d3dx9/d3dx9.h"
@@ -124,7 +125,8 @@ float TextSnap::y(double gui) const {
     return float((py - by) / ay);
 }
 
-TextCache::TextCache() = default;
+// DROVANEL_NOTEXTCACHE set draws every line glyph by glyph, to compare frames with and without.
+TextCache::TextCache() : enabled(std::getenv("DROVANEL_NOTEXTCACHE") == nullptr) {}
 
 TextCache::~TextCache() { releasedeviceobjects(); }
 
