@@ -291,6 +291,9 @@ bool TextCache::renderinto(const Line& line, const Placement& p, int originx, in
     IDirect3DSurface9* depth = nullptr;
     if (FAILED(gDevice->GetRenderTarget(0, &target)) || !target) return false;
     gDevice->GetDepthStencilSurface(&depth);
+    // Setting a target resets the viewport and the scissor rectangle: both are put back.
+    RECT scissor{};
+    gDevice->GetScissorRect(&scissor);
     bool ok = false;
     if (SUCCEEDED(gDevice->SetRenderTarget(0, atlassurface))) {
         gDevice->SetDepthStencilSurface(nullptr);
@@ -328,6 +331,7 @@ bool TextCache::renderinto(const Line& line, const Placement& p, int originx, in
         gDevice->SetRenderTarget(0, target);
         gDevice->SetDepthStencilSurface(depth);
         gDevice->SetViewport(&p.viewport);
+        gDevice->SetScissorRect(&scissor);
     }
     target->Release();
     if (depth) depth->Release();

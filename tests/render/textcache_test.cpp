@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/bitmap.h"
 #include "render/mouse.h"
 #include "render/text_fixture.h"
 #include "render/textcache.h"
@@ -50,10 +49,12 @@ class TextCacheDraw : public TextDrawOf<320, 160> {
         cache().enabled = true;
         return px;
     }
-    // The third frame: the first only notes the lines, the second puts them in the atlas.
+    // The third frame: the first only notes the lines, the second (kept in `inserted`) puts
+    // them in the atlas.
+    std::vector<D3DCOLOR> inserted;
     std::vector<D3DCOLOR> cached(const std::function<void()>& draw) {
         frame(draw);
-        frame(draw);
+        inserted = frame(draw);
         cache().stats = TextCache::Stats();
         return frame(draw);
     }
@@ -69,13 +70,6 @@ class TextCacheDraw : public TextDrawOf<320, 160> {
             ink += a[i] != a[0];
         }
         EXPECT_LE(worst, 2) << what;
-        if (worst > 2) {
-            std::vector<D3DCOLOR> aa(a), bb(b);
-            writebmp(("/tmp/tc_want_" + std::to_string(a.size()) + ".bmp").c_str(), aa.data(), W * 4, W, H,
-                     false);
-            writebmp(("/tmp/tc_got_" + std::to_string(a.size()) + ".bmp").c_str(), bb.data(), W * 4, W, H,
-                     false);
-        }
         EXPECT_GT(ink, 100) << what << ": the lines drew something";
     }
 };
@@ -139,6 +133,8 @@ TEST_F(TextCacheDraw, ClippedAndScaledLinesMatchTheGlyphs) {
         const std::vector<D3DCOLOR> got = cached(draw);
         EXPECT_EQ(cache().stats.hits, lines.size()) << c.what;
         expectsame(want, got, c.what);
+        // Drawing into the atlas leaves the clipping of the lines after it alone.
+        expectsame(want, inserted, std::string(c.what) + ", the frame that fills the atlas");
     }
 }
 
