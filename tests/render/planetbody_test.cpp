@@ -52,9 +52,17 @@ class PlanetBody : public RendererTestOf<96, 96> {
 
 TEST_F(PlanetBody, GasGiantsTakeTheirShellColourInBands) {
     const Giant giants[] = {
-        {"jupiter", 33, {0.248f, 0.001f, 0.001f}, {1, 0.6, 0.1}, [](int r, int, int b) { return r > b + 25; }},
+        {"jupiter",
+         33,
+         {0.248f, 0.001f, 0.001f},
+         {1, 0.6, 0.1},
+         [](int r, int, int b) { return r > b + 25; }},
         {"saturn", 27, {0.23f, 0.26f, 0.01f}, {1, 0.9, 0.1}, [](int r, int, int b) { return r > b + 15; }},
-        {"uranus", 12, {0.23f, 0.51f, 0.01f}, {0.1, 0.6, 1}, [](int r, int g, int b) { return g > r && b > r; }},
+        {"uranus",
+         12,
+         {0.23f, 0.51f, 0.01f},
+         {0.1, 0.6, 1},
+         [](int r, int g, int b) { return g > r && b > r; }},
         {"neptune", 12, {0.23f, 0.76f, 0.01f}, {0.1, 0.1, 1}, [](int r, int, int b) { return b > r + 25; }},
     };
     for (int fx : {1, 0}) {

@@ -187,7 +187,8 @@ struct Shell {
 const Shell kShells[4] = {
     {rgb(252, 232, 190), rgb(206, 128, 76), rgb(150, 118, 96), 7.0f},
     {rgb(252, 232, 172), rgb(214, 180, 114), rgb(170, 150, 112), 9.0f},
-    {rgb(206, 244, 248), rgb(160, 214, 228), rgb(140, 190, 210), 5.0f},
+    // Pale: a new rocky body's window lies inside this tile, and its map colour is tinted by it.
+    {rgb(228, 250, 252), rgb(196, 232, 240), rgb(180, 216, 230), 5.0f},
     {rgb(120, 162, 255), rgb(66, 104, 228), rgb(52, 80, 190), 6.0f},
 };
 
