@@ -10,6 +10,7 @@
 #include "render/planetview.h"
 #include "render/renderer.h"
 #include "render/scene.h"
+#include "render/systemview.h"
 #include "world/clock.h"
 #include "world/game.h"
 #include "world/keyheld.h"
@@ -36,6 +37,8 @@ void ViewController::resetplanetcaches() {
         gRenderer->geometrykey = PlanetKey();
     }
 }
+
+void ViewController::resetsystemview() { gRingAlpha = 0.0; }
 
 void ViewController::setcameraangles(float yaw, float pitch, bool stopmotion) {
     getcamera()->setangles(yaw, pitch, stopmotion);

@@ -10,6 +10,7 @@ class ViewController : public ViewHooks {
     virtual ~ViewController() = default;
     void resetcamera() override;
     void resetplanetcaches() override;
+    void resetsystemview() override;
     void setcameraangles(float yaw, float pitch, bool stopmotion) override;
     void followcamera(Game& game, float dt) override;
     void easezoom(Game& game, float dt, bool fighting) override;

@@ -441,6 +441,8 @@ const int32_t kTierCells[6][2] = {{0, 7}, {3, 7}, {4, 7}, {5, 7}, {5, 6}, {6, 6}
 }  // namespace
 
 ColonyEntry::ColonyEntry(Theme* t, Colony* c) : Widget(t), colony(c) {
+    // The list attaches the row once it is built; only the row itself takes clicks.
+    PendingAttach attachedlater;
     float xoff = 0.0f;
     const int32_t f = c->factionid();
     const bool own = f == playerfaction();

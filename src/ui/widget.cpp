@@ -14,7 +14,12 @@ namespace {
 // The fixed drag bounds: a dragged widget stays within them whatever the screen's aspect.
 constexpr float DRAG_XLIMIT = 1.33f;
 constexpr float DRAG_YLIMIT = 1.0f;
+
+int sPendingAttach = 0;
 }  // namespace
+
+PendingAttach::PendingAttach() { ++sPendingAttach; }
+PendingAttach::~PendingAttach() { --sPendingAttach; }
 
 Widget::Widget(Theme* t) { theme = holdtheme(t); }
 
@@ -136,7 +141,7 @@ void Widget::addchild(Widget* child) {
     children.pushback(child);
     if (master) {
         child->master = master;
-    } else {
+    } else if (sPendingAttach == 0) {
         std::fputs("Added without a master, was this as designed? NO NAME\n", stderr);
     }
 }

@@ -83,6 +83,17 @@ class Widget : public linkable {
     linklist children;  // owned, drawing and hit-testing order
 };
 
+// While one lives, widgets are being built whose parent is attached to its window once the
+// build is done (a row filled in its constructor): a child added without a master then is as
+// designed and writes no diagnostic line. Masters are handed over as ever.
+class PendingAttach {
+  public:
+    PendingAttach();
+    ~PendingAttach();
+    PendingAttach(const PendingAttach&) = delete;
+    PendingAttach& operator=(const PendingAttach&) = delete;
+};
+
 class GuiEventBase : public linkable {
   public:
     GuiEventBase(int32_t eventtype, int32_t widgetid) : type(eventtype), id(widgetid) {}

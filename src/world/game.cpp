@@ -131,6 +131,7 @@ void Game::reset() {
     Faction::initalise();
     // The renderer rebuilds both planet caches at the next close view.
     viewhooks().resetplanetcaches();
+    viewhooks().resetsystemview();
     // The view and the interface start again from the surface view.
     currentsystem = nullptr;
     currentplanet = nullptr;

@@ -274,6 +274,8 @@ void Planet::monthlyupdate(MessageLog* log, Game* game) {
                     Ship* s = new Ship(d, 1);
                     s->hull = s->shownhull = 250;
                     s->owner = owner;
+                    // At the planet's centre, where a loaded one is put too.
+                    s->x = s->y = s->z = 0.0f;
                     orbitfleet->ships.pushback(s);
                 }
                 raidstrength = spawnraid(*this);

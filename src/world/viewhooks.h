@@ -24,6 +24,8 @@ class ViewHooks {
     virtual void resetcamera() = 0;
     // The planet caches of the renderer are rebuilt at the next close view.
     virtual void resetplanetcaches() = 0;
+    // A new game has drawn no system view yet: its bodies are picked only after the first.
+    virtual void resetsystemview() = 0;
     virtual void setcameraangles(float yaw, float pitch, bool stopmotion) = 0;
     // The camera's own step and the camera follow of the battle view; the follow eases the
     // Game's smoothed battle frame and camera offset.
@@ -44,6 +46,7 @@ class NullViewHooks : public ViewHooks {
   public:
     void resetcamera() override {}
     void resetplanetcaches() override {}
+    void resetsystemview() override {}
     void setcameraangles(float, float, bool) override {}
     void followcamera(Game&, float) override {}
     void easezoom(Game&, float, bool) override {}

@@ -5,6 +5,7 @@
 #include <locale>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "campaign/savebody.h"
 #include "campaign/scripted_fixture.h"
@@ -178,6 +179,9 @@ TEST_F(BattleSaveTest, ARaidBattleKeepsItsRaidStationThroughALoad) {
     ASSERT_EQ(mars->orbitfleet->ships.count(), 1u);
     Ship* station = static_cast<Ship*>(mars->orbitfleet->ships.head);
     ASSERT_EQ(station->chassis(), CHASSIS_RAIDSTATION);
+    // It stands at the planet's centre from the raid on, and a load puts it there again.
+    const auto position = [](const Ship* s) { return std::vector<float>{s->x, s->y, s->z}; };
+    EXPECT_EQ(position(station), std::vector<float>({0.0f, 0.0f, 0.0f}));
     station->hull = 180;  // worn by the fight so far
     const std::string raiders = shipsof(mars->ships);
     const std::string saved = body();
@@ -192,6 +196,7 @@ TEST_F(BattleSaveTest, ARaidBattleKeepsItsRaidStationThroughALoad) {
     EXPECT_EQ(station->owner, FACTION_EUROPEAN);
     EXPECT_EQ(station->hull, 180);
     EXPECT_EQ(station->shownhull, 180);
+    EXPECT_EQ(position(station), std::vector<float>({0.0f, 0.0f, 0.0f}));
     EXPECT_EQ(body(), saved);
     // The station's own design goes with it when the battle is over.
     game->currentplanet = mars;

@@ -509,6 +509,22 @@ TEST_F(PlanetTextureCache, TerrainPassPutsHemispheresInTheirQuadrants) {
     EXPECT_EQ(green(16, 224), 0);
 }
 
+// The colour pass carries each sector's own colour into the readback unchanged: the blend
+// weights and the tint of the close view's texture are read from it.
+TEST_F(PlanetTextureCache, ColourPassKeepsTheSectorColours) {
+    PolyPlanet o = octahedron(false, 0, 0.3);
+    o.p.allocsectorcolours();
+    for (int s = 0; s < 8; ++s) o.p.colours[s] = o.p.sectorz[s] < 0 ? 0x7F7F7Fu : 0x30A0F0u;
+    synth.planet = &o.p;
+    synth.renderpass(0);
+    std::vector<uint8_t> M(SYNTH_READBACK);
+    synth.readback(M.data());
+    const uint8_t* near = &M[4 * (256 * 64 + 64)];
+    const uint8_t* far = &M[4 * (256 * 64 + 192)];
+    EXPECT_EQ(std::vector<int>({near[2], near[1], near[0]}), std::vector<int>({0x7F, 0x7F, 0x7F}));
+    EXPECT_EQ(std::vector<int>({far[2], far[1], far[0]}), std::vector<int>({0x30, 0xA0, 0xF0}));
+}
+
 TEST(PlanetLamps, PointsBecomeGlowSpritesAndOtherPrimitivesAreDrawn) {
     grmatrixmode(GR_WORLD);
     grpushmatrix();

@@ -231,8 +231,21 @@ TEST_F(HudTest, APressOnAColonyRowSelectsItsColony) {
     GuiManager* g = gGuiManager;
     Planet* p = makeworld(true);
     Colony* c = static_cast<Colony*>(p->colonies.head);
+    new Colony(p, &gFactions[FACTION_EUROPEAN], 20);  // a foreign row too, with its flag
     game->viewlevel = VIEW_SURFACE;
+    testing::internal::CaptureStderr();
     g->update();
+    // The rows fill themselves before the list takes them: no diagnostic for that, and their
+    // pictures and labels still post nothing of their own.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(g->colonylist->children.count(), 2u);
+    for (linkable* r = g->colonylist->children.head; r; r = r->next) {
+        const Widget* entry = static_cast<Widget*>(r);
+        EXPECT_EQ(entry->master, g->colonylist);
+        EXPECT_FALSE(entry->children.isempty());
+        for (linkable* l = entry->children.head; l; l = l->next)
+            EXPECT_EQ(static_cast<Widget*>(l)->master, nullptr);
+    }
     ASSERT_TRUE(g->ispanelopen(PANEL_COLONYLIST));
     game->render();  // places the anchored windows
     Widget* row = g->colonylist->find(51);

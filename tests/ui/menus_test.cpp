@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -21,7 +22,11 @@
 #include "ui/layout.h"
 #include "ui/menuscreen.h"
 #include "ui/saveslots.h"
+#include "world/building.h"
 #include "world/clock.h"
+#include "world/colony.h"
+#include "world/interfacehooks.h"
+#include "world/planet.h"
 
 namespace {
 
@@ -197,6 +202,74 @@ TEST_F(MenuFlow, NewGameFromTheLevelListSaveQuitToTheMenuAndLoad) {
     EXPECT_EQ(menu(), nullptr);
     EXPECT_EQ(game->day, 25);
     EXPECT_EQ(gGuiManager->backmode, MENU_INGAME);
+}
+
+// Esc in the running first mission opens the in-game menu whatever the player was doing
+// before: a window open, the objectives summary read, a stage of the mission finished, or a
+// game saved, left and loaded again from the main menu.
+TEST_F(MenuFlow, EscDuringPlayAlwaysOpensTheInGameMenu) {
+    setsavebody(nullptr);  // the game's own save and load
+    click(MENUID_START);
+    click(MENUID_LEVELROW + 0);
+    click(STORY_SKIP_ID);
+    click(STORY_NEXT_ID);
+    rununtilclosed(40);
+    ASSERT_EQ(menu(), nullptr);
+    auto colony = [&] { return static_cast<Colony*>(game->currentplanet->colonies.head); };
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+    } cases[] = {
+        {"playing", [] {}},
+        {"the message window open", [] { gGuiManager->showpanel(PANEL_MESSAGE, true); }},
+        {"the research window open", [] { gGuiManager->showpanel(PANEL_RESEARCH, true); }},
+        {"the objectives summary read",
+         [&] {
+             ingamemenu();
+             click(MENUID_OBJECTIVES);
+             ASSERT_EQ(mode(), MENU_STORY);
+             click(STORY_NEXT_ID);
+             rununtilclosed(1);  // the summary ends on the in-game menu
+             ASSERT_EQ(mode(), MENU_INGAME);
+             click(MENUID_CONTINUE);
+         }},
+        {"the landing area unlocked",
+         [&] {
+             Colony* c = colony();
+             ASSERT_NE(c, nullptr);
+             c->researchfacility = 1;
+             for (int i = 0; i < 5 && !isbuildingunlocked(BUILD_LANDINGAREA); ++i) {
+                 c->powermade = c->powerneeded = 4;
+                 gMission->oncolonydaily(c);
+                 frame();
+             }
+             ASSERT_TRUE(isbuildingunlocked(BUILD_LANDINGAREA));
+         }},
+        {"a save left and loaded from the main menu",
+         [&] {
+             ingamemenu();
+             click(MENUID_SAVE);
+             click(MENUID_SAVEROW + 8);
+             click(MENUID_EXITMISSION);
+             ASSERT_EQ(mode(), MENU_MAIN);
+             click(MENUID_LOAD);
+             click(MENUID_LOADROW + 8);
+             ASSERT_EQ(menu(), nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        for (int i = 0; i < 3; ++i) frame();
+        ASSERT_EQ(menu(), nullptr);
+        gGuiManager->onkey(KEY_ESCAPE);
+        frame();
+        EXPECT_EQ(mode(), MENU_INGAME);
+        click(MENUID_CONTINUE);
+        EXPECT_EQ(menu(), nullptr);
+        gGuiManager->showpanel(PANEL_MESSAGE, false);
+        gGuiManager->showpanel(PANEL_RESEARCH, false);
+    }
 }
 
 TEST_F(MenuFlow, TheWholeWorldSavesAndLoadsThroughTheSlots) {

@@ -220,6 +220,10 @@ TEST_F(PickScene, BodiesArePickedWhereTheSystemViewDrawsThem) {
     systemposition(2, bx, by);
     pickat(int(std::lround(bx)), int(std::lround(by)), MOUSE_LEFT);
     EXPECT_EQ(game->currentplanet, &game->currentsystem->planets[2]);
+
+    // A new game has drawn no system view of its own yet.
+    game->reset();
+    EXPECT_EQ(gRingAlpha, 0.0);
 }
 
 TEST_F(PickScene, OnlyReachableSystemsAreHoveredFarOut) {
