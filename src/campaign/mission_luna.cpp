@@ -100,6 +100,9 @@ void LunaMission::oncolonydaily(Colony* c) {
         postmessageat(1, 22, 1, -1, c->planet, c->homesector)->link = objectiveid(10);
         addobjectivefor(objectiveid(9), c->planet, c->faction);
     }
+    // A trade link made before any colony reached minerals came while the landing-area
+    // goal was not yet set: it counts once the goal is there, or the mission stalls.
+    if (c->tradelinked) markobjective(objectiveid(10));
     if (!r->isavailable(0) && objectivedone(objectiveid(10))) {
         r->makeavailable(0);
         postmessageat(1, 23, 1, -1, c->planet, c->homesector)->link = objectiveid(13);

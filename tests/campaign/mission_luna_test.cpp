@@ -119,6 +119,27 @@ TEST_F(LunaMissionTest, PlayedToTheFuelTargetItIsWon) {
     EXPECT_TRUE(missionwon(0));
 }
 
+// The player may link the colonies by trade before any colony reaches minerals, when the
+// landing-area goal is not set yet: the link counts once the goal comes, and the fuel
+// synthesiser topic follows.
+TEST_F(LunaMissionTest, ATradeLinkMadeBeforeTheMineralsStillCounts) {
+    rundays(2);
+    Colony* c = colony();
+    ASSERT_NE(c, nullptr);
+    c->tradelinked = true;
+    gMission->ontradelink();
+    EXPECT_EQ(state(10), -1);
+    rundays(1);
+    EXPECT_FALSE(Research::get()->isavailable(0));
+
+    gMission->onmineralsinrange();
+    EXPECT_EQ(state(10), OBJECTIVE_OPEN);
+    rundays(1);
+    EXPECT_EQ(state(10), OBJECTIVE_DONE);
+    EXPECT_TRUE(Research::get()->isavailable(0));
+    EXPECT_TRUE(logged(23));
+}
+
 TEST_F(LunaMissionTest, SixYearsWithoutTheTargetLoseIt) {
     rundays(3 * 360, [&] { return game->year >= 2065; });
     rundays(40);

@@ -85,6 +85,28 @@ class Layout:
         button in the top-right corner."""
         return Rect(-1.2 + 2.4 - 0.375, -0.9 + 1.8 - 0.125, 0.375, 0.125)
 
+    @property
+    def travel_button(self):
+        """ui/hud.cpp buildwindows: the travel dialog at (-1, -0.5), 2 x 1, Travel at its
+        bottom-left corner 0.1 in, Abort at the bottom-right."""
+        return Rect(-0.9, -0.4, 0.375, 0.125)
+
+    @property
+    def travel_abort(self):
+        return Rect(1.0 - 0.475, -0.4, 0.375, 0.125)
+
+    @property
+    def research_status(self):
+        """ui/hud.cpp buildhud: the research status under the planet bar, which is anchored
+        at the left edge at 0.84 up; the status 0.19 square, 0.19 below the bar's bottom."""
+        return Rect(-self.aspect, 0.65, 0.19, 0.19)
+
+    @property
+    def research_topic_name(self):
+        """The research window's labels of the current topic's name and progress, 0.475
+        in from its left edge, 0.525 to 0.675 up."""
+        return Rect(-1.2 + 0.475, -0.9 + 0.525, 0.5, 0.15)
+
     def research_topic(self, k):
         """The k-th available topic's button: the research grid 0.025 inside the window
         from 0.25 up, cells a tenth of its width square, in rows from the top; topics that
@@ -100,6 +122,22 @@ class Layout:
         the bottom row up, only the unlocked types of gBuildPanelTypes taking a cell, in
         that table's order)."""
         return Rect(-0.5 + 0.1 * (k % 10), -0.99 + 0.1 * (k // 10), 0.1, 0.1)
+
+    def fleet_button(self, k):
+        """The k-th travelling fleet's button (ui/hud.cpp buildfleetpanels: the fleet panel
+        at (-0.75, -1), the orbit fleet's button first, then one 0.25 square per fleet)."""
+        return Rect(-0.75 + 0.25 * (k + 1), -1.0, 0.25, 0.25)
+
+    def fleet_name(self, k):
+        """Where the fleet's button names its place (ui/hudwidgets.cpp fillfleetpanel)."""
+        button = self.fleet_button(k)
+        return Rect(button.x, button.y + 0.0625, button.width, 0.125)
+
+    def planet_row(self, n):
+        """Row n of the planet list (ui/hud.cpp rebuildplanetlist: the list anchored at the
+        left edge from 0.24 - 1 up, a row of 0.112 squares for the star and for each body
+        slower than all before it, its moons beside it)."""
+        return Rect(-self.aspect, -0.76 + 0.112 * n, 0.112, 0.112)
 
     def colony_button(self, k):
         """The k-th colony of the player in the colony list (ui/hud.cpp: the list panel
@@ -313,6 +351,11 @@ class Look:
         # The panel's fill over space stays dark; every building's picture has bright parts.
         return sum(1 for c in points if sum(c) > 260) >= 5
 
+    def bright_points(self, rect, n=8):
+        """How many points of an n x n grid inside the rectangle are bright."""
+        return sum(1 for gx, gy in grid(rect.x, rect.x + rect.width, rect.y, rect.y + rect.height, n)
+                   if sum(self.at(gx, gy)) > 260)
+
     def is_black(self, gx, gy, limit=12):
         return max(self.at(gx, gy)) <= limit
 
@@ -443,6 +486,34 @@ def shows_message_window(look):
 # --------------------------------------------------------------------------- the player
 
 
+class Land:
+    """The points of a spiral where the preview says the chosen type can be built, read
+    only as far as they are asked for (each point takes a few screenshots): iterating
+    yields them nearest the middle first, and a second pass reads no point twice."""
+
+    def __init__(self, player, points):
+        self.player = player
+        self.pending = list(points)
+        self.found = []
+
+    def _more(self):
+        while self.pending:
+            point = self.pending.pop(0)
+            if self.player.settled_preview(*point, timeout=1.5) == "build":
+                self.found.append(point)
+                return True
+        return False
+
+    def __iter__(self):
+        k = 0
+        while k < len(self.found) or self._more():
+            yield self.found[k]
+            k += 1
+
+    def __bool__(self):
+        return bool(self.found) or self._more()
+
+
 class Player:
     """The game in an X session, driven by clicks and keys and watched by screenshots."""
 
@@ -514,11 +585,11 @@ class Player:
             return None
         return seen[-1]
 
-    def find_land(self, outer=0.5, step=0.08):
+    def find_land(self, outer=0.5, step=0.08, inner=None):
         """The points over the planet where the chosen type can be built, found by moving
         the mouse over the planet's disc and reading the preview's tint (the land of the
         player's colonies, free of structures), nearest the middle first."""
-        return [point for point in spiral(step, outer, step) if self.settled_preview(*point, timeout=1.5) == "build"]
+        return Land(self, spiral(inner or step, outer, step))
 
     def build_somewhere(self, candidates, used):
         """Builds the chosen type on the first free sector among the candidate points: one
@@ -528,7 +599,8 @@ class Player:
         for point in candidates:
             if point in used or self.settled_preview(*point) != "build":
                 continue
-            credit = self.look().signature(self.layout.credit_label)
+            # Fine enough to tell each digit from the next (an 8 from a 6).
+            credit = self.look().signature(self.layout.credit_label, 160)
             self.click_at(*point)
             # The charge floats up from the cursor and fades within a second; meanwhile the
             # objectives panel ticks a goal the building completes (and soon retires it).
@@ -539,7 +611,7 @@ class Player:
                 self.ticked = self.ticked or any(look.goal_state(n) == "done" for n in range(4))
             self.key("F1")
             used.add(point)
-            if self.look().signature(self.layout.credit_label) != credit:
+            if self.look().signature(self.layout.credit_label, 160) != credit:
                 return point
         raise xsession.HarnessError("no sector took the building (last look: %s)" % self.keep_last("build"))
 

@@ -90,7 +90,7 @@ class Played(unittest.TestCase):
         p.press_until("speed %d" % speed, lambda: p.key("F%d" % (speed + 1)),
                       lambda look: played.shows_game_view(look, speed))
 
-    def to_colony(self, p, used, k=0):
+    def to_colony(self, p, used, k=0, outer=0.5, required=True, inner=None):
         """Pauses, turns the camera towards colony k with its button in the colony list, and
         finds the free land the chosen building type can go on (the planet turns while the
         game runs, so the land lies elsewhere each time)."""
@@ -99,8 +99,9 @@ class Played(unittest.TestCase):
         used.clear()
         # The camera eases to the colony.
         time.sleep(1.0)
-        land = p.find_land()
-        self.assertTrue(land, "no free land of the colony on the screen")
+        land = p.find_land(outer, inner=inner)
+        if required:
+            self.assertTrue(land, "no free land of the colony on the screen")
         return land
 
     def play_until(self, p, what, judge, timeout=300):
@@ -189,17 +190,64 @@ class Played(unittest.TestCase):
         # More arrays until the colony makes the power it needs (the bound key still chooses
         # them in the loaded game); then the landing area and the colony hub are unlocked:
         # five buttons, the hub first.
-        p.key("2")
-        land = self.to_colony(p, used)
-        for _ in range(3):
-            p.build_somewhere(land, used)
-        self.play_until(p, "the landing area unlocked", lambda look: look.has_build_button(4))
+        self.build_until(p, 0, used, "the landing area unlocked", lambda look: look.has_build_button(4))
+        self.found_second_colony(p, used)
         self.close_window(p)
 
-    def first_objective(self, level, briefing=BRIEFING):
+    def found_second_colony(self, p, used):
+        """From the landing area's unlock: the build panel shows the hub, the bay, the
+        array, the landing area and the research facility. A landing area in the first
+        colony; then a colony hub on free land clear of it (the colony's land covers the side
+        of the planet in view: the free land lies at its rim) founds a second colony,
+        charged to the credit, whose row joins the colony list."""
+        hub, landing = p.layout.build_button(0), p.layout.build_button(3)
+        self.build_in(p, landing, 0, used)
+        rows = [p.layout.colony_button(k) for k in (1, 2)]
+        empty = [p.look().bright_points(row) for row in rows]
+        self.build_in(p, hub, 0, used, inner=0.4, outer=0.64)
+        # One row more, and only one.
+        look = p.wait("the second colony's row", lambda look: look.bright_points(rows[0]) >= empty[0] + 8, timeout=10)
+        self.assertLess(look.bright_points(rows[1]), empty[1] + 8, "a third colony was founded")
+
+    def build_until(self, p, colony, used, what, judge, most=2, rounds=12):
+        """Builds up to `most` of the type the bound key 2 chooses on colony k's free land,
+        then plays on a second at the fastest speed (the colony claims more land as it
+        grows), and again, until the screen shows what is wanted."""
+        for _ in range(rounds):
+            p.key("2")
+            land = self.to_colony(p, used, colony, required=False)
+            for _ in range(most):
+                try:
+                    p.build_somewhere(land, used)
+                except xsession.HarnessError:
+                    break
+            try:
+                self.play_until(p, what, judge, timeout=1)
+                return
+            except xsession.HarnessError:
+                pass
+        self.fail("no %s (last look: %s)" % (what, p.keep_last(what)))
+
+    def build_in(self, p, button, colony, used, outer=0.5, inner=None, tries=6):
+        """Chooses a type in the build panel and builds it on colony k's land. A colony
+        without room for it grows into more land while the game plays on a little."""
+        for _ in range(tries):
+            p.click(button)
+            land = self.to_colony(p, used, colony, outer=outer, required=False, inner=inner)
+            try:
+                if land:
+                    p.build_somewhere(land, used)
+                    return
+            except xsession.HarnessError:
+                pass
+            p.key("F4")
+            time.sleep(1)
+        self.fail("no room for the building in colony %d (last look: %s)" % (colony, p.keep_last("room")))
+
+    def first_objective(self, level, briefing=BRIEFING, then=None):
         """A player who has won the missions before it starts the level from the level list:
         its briefing (no history pages), the game view, its first goal open in the
-        objectives panel."""
+        objectives panel; then what the case plays on."""
         p = self.start(won=[0, 1, 2])
         self.to_main_menu(p)
         self.to_level_list(p, unlocked=[0, 1, 2, 10])
@@ -209,6 +257,8 @@ class Played(unittest.TestCase):
         if played.shows_message_window(look):
             self.close_message(p)
         p.wait("the first goal", lambda look: played.shows_game_view(look) and look.goal_state(0) == "open")
+        if then:
+            then(p)
         self.close_window(p)
 
     def test_mars_first_objective(self):
@@ -218,7 +268,70 @@ class Played(unittest.TestCase):
         self.first_objective(2)
 
     def test_luyten_first_objective(self):
-        self.first_objective(10, LUYTEN_BRIEFING)
+        def play(p):
+            self.choose_research(p)
+            self.send_fleet(p)
+        self.first_objective(10, LUYTEN_BRIEFING, then=play)
+
+    def choose_research(self, p):
+        """The research status under the planet bar opens the research window. The Asian
+        faction starts with most of its topics researched (their cells carry a tick); the
+        third cell, the expanded colonial quarters, is open. Its button makes it the topic
+        under research: the window names it with its progress above the preview. Close
+        puts the window away."""
+        self.set_speed(p, 0)
+        p.press_until("the research window", lambda: p.click(p.layout.research_status),
+                      played.shows_research_window)
+        p.move_away()
+        topic = p.layout.research_topic_name
+        idle = p.look().signature(topic)
+
+        def choose():
+            p.click(p.layout.research_topic(2))
+            p.move_away()
+
+        p.press_until("the topic under research", choose,
+                      lambda look: played.shows_research_window(look) and len(look.signature(topic)) > len(idle) + 10)
+        p.press_until("the research window closed", lambda: p.click(p.layout.research_close()),
+                      lambda look: not played.shows_modal(look) and played.shows_game_view(look))
+
+    def send_fleet(self, p):
+        """The Luyten incident opens in the system view with the three fleets that escaped
+        Benard at the star, one button each in the fleet panel. The first fleet is chosen
+        with its button and sent to Hippensa, the second row of the planet list: the travel
+        dialog asks, Travel sends it. While it travels its button shows the travel icon and
+        names the destination after a ">" (at the fastest speed the trip may pass between
+        two looks); once there, the idle icon of the fleets still at the star again, and
+        the planet's name instead of the star's."""
+        p.move_away()
+        self.set_speed(p, 0)
+        name = p.layout.fleet_name(0)
+        look = p.look()
+        self.assertTrue(fleet_idle(look, 0) and fleet_idle(look, 2), "the fleets wait at the star")
+        at_star = look.signature(name)
+        p.click(p.layout.fleet_button(0))
+        p.move_away()
+        p.press_until("the travel dialog", lambda: p.click(p.layout.planet_row(1)), shows_travel_dialog)
+        p.press_until("the travel dialog closed", lambda: p.click(p.layout.travel_button),
+                      lambda look: not played.shows_modal(look) and played.shows_game_view(look))
+        p.move_away()
+        self.play_until(p, "the fleet at Hippensa",
+                        lambda look: fleet_idle(look, 0) and look.signature(name) != at_star, timeout=120)
+
+
+def fleet_idle(look, k):
+    """Whether fleet k's button shows the idle icon: its green ring, above the middle of
+    the button, where the travel icon has the white arrow's head."""
+    b = look.layout.fleet_button(k)
+    points = played.grid(b.x + 0.085, b.x + 0.145, b.y + 0.16, b.y + 0.22, 8)
+    return sum(1 for c in map(lambda pt: look.at(*pt), points) if c[1] > c[0] + 30 and c[1] > c[2] + 10) >= 12
+
+
+def shows_travel_dialog(look):
+    """The travel dialog over the game view: modal, its Travel and Abort buttons."""
+    layout = look.layout
+    return (played.shows_modal(look) and look.is_button(layout.travel_button, translucent=True)
+            and look.is_button(layout.travel_abort, translucent=True))
 
 
 def shows_save_list(look):
