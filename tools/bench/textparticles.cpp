@@ -6,6 +6,7 @@
 #include "render/font.h"
 #include "render/gr.h"
 #include "render/particles.h"
+#include "render/scene.h"
 #include "render/texturehandler.h"
 #include "render/shellglobals.h"
 
@@ -20,6 +21,9 @@ void benchtextsetup() {
 
 // 2,000 lines in 20 columns of 100 rows, in GUI units over the whole screen.
 void benchtextframe() {
+    // The interface's own 2D states, so no state an earlier case left (alpha test after the
+    // clouds, say) changes how the text draws.
+    setoverlaystates();
     grdisable(GR_DEPTHTEST);
     grdisable(GR_CULLFACE);
     grenable(GR_BLEND);
