@@ -237,6 +237,7 @@ uniform sampler2D g_txScene;
 uniform sampler2D g_txSceneNM;
 uniform vec4 g_vEye;
 uniform vec4 lhtDir = vec4(1.0, 0.0, 0.0, 1.0);
+uniform vec4 gLgtWS = vec4(0.0);
 uniform vec4 PlanetDiffuse = vec4(1.5, 1.45, 1.4, 1.0);
 uniform vec4 PlanetAmbient = vec4(0.3, 0.35, 0.45, 1.0);
 uniform vec4 PlanetFresnel = vec4(0.1, 0.1, 0.15, 1.0);
@@ -261,11 +262,19 @@ void main()
 {
     vec4 t = texture(g_txScene, uv);
     vec3 n = mappednormal(g_txSceneNM, uv, normal, tangent, binormal);
-    vec3 l = normalize(lhtDir.xyz);
+    // The star's light travels along gLgtWS to the planet, whose frame shares the system's
+    // axes; a planet at the star itself takes the fixed key light.
+    vec3 l = dot(gLgtWS.xyz, gLgtWS.xyz) > 0.0 ? -normalize(gLgtWS.xyz) : normalize(lhtDir.xyz);
     float lit = max(dot(n, l), 0.0);
     vec3 v = normalize(g_vEye.xyz - worldPos);
-    float rim = pow(1.0 - max(dot(normalize(normal), v), 0.0), 3.0);
-    vec3 c = t.rgb * (PlanetDiffuse.rgb * lit * 0.6 + PlanetAmbient.rgb * 0.5) + PlanetFresnel.rgb * rim * 3.0;
+    vec3 g = length(normal) > 0.0 ? normalize(normal) : n;
+    float rim = pow(1.0 - max(dot(g, v), 0.0), 3.0);
+    // The texture holds the sector colours at 9/16 of their value.
+    vec3 albedo = t.rgb * (16.0 / 9.0);
+    vec3 e = albedo * (PlanetDiffuse.rgb * lit + PlanetAmbient.rgb * 0.5);
+    // An exposure curve: dark rock is lifted, pale rock rolls off before white.
+    vec3 c = 1.0 - exp(-2.0 * e);
+    c += PlanetFresnel.rgb * rim * 3.0 * (0.5 + 0.5 * max(dot(g, l), 0.0));
     dx_FragColor = vec4(c, 1.0);
 }
 endshader

@@ -44,6 +44,7 @@ constexpr float kFrame = 0.05f;
 
 class PlayedGame : public ::testing::Test {
   protected:
+    virtual int missionindex() const { return 0; }
     void SetUp() override {
         appshutdown(0);
         win32clearqueue();
@@ -68,8 +69,8 @@ class PlayedGame : public ::testing::Test {
         }
         ASSERT_EQ(gLoadStage, LOADSTAGE_RUNNING);
         ASSERT_NE(gGame, nullptr);
-        // The first mission, without its story pages.
-        ASSERT_TRUE(startmission(0, true));
+        // The fixture's mission (the first unless it says otherwise), without its story pages.
+        ASSERT_TRUE(startmission(missionindex(), true));
         startstory(nullptr);
         gGuiManager->setmenu(MENU_NONE, MENU_NONE);
         frames(2);

@@ -5,6 +5,7 @@
 
 #include "played_game.h"
 #include "render/camera.h"
+#include "render/planetview.h"
 
 namespace {
 
@@ -71,8 +72,8 @@ TEST_F(PlayedViews, TheHomePlanetIsLitOnOneSideAndNotLavender) {
     onscreen([] { gGame->setplanetcamera(); }, [] {}, cx, cy);
     std::vector<int> sums;
     long r = 0, b = 0;
-    for (int y = cy - 40; y <= cy + 40; y += 4)
-        for (int x = cx - 40; x <= cx + 40; x += 4) {
+    for (int y = cy - 60; y <= cy + 60; y += 4)
+        for (int x = cx - 60; x <= cx + 60; x += 4) {
             const Rgb c = at(px, x, y);
             sums.push_back(c.sum());
             r += c.r;
@@ -120,6 +121,80 @@ TEST_F(PlayedViews, TheColonyFlagShowsOverItsHub) {
         }
     EXPECT_GT(changed, 20) << "no label at the hub (" << lx << ", " << ly << ")";
     EXPECT_GT(pale, 20) << "the label does not show the colony's flag";
+}
+
+// The second mission opens over Mars.
+class PlayedMars : public PlayedViews {
+  protected:
+    int missionindex() const override { return 1; }
+
+    struct Look {
+        double mean = 0;  // of the three channels over the middle of the disc
+        long r = 0, b = 0;
+    };
+    Look look() {
+        frames(3);
+        const std::vector<Rgb> px = readback();
+        int cx = 0, cy = 0;
+        onscreen([] { gGame->setplanetcamera(); }, [] {}, cx, cy);
+        Look l;
+        long sum = 0, n = 0;
+        for (int y = cy - 60; y <= cy + 60; y += 3)
+            for (int x = cx - 60; x <= cx + 60; x += 3) {
+                const Rgb c = at(px, x, y);
+                sum += c.sum();
+                l.r += c.r;
+                l.b += c.b;
+                ++n;
+            }
+        l.mean = double(sum) / (3.0 * double(n));
+        return l;
+    }
+    // How squarely the eye looks at the planet's day side: the cosine between the direction
+    // from the planet to the eye and the direction from the planet to the star.
+    double sunfacing() {
+        const Planet& p = *gGame->currentplanet;
+        const double a = gGame->orbitaltime * p.angularspeed;
+        const double sx = -(p.orbitx * std::cos(a) + p.orbity * std::sin(a)),
+                     sy = -(p.orbity * std::cos(a) - p.orbitx * std::sin(a));
+        double e[3];
+        for (int i = 0; i < 3; ++i) e[i] = gHorizon.eye[i] - gHorizon.centre[i];
+        const double el = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]), sl = std::hypot(sx, sy);
+        return (e[0] * sx + e[1] * sy) / (el * sl);
+    }
+};
+
+// Mars up close is lit by its star: turned to the day side the disc shows its rusty colours,
+// turned to the night side it is darker but still there.
+TEST_F(PlayedMars, TheDaySideFacesTheStarAndShowsRust) {
+    clickat(W / 2, H / 2, SDL_BUTTON_RIGHT);  // the briefing message
+    ASSERT_FALSE(gGuiManager->modal);
+    zoomto(VIEW_SURFACE_CLOSE);
+    moveto(W - 2, H / 2);
+    gHideInterface = 1;
+    float day[2] = {0, 0}, night[2] = {0, 0};
+    double most = -2.0, least = 2.0;
+    for (int yaw = 0; yaw < 360; yaw += 30)
+        for (int pitch = 30; pitch <= 150; pitch += 30) {
+            viewhooks().setcameraangles(float(yaw), float(pitch), true);
+            frame();
+            const double f = sunfacing();
+            if (f > most) most = f, day[0] = float(yaw), day[1] = float(pitch);
+            if (f < least) least = f, night[0] = float(yaw), night[1] = float(pitch);
+        }
+    ASSERT_GT(most, 0.8);
+    ASSERT_LT(least, -0.8);
+    viewhooks().setcameraangles(day[0], day[1], true);
+    const Look lit = look();
+    keep("mars_day");
+    viewhooks().setcameraangles(night[0], night[1], true);
+    const Look dark = look();
+    keep("mars_night");
+    gHideInterface = 0;
+    EXPECT_GT(lit.mean, 70.0) << "the day side is nearly black";
+    EXPECT_GT(double(lit.r), 1.3 * double(lit.b)) << "the day side is not rust-coloured";
+    EXPECT_LT(dark.mean, 0.6 * lit.mean) << "the night side is as bright as the day side";
+    EXPECT_GT(dark.mean, 12.0) << "the night side is black";
 }
 
 }  // namespace
