@@ -129,13 +129,16 @@ void reportmissingpack(const PackDirectory& pack) {
 }
 
 // The start-up's own work: the time from the entry to the first frame of the running game,
-// less the time the two waiting stages held their picture. With DROVANEL_STARTUP_REPORT set
+// less the time the two waiting stages held their picture and the main loop's pacing sleep
+// of the other frames (the framework's 10 ms a frame). With DROVANEL_STARTUP_REPORT set
 // it is written to standard output once the game runs (the benchmark reads it).
 using StartupClock = std::chrono::steady_clock;
 StartupClock::time_point sStartupBegin = StartupClock::now();
 StartupClock::time_point sWaitBegin;
 StartupClock::duration sWaited{};
 bool sWaiting = false;
+double sPacingAtWait = 0.0;   // pacing sleep counted when the current wait began
+double sPacingInWaits = 0.0;  // pacing sleep inside the waits, already in sWaited
 // Where the work went: up to the first frame, then each stage's step.
 StartupClock::duration sBeforeLoop{};
 StartupClock::duration sStepTime[LOADSTAGE_RUNNING] = {};
@@ -144,21 +147,26 @@ void notewait() {
     if (sWaiting) return;
     sWaiting = true;
     sWaitBegin = StartupClock::now();
+    sPacingAtWait = appgetpacingsleptms();
 }
 
 void endwait() {
     if (!sWaiting) return;
     sWaiting = false;
     sWaited += StartupClock::now() - sWaitBegin;
+    sPacingInWaits += appgetpacingsleptms() - sPacingAtWait;
 }
 
 void reportstartup() {
     if (!std::getenv("DROVANEL_STARTUP_REPORT")) return;
     using ms = std::chrono::duration<double, std::milli>;
     const double all = ms(StartupClock::now() - sStartupBegin).count();
-    const double waited = ms(sWaited).count();
-    std::printf("Start-up work: %.1f ms (waits %.1f ms; to the first frame %.1f ms; steps", all - waited,
-                waited, ms(sBeforeLoop).count());
+    const double paced = appgetpacingsleptms() - sPacingInWaits;
+    const double waited = ms(sWaited).count() + paced;
+    std::printf(
+        "Start-up work: %.1f ms (waits %.1f ms, %.1f of them the frames' pacing sleep; to the "
+        "first frame %.1f ms; steps",
+        all - waited, waited, paced, ms(sBeforeLoop).count());
     for (int32_t i = 1; i < LOADSTAGE_RUNNING; ++i) std::printf(" %.1f", ms(sStepTime[i]).count());
     std::printf(" ms; peak memory %.1f MB)\n", peakresidentmb());
     std::fflush(stdout);

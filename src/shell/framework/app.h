@@ -358,6 +358,8 @@ const D3DCAPS9* appgetcaps();
 RECT* appgetwindowedclientrect(RECT* rect);
 RECT* appgetfullscreenclientrect(RECT* rect);
 double appgettime();
+// Milliseconds the main loop has slept between frames since the program began.
+double appgetpacingsleptms();
 float appgetelapsedtime();
 int appgetexitcode();
 DeviceSettings appgetdevicesettings();

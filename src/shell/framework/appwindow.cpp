@@ -1,4 +1,5 @@
 // The framework's window, its message procedure, the message loop and the frame step.
+#include <chrono>
 #include <cwchar>
 
 #include "shell/framework/app.h"
@@ -408,10 +409,23 @@ HRESULT appmainloop(HACCEL accelerators) {
     return S_OK;
 }
 
+namespace {
+// Time the frame pacing spent asleep, so the start-up can tell its work from its waits.
+std::chrono::steady_clock::duration sPacingSlept{};
+
+void pacingsleep(DWORD milliseconds) {
+    const auto begin = std::chrono::steady_clock::now();
+    Sleep(milliseconds);
+    sPacingSlept += std::chrono::steady_clock::now() - begin;
+}
+}  // namespace
+
+double appgetpacingsleptms() { return std::chrono::duration<double, std::milli>(sPacingSlept).count(); }
+
 void apprenderframe() {
     AppState& state = getappstate();
-    if (state.getdevicelost() || state.getpauserenderingcount() > 0 || !state.getactive()) Sleep(10);
-    Sleep(10);
+    if (state.getdevicelost() || state.getpauserenderingcount() > 0 || !state.getactive()) pacingsleep(10);
+    pacingsleep(10);
 
     IDirect3DDevice9* device = state.getdevice();
     if (!device) {
