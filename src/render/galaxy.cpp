@@ -62,10 +62,7 @@ void Game::drawgalaxy() {
     grclear(GR_DEPTHBIT);
     double s = 0.01, g = 100.0;
     setgalaxycamera(s, g);
-    if (gRenderer) {
-        gRenderer->drawstarfield();
-        gRenderer->drawsystemsky(currentsystem ? currentsystem->cloudimage : 0);
-    }
+    if (gRenderer) gRenderer->drawbackdrop(currentsystem ? currentsystem->cloudimage : 0);
     if (zoom > ZOOM_GALAXY && currentsystem && systems) {
         const double z = zoom;
         const double fade = std::sqrt(std::fmin(1.0, (z - ZOOM_GALAXY) / (ZOOM_GALAXY_FULL - ZOOM_GALAXY)));

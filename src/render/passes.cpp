@@ -2,6 +2,7 @@
 // planet's surface, atmosphere halos and cloud shells, glow sprites and beams, and the two
 // backdrop spheres. Each draws with the effect when effectactive(), else fixed-function.
 #include <cmath>
+#include <cstring>
 
 #include "render/batches.h"
 #include "render/gr.h"
@@ -91,6 +92,10 @@ void pusheyeview() {
     v->_41 = v->_42 = v->_43 = 0.0f;
 }
 
+// Off while the backdrop's kept picture stands in: the sky passes set their states alone,
+// so what follows them draws as it would after the spheres.
+bool sDrawSky = true;
+
 void drawskymesh(Mesh* m) {
     MeshBuffers* b = m->buffers;
     gDevice->SetRenderState(D3DRS_LIGHTING, FALSE);
@@ -100,7 +105,8 @@ void drawskymesh(Mesh* m) {
     gDevice->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
     gDevice->SetStreamSource(0, b->vertices, 0, b->vertexsize);
     gDevice->SetIndices(b->indices);
-    gDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, b->vertexcount, 0, b->trianglecount);
+    if (sDrawSky)
+        gDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, b->vertexcount, 0, b->trianglecount);
 }
 
 bool hasbuffers(Mesh* m) { return m && m->buffers && m->buffers->vertices && m->buffers->indices; }
@@ -503,4 +509,69 @@ void Renderer::drawsystemsky(int32_t sky) {
     rs(D3DRS_ZWRITEENABLE, TRUE);
     rs(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     rs(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+}
+
+void Renderer::drawbackdrop(int32_t sky) {
+    if (!gDevice) return;
+    BackdropKey key;
+    // The spheres are drawn about the eye: the view's translation does not move them.
+    D3DXMATRIX view = *grviewmatrix();
+    view._41 = view._42 = view._43 = 0.0f;
+    std::memcpy(key.view, &view, sizeof key.view);
+    std::memcpy(key.projection, grprojectionmatrix(), sizeof key.projection);
+    D3DVIEWPORT9 vp{};
+    gDevice->GetViewport(&vp);
+    key.viewport[0] = vp.X, key.viewport[1] = vp.Y, key.viewport[2] = vp.Width, key.viewport[3] = vp.Height;
+    // The passes take these from what was drawn before them.
+    size_t n = 0;
+    for (D3DRENDERSTATETYPE t :
+         {D3DRS_CULLMODE, D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND, D3DRS_DESTBLEND, D3DRS_BLENDOP,
+          D3DRS_ALPHATESTENABLE, D3DRS_ALPHAREF, D3DRS_ALPHAFUNC, D3DRS_ZENABLE, D3DRS_ZFUNC,
+          D3DRS_COLORWRITEENABLE, D3DRS_FOGENABLE, D3DRS_SCISSORTESTENABLE, D3DRS_FILLMODE})
+        gDevice->GetRenderState(t, &key.states[n++]);
+    for (D3DSAMPLERSTATETYPE t : {D3DSAMP_MINFILTER, D3DSAMP_MIPFILTER, D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV})
+        gDevice->GetSamplerState(0, t, &key.states[n++]);
+    for (DWORD stage = 0; stage < 2; ++stage)
+        for (D3DTEXTURESTAGESTATETYPE t : {D3DTSS_COLOROP, D3DTSS_COLORARG1, D3DTSS_COLORARG2, D3DTSS_ALPHAOP,
+                                           D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2})
+            gDevice->GetTextureStageState(stage, t, &key.states[n++]);
+    key.sky = sky;
+    key.brightness = skybrightness(gGame ? gGame->zoom : 0.0);
+    IDirect3DSurface9* target = nullptr;
+    D3DSURFACE_DESC desc{};
+    if (gDevice->GetRenderTarget(0, &target) != D3D_OK || !target || target->GetDesc(&desc) != D3D_OK) {
+        if (target) target->Release();
+        drawstarfield();
+        drawsystemsky(sky);
+        return;
+    }
+    key.width = desc.Width, key.height = desc.Height, key.format = uint32_t(desc.Format);
+    const RECT r = {LONG(vp.X), LONG(vp.Y), LONG(vp.X + vp.Width), LONG(vp.Y + vp.Height)};
+    const bool kept = backdrop && backdropready && key == backdropkey &&
+                      gDevice->StretchRect(backdrop, &r, target, &r, D3DTEXF_NONE) == D3D_OK;
+    sDrawSky = !kept;
+    drawstarfield();
+    drawsystemsky(sky);
+    sDrawSky = true;
+    if (!kept) {
+        backdropready = false;
+        D3DSURFACE_DESC have{};
+        if (backdrop && (backdrop->GetDesc(&have) != D3D_OK || have.Width != desc.Width ||
+                         have.Height != desc.Height || have.Format != desc.Format))
+            releasebackdrop();
+        if (!backdrop)
+            gDevice->CreateRenderTarget(desc.Width, desc.Height, desc.Format, D3DMULTISAMPLE_NONE, 0, FALSE,
+                                        &backdrop, nullptr);
+        if (backdrop && gDevice->StretchRect(target, &r, backdrop, &r, D3DTEXF_NONE) == D3D_OK) {
+            backdropkey = key;
+            backdropready = true;
+        }
+    }
+    target->Release();
+}
+
+void Renderer::releasebackdrop() {
+    if (backdrop) backdrop->Release();
+    backdrop = nullptr;
+    backdropready = false;
 }

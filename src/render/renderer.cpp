@@ -97,6 +97,7 @@ Renderer::~Renderer() {
     gRenderer = nullptr;
     // The synthesis objects belong to the device's life; a renderer that goes first lets go.
     synthesisreleasedeviceobjects();
+    releasebackdrop();
     if (gEffect) gEffect->Release();
     gEffect = nullptr;
     if (meshdecl) meshdecl->Release();
@@ -164,6 +165,8 @@ void Renderer::loadeffect() {
 void Renderer::onlostdevice() {
     if (gEffect) gEffect->OnLostDevice();
     synthesisreleasedeviceobjects();
+    if (font) font->releasedeviceobjects();
+    releasebackdrop();
 }
 
 void Renderer::onresetdevice() {

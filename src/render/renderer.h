@@ -36,6 +36,19 @@ constexpr int32_t BATCH_ASTEROIDS = 1;  // kind A: the asteroid belt, kept for t
 constexpr int32_t BATCH_BLENDED = 2;    // kind A: blended primitives meant for BATCH_SYSTEM
 constexpr int32_t BATCH_SURFACE = 2;    // kind B: the close planet's surface
 
+// What the star field and the system's sky show on the current target: while it stays the
+// same, the frame copies their last picture instead of drawing both screen-filling spheres.
+struct BackdropKey {
+    float view[16] = {};
+    float projection[16] = {};
+    uint32_t viewport[4] = {};
+    uint32_t width = 0, height = 0, format = 0;
+    DWORD states[30] = {};  // the device states the passes inherit
+    int32_t sky = -1;
+    int32_t brightness = -1;
+    bool operator==(const BackdropKey&) const = default;
+};
+
 using MeshFactory = void (*)(Mesh** out, int32_t id, const std::string& name);
 
 class Renderer {
@@ -67,6 +80,9 @@ class Renderer {
     void drawbeams();
     void drawstarfield();
     void drawsystemsky(int32_t sky);
+    // The star field and then the sky layer, or their kept picture while the key holds.
+    void drawbackdrop(int32_t sky);
+    void releasebackdrop();
 
     std::vector<Mesh*> meshes;
     MeshFactory meshfactory = nullptr;
@@ -82,6 +98,10 @@ class Renderer {
     // (-1, -1) makes the next close view rebuild the surface textures or sector geometry.
     PlanetKey texturekey;
     PlanetKey geometrykey;
+
+    IDirect3DSurface9* backdrop = nullptr;  // the kept picture, valid while backdropready
+    BackdropKey backdropkey;
+    bool backdropready = false;
 };
 
 struct TweakVector {

@@ -134,6 +134,42 @@ TEST_F(D3DEffect, CommitChangesUploadsParametersInsideAPass) {
     EXPECT_EQ(pixel(32, 32), 0x00FF00u);
 }
 
+// Programs keep the values they were last given: each must still see every change made
+// since, whichever pass took it first, and a value set back to an earlier one.
+TEST_F(D3DEffect, ParameterChangesReachEveryPassThatReadsThem) {
+    D3DXMATRIX right, whole;
+    D3DXMatrixTranslation(&right, 1.0f, 0, 0);
+    D3DXMatrixIdentity(&whole);
+    D3DXVECTOR4 red(1, 0, 0, 1), green(0, 1, 0, 1);
+    fx->SetTechnique("Two");
+    fx->SetFloat("g_fBlue", 1.0f);
+    UINT passes;
+    auto drawpass = [&](UINT pass) {
+        fx->Begin(&passes, 0);
+        fx->BeginPass(pass);
+        drawclipquad(dev, -1, -1, 1, 1, 0.5f, 0xFFFFFFFF);
+        fx->EndPass();
+        fx->End();
+    };
+    fx->SetMatrix("g_mWVP", &right);
+    fx->SetVector("g_vColour", &red);
+    drawpass(0);
+    EXPECT_EQ(pixel(48, 32), 0xFF0000u);
+    EXPECT_EQ(pixel(16, 32), 0u);
+    fx->SetMatrix("g_mWVP", &whole);
+    drawpass(1);  // adds blue over the whole target
+    EXPECT_EQ(pixel(16, 32), 0x0000FFu) << "the second pass took the matrix the first had had";
+    EXPECT_EQ(pixel(48, 32), 0xFF00FFu);
+    fx->SetVector("g_vColour", &green);
+    drawpass(0);
+    EXPECT_EQ(pixel(16, 32), 0x00FF00u) << "the first pass took the matrix set for the second";
+    fx->SetMatrix("g_mWVP", &right);
+    fx->SetVector("g_vColour", &red);
+    drawpass(0);
+    EXPECT_EQ(pixel(16, 32), 0x00FF00u);
+    EXPECT_EQ(pixel(48, 32), 0xFF0000u) << "values set back to earlier ones reach the program";
+}
+
 TEST_F(D3DEffect, TextureParameterIsBoundForThePassAndUnboundAfter) {
     IDirect3DTexture9* tex = maketexture(dev, 1, 1, {0xFF123456});
     D3DXMATRIX id;

@@ -309,3 +309,56 @@ TEST_F(Passes, SurfaceBatchDrawsItsAtlasTriangles) {
         EXPECT_GT(brightness(at(px, W / 2, H / 2)), 30) << (fx ? "effect" : "fixed");
     }
 }
+
+// The star field and the sky layer kept as a picture: a still camera gets the very pixels and
+// states the two spheres give, a turned camera or a lost device draws them again.
+TEST_F(Passes, KeptBackdropMatchesTheDrawnOne) {
+    auto states = [this] {
+        std::vector<DWORD> s;
+        for (D3DRENDERSTATETYPE t : {D3DRS_ALPHABLENDENABLE, D3DRS_ALPHATESTENABLE, D3DRS_ZWRITEENABLE,
+                                     D3DRS_SRCBLEND, D3DRS_DESTBLEND, D3DRS_LIGHTING, D3DRS_TEXTUREFACTOR})
+            s.push_back(state(dev, t));
+        return s;
+    };
+    auto drawn = [&](float turn) {
+        grclear(GR_COLOURBIT | GR_DEPTHBIT);
+        camera();
+        grmatrixmode(GR_VIEW);
+        grrotate(turn, 0, 1, 0);
+        renderer->drawstarfield();
+        renderer->drawsystemsky(1);
+        return std::make_pair(frame(), states());
+    };
+    auto backdrop = [&](float turn) {
+        grclear(GR_COLOURBIT | GR_DEPTHBIT);
+        camera();
+        grmatrixmode(GR_VIEW);
+        grrotate(turn, 0, 1, 0);
+        renderer->drawbackdrop(1);
+        return std::make_pair(frame(), states());
+    };
+    for (int fx : {1, 0}) {
+        gUseShaders = uint8_t(fx);
+        renderer->releasebackdrop();
+        const auto still = drawn(0), turned = drawn(40);
+        ASSERT_NE(still.first, turned.first) << "the turn must show another part of the sky";
+        EXPECT_EQ(backdrop(0), still) << "drawn and kept";
+        EXPECT_TRUE(renderer->backdropready);
+        // Drawn over by something else: the copy covers it as the spheres would.
+        grclear(GR_COLOURBIT);
+        EXPECT_EQ(backdrop(0), still) << "from the kept picture";
+        EXPECT_EQ(backdrop(40), turned) << "the camera turned";
+        EXPECT_EQ(backdrop(40), turned) << "kept after the turn";
+        // A state the spheres take from what came before: masked, they leave the frame as it is.
+        gDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+        grclear(GR_COLOURBIT | GR_DEPTHBIT);
+        const std::vector<D3DCOLOR> cleared = frame();
+        EXPECT_EQ(backdrop(40).first, cleared) << "drawn masked";
+        gDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+        EXPECT_EQ(backdrop(40), turned) << "unmasked again";
+        renderer->onlostdevice();
+        EXPECT_FALSE(renderer->backdrop);
+        renderer->onresetdevice();
+        EXPECT_EQ(backdrop(40), turned) << "after a lost device";
+    }
+}

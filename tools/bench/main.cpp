@@ -262,10 +262,9 @@ void fire() {
     gRenderer->drawstars();
 }
 
-// A whole solar-system frame through every pass.
+// A whole solar-system frame through every pass, the backdrop drawn as the game draws it.
 void systemframe() {
-    starfield();
-    systemsky();
+    gRenderer->drawbackdrop(1);
     camera();
     bodies();
     camera();

@@ -79,7 +79,12 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* updata, U
     UINT n = vertexcount(type, count);
     if (count == 0 || !rendertarget) return D3D_OK;
     bindtargets();
-    std::vector<D3DVERTEXELEMENT9> elements = state.decl ? state.decl->elements : fvfelements(state.fvf);
+    if (!state.decl && (!fvflistvalid || fvflistfor != state.fvf)) {
+        fvflist = fvfelements(state.fvf);
+        fvflistfor = state.fvf;
+        fvflistvalid = true;
+    }
+    const std::vector<D3DVERTEXELEMENT9>& elements = state.decl ? state.decl->elements : fvflist;
     bool rhw = false;
     for (const auto& e : elements) rhw = rhw || e.Usage == D3DDECLUSAGE_POSITIONT;
     const Program* prog = selectprogram(rhw, elements);

@@ -33,6 +33,7 @@ const Program* Device::selectprogram(bool rhw, const std::vector<D3DVERTEXELEMEN
             if (l.set && l.enabled && n < D3D_MAX_LIGHTS)
                 d.lighttypes[n++] = static_cast<uint8_t>(l.light.Type);
     }
+    d.clipmask = static_cast<uint8_t>(rs[D3DRS_CLIPPLANEENABLE] & 0x3F);
     d.alphatest = rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS;
     d.specular = rs[D3DRS_SPECULARENABLE] != 0;
     d.fog = rs[D3DRS_FOGENABLE] != 0;
@@ -58,9 +59,16 @@ const Program* Device::selectprogram(bool rhw, const std::vector<D3DVERTEXELEMEN
         Texture* tx = texturefrom(state.textures[s]);
         st.hastexture = tx && tx->hasgl();
     }
+    // Draws in a row mostly share their state: the last choice is kept apart from the table.
+    if (lastffpvalid && std::memcmp(&lastffp, &d, sizeof d) == 0) return lastffpprogram;
     std::string key = d.key();
     auto it = ffpprograms.find(key);
-    if (it != ffpprograms.end()) return it->second.id ? &it->second : nullptr;
+    if (it != ffpprograms.end()) {
+        lastffp = d;
+        lastffpprogram = it->second.id ? &it->second : nullptr;
+        lastffpvalid = true;
+        return lastffpprogram;
+    }
     std::string vs, fs, log;
     ffpsources(d, vs, fs);
     Program p = buildprogram(vs, fs, &log, d.alphatest != 0);
@@ -76,7 +84,10 @@ const Program* Device::selectprogram(bool rhw, const std::vector<D3DVERTEXELEMEN
     }
     auto& slot = ffpprograms[key];
     slot = p;
-    return slot.id ? &slot : nullptr;
+    lastffp = d;
+    lastffpprogram = slot.id ? &slot : nullptr;
+    lastffpvalid = true;
+    return lastffpprogram;
 }
 
 namespace {

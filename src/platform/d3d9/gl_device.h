@@ -602,6 +602,10 @@ class Device final : public RefCounted<IDirect3DDevice9> {
         bool operator==(const AttribBinding&) const = default;
     };
     std::vector<AttribBinding> attribs, newattribs;  // as bound in vao / being gathered
+    // The vertex layout of the last flexible vertex format drawn with, made once per format.
+    std::vector<D3DVERTEXELEMENT9> fvflist;
+    DWORD fvflistfor = 0;
+    bool fvflistvalid = false;
     bool attribsvalid = false;
     // A buffer object went away: the vertex array may name a recycled object id.
     void forgetvertexlayout() { attribsvalid = false; }
@@ -609,6 +613,9 @@ class Device final : public RefCounted<IDirect3DDevice9> {
     GLint boundlevel = -1;
     bool boundcolourms = false;  // boundcolour names a renderbuffer, not a texture
     std::unordered_map<std::string, Program> ffpprograms;
+    FfpDesc lastffp{};  // the last description looked up, and its program
+    const Program* lastffpprogram = nullptr;
+    bool lastffpvalid = false;
     std::set<DeviceChild*> children;
     SDL_Cursor* cursor = nullptr;
     bool cursorshown = true;

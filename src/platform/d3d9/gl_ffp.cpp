@@ -265,9 +265,10 @@ void ffpsources(const FfpDesc& d, std::string& vs, std::string& fs) {
             "    vec3 ndc = vec3((aPos.x - uViewport.x) / uViewport.z * 2.0 - 1.0, 1.0 - (aPos.y - "
             "uViewport.y) / uViewport.w * 2.0, aPos.z);\n"
             "    gl_Position = vec4(ndc * w, w);\n"
-            "    dx_ownclip = true;\n"
-            "    for (int i = 0; i < 6; ++i) gl_ClipDistance[i] = 1.0;\n"
-            "    vDiffuse = diffuse;\n    vSpecular = specular;\n";
+            "    dx_ownclip = true;\n";
+        // Distances of planes that are off are never read: a program for no planes writes none.
+        if (d.clipmask) vs += "    for (int i = 0; i < 6; ++i) gl_ClipDistance[i] = 1.0;\n";
+        vs += "    vDiffuse = diffuse;\n    vSpecular = specular;\n";
         vs += d.fog ? (d.fogtable ? "    vFog = clamp(fogfactor(aPos.z), 0.0, 1.0);\n"
                                   : "    vFog = specular.a;\n")
                     : "    vFog = 1.0;\n";
@@ -276,8 +277,9 @@ void ffpsources(const FfpDesc& d, std::string& vs, std::string& fs) {
             "    vec4 wp = uWorld * vec4(aPos.xyz, 1.0);\n"
             "    vec4 vp = uView * wp;\n"
             "    gl_Position = uProj * vp;\n"
-            "    dx_ownclip = true;\n"
-            "    for (int i = 0; i < 6; ++i) gl_ClipDistance[i] = dot(wp, uClipWorld[i]);\n";
+            "    dx_ownclip = true;\n";
+        if (d.clipmask)
+            vs += "    for (int i = 0; i < 6; ++i) gl_ClipDistance[i] = dot(wp, uClipWorld[i]);\n";
         if (d.lighting) {
             auto src = [&](uint8_t s, const char* mat) -> std::string {
                 if (d.colorvertex && s == D3DMCS_COLOR1 && d.hasdiffuse) return "aDiffuse";

@@ -3,6 +3,7 @@
 // uniforms by name.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <sstream>
 
@@ -168,12 +169,24 @@ struct SamplerSetting {
     DWORD state, value;
 };
 
+struct Parameter;
+
 struct Pass {
     std::string name, vertex, pixel;
     std::vector<std::pair<DWORD, DWORD>> renderstates;
     std::vector<SamplerSetting> samplers;
     Program program;
     std::vector<std::pair<std::string, DWORD>> textureunits;  // sampler uniform -> unit
+    // The parameters the program reads, with the version of each it holds: a commit
+    // uploads only what was set since, as the program keeps its uniforms between draws.
+    struct Binding {
+        GLint location;
+        Program::Info info;
+        const Parameter* parameter;
+        uint64_t uploaded;
+    };
+    std::vector<Binding> bindings;
+    std::vector<std::pair<const Parameter*, DWORD>> units;  // textureunits, resolved
 };
 
 struct Technique {
@@ -186,6 +199,7 @@ struct Parameter {
     std::vector<float> values;
     UINT stride = 1;  // floats per element as set: 4 for vectors, 16 for matrices
     IDirect3DBaseTexture9* texture = nullptr;
+    uint64_t version = 0;  // counts the changes of values or stride
 };
 
 struct Shader {
@@ -336,6 +350,17 @@ class Effect final : public RefCounted<ID3DXEffect> {
                     }
             }
         glUseProgram(0);
+        // The parameter table is complete: its entries keep their places from here on.
+        for (auto& t : techniques)
+            for (auto& p : t.passes) {
+                for (const auto& [name, info] : p.program.info) {
+                    if (name.compare(0, 3, "dx_") == 0 || info.type == GL_SAMPLER_2D) continue;
+                    auto it = parameters.find(name);
+                    if (it == parameters.end()) continue;
+                    p.bindings.push_back({p.program.uniform(name.c_str()), info, &it->second, 0});
+                }
+                for (const auto& [name, unit] : p.textureunits) p.units.push_back({&parameters[name], unit});
+            }
         current = &techniques[0];
         return true;
     }
@@ -503,16 +528,13 @@ class Effect final : public RefCounted<ID3DXEffect> {
         Device* dev = devicefrom(device);
         dev->makecurrent();
         dev->seteffectprogram(&active->program);
-        const Program& prog = active->program;
-        glUseProgram(prog.id);
-        for (const auto& [name, info] : prog.info) {
-            if (name.compare(0, 3, "dx_") == 0) continue;
-            auto it = parameters.find(name);
-            if (it == parameters.end()) continue;
-            upload(prog.uniform(name.c_str()), info, it->second);
+        glUseProgram(active->program.id);
+        for (Pass::Binding& b : active->bindings) {
+            if (b.uploaded == b.parameter->version) continue;
+            upload(b.location, b.info, *b.parameter);
+            b.uploaded = b.parameter->version;
         }
-        for (const auto& [name, unit] : active->textureunits)
-            device->SetTexture(unit, parameters[name].texture);
+        for (const auto& [param, unit] : active->units) device->SetTexture(unit, param->texture);
         return D3D_OK;
     }
 
@@ -562,8 +584,12 @@ class Effect final : public RefCounted<ID3DXEffect> {
     HRESULT setfloats(D3DXHANDLE h, const float* f, UINT count, UINT stride) {
         Parameter* p = find(h);
         if (!p || !f) return D3DERR_INVALIDCALL;
+        if (p->stride == stride && p->values.size() == count &&
+            (count == 0 || std::memcmp(p->values.data(), f, count * sizeof(float)) == 0))
+            return D3D_OK;
         p->values.assign(f, f + count);
         p->stride = stride;
+        ++p->version;
         return D3D_OK;
     }
 
@@ -571,9 +597,10 @@ class Effect final : public RefCounted<ID3DXEffect> {
     // four; set with SetFloatArray, three floats after another.
     static void upload(GLint loc, const Program::Info& info, const Parameter& p) {
         if (loc < 0 || p.values.empty()) return;
-        auto gather = [&](UINT comps) {
+        auto gather = [&](UINT comps) -> const std::vector<float>& {
             UINT per = p.stride >= comps ? p.stride : comps;
-            std::vector<float> out;
+            static std::vector<float> out;
+            out.clear();
             for (GLint e = 0; e < info.size; ++e)
                 for (UINT c = 0; c < comps; ++c) {
                     size_t at = static_cast<size_t>(e) * per + c;
@@ -583,27 +610,27 @@ class Effect final : public RefCounted<ID3DXEffect> {
         };
         switch (info.type) {
             case GL_FLOAT: {
-                auto v = gather(1);
+                const auto& v = gather(1);
                 glUniform1fv(loc, info.size, v.data());
                 break;
             }
             case GL_FLOAT_VEC2: {
-                auto v = gather(2);
+                const auto& v = gather(2);
                 glUniform2fv(loc, info.size, v.data());
                 break;
             }
             case GL_FLOAT_VEC3: {
-                auto v = gather(3);
+                const auto& v = gather(3);
                 glUniform3fv(loc, info.size, v.data());
                 break;
             }
             case GL_FLOAT_VEC4: {
-                auto v = gather(4);
+                const auto& v = gather(4);
                 glUniform4fv(loc, info.size, v.data());
                 break;
             }
             case GL_FLOAT_MAT4: {
-                auto v = gather(16);
+                const auto& v = gather(16);
                 glUniformMatrix4fv(loc, info.size, GL_FALSE, v.data());
                 break;
             }
