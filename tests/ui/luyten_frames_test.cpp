@@ -65,15 +65,15 @@ TEST_F(LuytenFrames, PlanetLabelsShowLettersNotGlyphBoxes) {
         game->update();
         gGuiManager->update();
     }
-    gHideInterface = 1;  // the scene alone: the planet bar names planets too
+    gHideInterface = 1;        // the scene alone: the planet bar names planets too
     draw("luyten_first.bmp");  // the first frame makes what the scene draws from
     int checked = 0;
     for (int32_t i = 1; i < game->currentsystem->planetcount; ++i) {
         Planet& body = game->currentsystem->planets[i];
         if (body.orbity != 0 || body.size > 50.0 || body.name.empty()) continue;
         float at[3];
-        projectorigin([&] { game->setsystemcamera(); }, [&] { body.translatetoorbit(0.5, game->orbitaltime); },
-                      at);
+        projectorigin([&] { game->setsystemcamera(); },
+                      [&] { body.translatetoorbit(0.5, game->orbitaltime); }, at);
         const int cx = int(at[0] * W), cy = int(at[1] * H);
         if (cx < 80 || cx >= W - 80 || cy < 40 || cy >= H - 40) continue;
         const std::vector<D3DCOLOR> named = draw("luyten_labels.bmp");
@@ -85,7 +85,8 @@ TEST_F(LuytenFrames, PlanetLabelsShowLettersNotGlyphBoxes) {
         int x0 = W, y0 = H, x1 = -1, y1 = -1, ink = 0;
         for (int y = cy - 40; y < cy + 40; ++y)
             for (int x = cx - 80; x < cx + 80; ++x)
-                if (std::abs(brightness(named[size_t(y) * W + x]) - brightness(bare[size_t(y) * W + x])) > 60) {
+                if (std::abs(brightness(named[size_t(y) * W + x]) - brightness(bare[size_t(y) * W + x])) >
+                    60) {
                     ++ink;
                     x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
                 }
