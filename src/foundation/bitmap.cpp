@@ -77,51 +77,73 @@ void Bitmap::freepixels() {
     pixels = nullptr;
 }
 
-bool Bitmap::loadrgb(const char* name) {
+bool Bitmap::openrows(const char* name) {
     freepixels();
+    closerows();
     file = packfopen(name, "rb");
     if (!file) return false;
-
-    auto fail = [&] {
-        freepixels();
-        packfclose(file);
-        file = nullptr;
-        return false;
-    };
-
     long length = -1;
     if (packfseek(file, 0, SEEK_END) == 0) length = packftell(file);
     uint8_t h[54];
-    if (length < 54 || packfseek(file, 0, SEEK_SET) != 0 || packfread(h, 54, 1, file) != 1) return fail();
+    if (length < 54 || packfseek(file, 0, SEEK_SET) != 0 || packfread(h, 54, 1, file) != 1) {
+        closerows();
+        return false;
+    }
     std::memcpy(header, h + 2, 52);
-    const uint32_t dataoffset = le32(h + 10);
+    const uint32_t offset = le32(h + 10);
     const int32_t w = int32_t(le32(h + 18));
     const int32_t ht = int32_t(le32(h + 22));
-    if (h[0] != 'B' || h[1] != 'M' || le16(h + 28) != 24 || le32(h + 30) != 0 || w <= 0 || ht <= 0 ||
-        dataoffset < 54)
-        return fail();
     const uint64_t rowbytes = (uint64_t(w) * 3 + 3) & ~uint64_t(3);
-    const uint64_t total = rowbytes * uint64_t(ht);
-    if (rowbytes > INT32_MAX || uint64_t(dataoffset) + total > uint64_t(length)) return fail();
-
+    if (h[0] != 'B' || h[1] != 'M' || le16(h + 28) != 24 || le32(h + 30) != 0 || w <= 0 || ht <= 0 ||
+        offset < 54 || rowbytes > INT32_MAX ||
+        uint64_t(offset) + rowbytes * uint64_t(ht) > uint64_t(length)) {
+        closerows();
+        return false;
+    }
     width = w;
     height = ht;
     stride = int32_t(rowbytes);
-    pixels = static_cast<uint8_t*>(std::malloc(size_t(total)));
-    if (!pixels || packfseek(file, int32_t(dataoffset), SEEK_SET) != 0 ||
-        packfread(pixels, size_t(total), 1, file) != 1)
-        return fail();
-    packfclose(file);
+    dataoffset = offset;
+    return true;
+}
+
+bool Bitmap::readstoredrows(int32_t first, int32_t count, uint8_t* out) {
+    if (!file || !out || first < 0 || count < 0 || first > height - count) return false;
+    const uint64_t at = uint64_t(dataoffset) + uint64_t(first) * uint64_t(stride);
+    if (at > INT32_MAX) return false;
+    if (count == 0) return true;
+    return packfseek(file, int32_t(at), SEEK_SET) == 0 &&
+           packfread(out, size_t(stride) * size_t(count), 1, file) == 1;
+}
+
+bool Bitmap::readrowsrgb(int32_t first, int32_t count, uint8_t* out) {
+    if (!readstoredrows(first, count, out)) return false;
+    swapredblue(out, width, count, stride);
+    return true;
+}
+
+void Bitmap::closerows() {
+    if (file) packfclose(file);
     file = nullptr;
+}
+
+// The file's pixels as stored (blue, green, red); load and loadrgb differ only in the order.
+bool Bitmap::readstored(const char* name) {
+    if (!openrows(name)) return false;
+    pixels = static_cast<uint8_t*>(std::malloc(size_t(stride) * size_t(height)));
+    const bool ok = pixels && readstoredrows(0, height, pixels);
+    closerows();
+    if (!ok) freepixels();
+    return ok;
+}
+
+bool Bitmap::loadrgb(const char* name) {
+    if (!readstored(name)) return false;
     swapredblue(pixels, width, height, stride);
     return true;
 }
 
-bool Bitmap::load(const char* name) {
-    if (!loadrgb(name)) return false;
-    swapredblue(pixels, width, height, stride);
-    return true;
-}
+bool Bitmap::load(const char* name) { return readstored(name); }
 
 const char* channelimagename(const char* name, char c) {
     static char buffer[256];

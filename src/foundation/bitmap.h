@@ -14,7 +14,10 @@ class Bitmap {
     // Loads the image with load(); pixels stays null when the file is missing or not a bitmap
     // this reader takes.
     explicit Bitmap(const char* name);
-    ~Bitmap() { freepixels(); }
+    ~Bitmap() {
+        freepixels();
+        closerows();
+    }
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
 
@@ -26,12 +29,25 @@ class Bitmap {
     bool load(const char* name);
     void freepixels();
 
+    // Band reading, for images too large to hold whole: openrows reads and checks the header
+    // as load does and keeps the file open; readrowsrgb reads `count` stored rows from row
+    // `first` (stride bytes each) into `out` in red, green, blue order; closerows ends it.
+    // A failed open leaves nothing open.
+    bool openrows(const char* name);
+    bool readrowsrgb(int32_t first, int32_t count, uint8_t* out);
+    void closerows();
+
     uint8_t* pixels = nullptr;  // null before a successful load
     FILE* file = nullptr;       // the data-file handle during a load
     int32_t width = 0;
     int32_t height = 0;
     int32_t stride = 0;       // width * 3 rounded up to a multiple of 4
     uint8_t header[52] = {};  // the file bytes after the magic
+
+  private:
+    bool readstored(const char* name);
+    bool readstoredrows(int32_t first, int32_t count, uint8_t* out);
+    uint32_t dataoffset = 0;
 };
 
 // The name with its last four characters (the extension) replaced by '_', c and ".BMP":

@@ -1,6 +1,7 @@
 #include "foundation/util.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -142,4 +143,16 @@ bool Ray::intersecttriangle(const float a[3], const float b[3], const float c[3]
     if (!(t >= 0.0f)) return false;
     for (int i = 0; i < 3; ++i) point[i] = a[i] + u * e1[i] + v * e2[i];
     return true;
+}
+
+double peakresidentmb() {
+    double mb = 0.0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        long kb = 0;
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) mb = double(kb) / 1024.0;
+        std::fclose(f);
+    }
+    return mb;
 }

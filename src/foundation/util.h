@@ -42,3 +42,7 @@ struct Ray {
     bool intersecttriangle(const float a[3], const float b[3], const float c[3], float point[3],
                            float tolerance) const;
 };
+
+// The most memory the process has held so far, in MB (the kernel's high-water mark of its
+// resident pages); 0 where the system does not say.
+double peakresidentmb();

@@ -1,12 +1,12 @@
 #include "render/mesh.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <map>
-#include <tuple>
+#include <algorithm>
+#include <unordered_map>
 
 #include "foundation/packfile.h"
 #include "render/batches.h"
@@ -25,15 +25,54 @@ char* skipspace(char* s) {
     return s;
 }
 
-// The next number at the front of the arguments; malformed or missing reads as 0.
+// A token of the form [-]digits[.digits] with at most 7 significant digits and 10 decimals:
+// both the digits and the power of ten are exact floats, so one division rounds it as strtof
+// does. False for anything else.
+bool shortdecimal(const char* s, const char* end, float& out) {
+    static const float kTens[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    const bool negative = s < end && *s == '-';
+    if (negative) ++s;
+    uint32_t digits = 0;
+    int significant = 0, decimals = -1;
+    bool any = false;
+    for (; s < end; ++s) {
+        if (*s == '.') {
+            if (decimals >= 0) return false;
+            decimals = 0;
+            continue;
+        }
+        if (*s < '0' || *s > '9') return false;
+        any = true;
+        digits = digits * 10 + uint32_t(*s - '0');
+        if (digits != 0 && ++significant > 7) return false;
+        if (decimals >= 0 && ++decimals > 10) return false;
+    }
+    if (!any) return false;
+    const float v = float(digits) / kTens[decimals < 0 ? 0 : decimals];
+    out = negative ? -v : v;
+    return true;
+}
+
+// The next number at the front of the arguments; malformed or missing reads as 0. A short
+// decimal is read without the C library (the meshes hold tens of thousands of them); anything
+// else (a sign, an exponent, hex, an overflow, trailing letters) is read exactly as strtof
+// reads it.
 float takenumber(char*& args) {
     args = skipspace(args);
     char* end = args;
     while (*end && !isspace_(*end)) ++end;
-    char saved = *end;
-    *end = '\0';
-    float f = std::strtof(args, nullptr);
-    *end = saved;
+    float f = 0.0f;
+    if (shortdecimal(args, end, f)) {
+        args = end;
+        return f;
+    }
+    const std::from_chars_result quick = std::from_chars(args, end, f, std::chars_format::general);
+    if (quick.ec != std::errc() || quick.ptr != end) {
+        char saved = *end;
+        *end = '\0';
+        f = std::strtof(args, nullptr);
+        *end = saved;
+    }
     args = end;
     return std::isfinite(f) ? f : 0.0f;
 }
@@ -88,11 +127,20 @@ void ObjMeshData::parseline(char* line) {
     }
 }
 
+size_t ObjMeshData::CornerHash::operator()(const CornerKey& k) const {
+    uint64_t h = uint64_t(uint32_t(k.p)) * 0x9E3779B97F4A7C15ull;
+    h ^= uint64_t(uint32_t(k.t)) * 0xC2B2AE3D27D4EB4Full + (h >> 29);
+    h ^= uint64_t(uint32_t(k.n)) * 0x165667B19E3779F9ull + (h >> 32);
+    return size_t(h);
+}
+
 int32_t ObjMeshData::corner(int32_t p, int32_t t, int32_t n) {
-    int32_t total = int32_t(cornercount());
-    for (int32_t i = total - 1, looked = 0; i >= 0 && looked < kShareWindow; --i, ++looked) {
-        const int32_t* c = &corners[size_t(i) * 3];
-        if (c[0] == p && c[1] == t && c[2] == n) return i;
+    // The newest vertex of this corner is the one a look back over the window finds first.
+    const int32_t total = int32_t(cornercount());
+    auto [newest, added] = lastuse.try_emplace(CornerKey{p, t, n}, total);
+    if (!added) {
+        if (newest->second >= total - kShareWindow) return newest->second;
+        newest->second = total;
     }
     corners.push_back(p);
     corners.push_back(t);
@@ -262,42 +310,52 @@ void Mesh::computeframes() {
             sums[i].b += bn;
         }
     }
-    // Groups: connected parts while gSmoothPerPart, else one group.
+    // Groups: connected parts while gSmoothPerPart, else one group. A vertex's group is the
+    // root of its part in a union of every triangle's corners.
     std::vector<int32_t> group(nv, 0);
     if (gSmoothPerPart) {
-        std::vector<std::vector<uint32_t>> neighbours(nv);
+        std::vector<uint32_t> parent(nv);
+        for (uint32_t i = 0; i < nv; ++i) parent[i] = i;
+        auto root = [&](uint32_t a) {
+            while (parent[a] != a) a = parent[a] = parent[parent[a]];
+            return a;
+        };
         for (uint32_t f = 0; f < nt; ++f) {
             uint16_t k[3] = {idx[f * 3], idx[f * 3 + 1], idx[f * 3 + 2]};
             if (k[0] >= nv || k[1] >= nv || k[2] >= nv) continue;
-            for (int a = 0; a < 3; ++a)
-                for (int b = 0; b < 3; ++b)
-                    if (a != b) neighbours[k[a]].push_back(k[b]);
-        }
-        std::fill(group.begin(), group.end(), -1);
-        int32_t parts = 0;
-        std::deque<uint32_t> queue;
-        for (uint32_t i = 0; i < nv; ++i) {
-            if (group[i] >= 0) continue;
-            group[i] = parts;
-            queue.push_back(i);
-            while (!queue.empty()) {
-                uint32_t j = queue.front();
-                queue.pop_front();
-                for (uint32_t k : neighbours[j])
-                    if (group[k] < 0) {
-                        group[k] = parts;
-                        queue.push_back(k);
-                    }
+            for (int a = 1; a < 3; ++a) {
+                const uint32_t x = root(k[0]), y = root(k[a]);
+                if (x != y) parent[std::max(x, y)] = std::min(x, y);
             }
-            ++parts;
         }
+        for (uint32_t i = 0; i < nv; ++i) group[i] = int32_t(root(i));
     }
     // Vertices of one group at exactly the same position share their summed frame.
-    // (+0.0f turns -0 into 0, which compare equal.)
-    using Key = std::tuple<int32_t, float, float, float>;
-    std::map<Key, Frame> shared;
+    // (+0.0f turns -0 into 0, so equal positions have equal bits.)
+    struct Key {
+        int32_t group;
+        uint32_t x, y, z;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            uint64_t h = uint64_t(uint32_t(k.group)) * 0x9E3779B97F4A7C15ull;
+            for (uint32_t c : {k.x, k.y, k.z}) h = (h ^ c) * 0x100000001B3ull + (h >> 31);
+            return size_t(h);
+        }
+    };
+    auto bits = [](float f) {
+        uint32_t b;
+        std::memcpy(&b, &f, 4);
+        return b;
+    };
+    auto keyof = [&](uint32_t i) {
+        return Key{group[i], bits(v[i].x + 0.0f), bits(v[i].y + 0.0f), bits(v[i].z + 0.0f)};
+    };
+    std::unordered_map<Key, Frame, KeyHash> shared;
+    shared.reserve(nv);
     for (uint32_t i = 0; i < nv; ++i) {
-        Frame& s = shared[Key(group[i], v[i].x + 0.0f, v[i].y + 0.0f, v[i].z + 0.0f)];
+        Frame& s = shared[keyof(i)];
         s.n += sums[i].n;
         s.t += sums[i].t;
         s.b += sums[i].b;
@@ -307,7 +365,7 @@ void Mesh::computeframes() {
         return len != 0.0f ? a / len : a;
     };
     for (uint32_t i = 0; i < nv; ++i) {
-        const Frame& s = shared[Key(group[i], v[i].x + 0.0f, v[i].y + 0.0f, v[i].z + 0.0f)];
+        const Frame& s = shared[keyof(i)];
         D3DXVECTOR3 n = unit(s.n), t = unit(s.t), b = unit(s.b);
         v[i].nx = n.x, v[i].ny = n.y, v[i].nz = n.z;
         v[i].tx = t.x, v[i].ty = t.y, v[i].tz = t.z;

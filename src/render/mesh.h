@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/d3dx9/d3dx9.h"
@@ -48,6 +49,15 @@ struct ObjMeshData {
     void parseface(char* args);
     // The vertex index of a checked corner, shared with one of the last 500 or appended.
     int32_t corner(int32_t p, int32_t t, int32_t n);
+
+    struct CornerKey {
+        int32_t p, t, n;
+        bool operator==(const CornerKey&) const = default;
+    };
+    struct CornerHash {
+        size_t operator()(const CornerKey& k) const;
+    };
+    std::unordered_map<CornerKey, int32_t, CornerHash> lastuse;  // each corner's newest vertex
 };
 
 // Holds only the name; the one virtual operation is the destructor.

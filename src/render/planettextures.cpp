@@ -47,20 +47,54 @@ bool writecachefile(const std::string& name, IDirect3DTexture9* texture) {
 
 }  // namespace
 
-bool PlanetImageSet::load(const std::string& kind) {
-    if (kind == name && ready()) return true;
-    name = kind;
-    for (int i = 0; i < 4; ++i) {
-        pixels[i] = nullptr;
-        const std::string file = "Planet/" + kind + kSuffixes[i];
-        if (images[i].loadrgb(file.c_str()) && images[i].width == SYNTH_SIZE &&
-            images[i].height == SYNTH_SIZE && images[i].stride == SYNTH_SIZE * 3)
-            pixels[i] = images[i].pixels;
-    }
-    return ready();
+namespace {
+
+// Opens one image of a set for reading its rows, checking it is 1024 x 1024.
+bool openimage(Bitmap& b, const std::string& kind, int i) {
+    const std::string file = "Planet/" + kind + kSuffixes[i];
+    if (b.openrows(file.c_str()) && b.width == SYNTH_SIZE && b.height == SYNTH_SIZE &&
+        b.stride == SYNTH_SIZE * 3)
+        return true;
+    b.closerows();
+    return false;
 }
 
-bool PlanetImageSet::ready() const { return pixels[0] && pixels[1] && pixels[2] && pixels[3]; }
+}  // namespace
+
+// A pack channel keeps one entry open at a time, so each image is opened for its band alone.
+bool PlanetImageSet::load(const std::string& kind) {
+    close();
+    name = kind;
+    for (int i = 0; i < 4; ++i) {
+        if (!openimage(images[i], kind, i)) return false;
+        images[i].closerows();
+    }
+    opened = true;
+    return true;
+}
+
+bool PlanetImageSet::ready() const { return opened; }
+
+bool PlanetImageSet::readband(int32_t first, int32_t count) {
+    if (!opened) return false;
+    for (int i = 0; i < 4; ++i) {
+        band[i].resize(size_t(count) * SYNTH_SIZE * 3);
+        const bool ok = openimage(images[i], name, i) && images[i].readrowsrgb(first, count, band[i].data());
+        images[i].closerows();
+        if (!ok) return false;
+        pixels[i] = band[i].data();
+    }
+    return true;
+}
+
+void PlanetImageSet::close() {
+    opened = false;
+    for (int i = 0; i < 4; ++i) {
+        images[i].closerows();
+        std::vector<uint8_t>().swap(band[i]);
+        pixels[i] = nullptr;
+    }
+}
 
 const char* thirdset(const Planet& p) {
     if (p.isdry()) return p.size < 2.0 ? "lava" : "lava3";
@@ -69,13 +103,18 @@ const char* thirdset(const Planet& p) {
 
 void mixplanettexels(const uint8_t* M, const uint8_t* K, const PlanetImageSet& L, const PlanetImageSet& R,
                      const PlanetImageSet& V, uint8_t* OC, uint8_t* ON) {
+    mixplanetrows(M, K, L, R, V, 0, SYNTH_SIZE, OC, ON);
+}
+
+void mixplanetrows(const uint8_t* M, const uint8_t* K, const PlanetImageSet& L, const PlanetImageSet& R,
+                   const PlanetImageSet& V, int32_t first, int32_t count, uint8_t* OC, uint8_t* ON) {
     const uint8_t *Lc = L.pixels[0], *La = L.pixels[1], *Ln = L.pixels[2], *Lna = L.pixels[3];
     const uint8_t *Rc = R.pixels[0], *Ra = R.pixels[1], *Rn = R.pixels[2], *Rna = R.pixels[3];
     const uint8_t *Vc = V.pixels[0], *Va = V.pixels[1], *Vn = V.pixels[2], *Vna = V.pixels[3];
-    for (int Y = 0; Y < SYNTH_SIZE; ++Y) {
+    for (int Y = first; Y < first + count && Y < SYNTH_SIZE; ++Y) {
         const int fy = Y & 3, gy = 3 - fy, cy = std::min(Y >> 2, 254);
         for (int X = 0; X < SYNTH_SIZE; ++X) {
-            const int t = 3 * (SYNTH_SIZE * Y + X), o = 4 * (SYNTH_SIZE * Y + X);
+            const int t = 3 * (SYNTH_SIZE * (Y - first) + X), o = 4 * (SYNTH_SIZE * Y + X);
             const int fx = X & 3, gx = 3 - fx, cx = std::min(X >> 2, 254);
             const int i = 256 * cy + cx;
             auto sample = [&](const uint8_t* B, int c) {
@@ -303,7 +342,7 @@ void PlanetTextureSynth::readback(uint8_t* buffer) {
 
 void PlanetTextureSynth::synthesise() {
     if (!planet || !colour || !normal) return;
-    static PlanetImageSet L, R, V;
+    PlanetImageSet L, R, V;
     // Without its images the synthesis is refused and the textures keep what they had.
     if (!L.load("Lunar") || !R.load("rough") || !V.load(thirdset(*planet))) return;
     std::vector<uint8_t> M(SYNTH_READBACK), K(SYNTH_READBACK), OC(SYNTH_TEXELS), ON(SYNTH_TEXELS);
@@ -311,7 +350,16 @@ void PlanetTextureSynth::synthesise() {
     readback(M.data());
     renderpass(1);
     readback(K.data());
-    mixplanettexels(M.data(), K.data(), L, R, V, OC.data(), ON.data());
+    for (int32_t first = 0; first < SYNTH_SIZE; first += SYNTH_BAND) {
+        // An image that cannot be read to its end refuses the synthesis as a missing one does.
+        if (!L.readband(first, SYNTH_BAND) || !R.readband(first, SYNTH_BAND) ||
+            !V.readband(first, SYNTH_BAND))
+            return;
+        mixplanetrows(M.data(), K.data(), L, R, V, first, SYNTH_BAND, OC.data(), ON.data());
+    }
+    L.close();
+    R.close();
+    V.close();
     filltexturemips(colour, OC.data());
     filltexturemips(normal, ON.data());
     const int32_t si = systemof(planet);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "foundation/bitmap.h"
 #include "platform/d3d9/d3d9.h"
@@ -18,13 +19,24 @@ constexpr int32_t SYNTH_SIZE = 1024;         // texture and image side
 constexpr uint32_t SYNTH_READBACK = 262144;  // 256 rows of 1024 bytes
 constexpr uint32_t SYNTH_TEXELS = 4194304;   // 1024 x 1024 texels of 4 bytes
 
+constexpr int32_t SYNTH_BAND = 64;  // image rows read and mixed at a time
+
+// The four images of one kind, read a band of rows at a time: twelve whole images would hold
+// 36 MB while the mix needs only the rows it is at.
 struct PlanetImageSet {
     Bitmap images[4];  // ".BMP", "_A.BMP", "N.BMP", "N_A.BMP"
     std::string name;
+    // The rows of the band read last, red, green, blue; the mix indexes them from its first row.
     const uint8_t* pixels[4] = {nullptr, nullptr, nullptr, nullptr};
-    // False when an image is missing or not 1024 x 1024.
+    std::vector<uint8_t> band[4];
+    bool opened = false;
+    // Checks the four images; false when one is missing or not 1024 x 1024.
     bool load(const std::string& kind);
     bool ready() const;
+    // Rows first .. first + count - 1 of each image into `pixels`; false when a read fails.
+    bool readband(int32_t first, int32_t count);
+    // Closes the images and lets the band go.
+    void close();
 };
 
 // The image set of the planet's third layer: "lava", "lava3" or "water".
@@ -35,6 +47,10 @@ const char* thirdset(const Planet& p);
 // 1024 x 1024 B, G, R, A texels.
 void mixplanettexels(const uint8_t* M, const uint8_t* K, const PlanetImageSet& L, const PlanetImageSet& R,
                      const PlanetImageSet& V, uint8_t* OC, uint8_t* ON);
+// The same for output rows first .. first + count - 1 only, with the sets' pixels holding just
+// those image rows.
+void mixplanetrows(const uint8_t* M, const uint8_t* K, const PlanetImageSet& L, const PlanetImageSet& R,
+                   const PlanetImageSet& V, int32_t first, int32_t count, uint8_t* OC, uint8_t* ON);
 
 // The cache file names of a planet.
 std::string cachename(char which, int32_t system, int32_t planet);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "foundation/bitmap.h"
 #include "foundation/userfolder.h"
@@ -49,25 +50,38 @@ namespace {
 constexpr int32_t kMaxSide = 8192;
 
 // One image read through the pack layer, pixels packed without row padding (blue, green, red).
+// Rows of a width that needs no padding (every power of two from 4 up) are used as read.
 struct Pixels {
     int32_t width = 0;
     int32_t height = 0;
-    std::vector<uint8_t> bytes;
-    bool ok() const { return !bytes.empty(); }
+    Bitmap file;
+    std::vector<uint8_t> packed;  // the rows without their padding, when the file had some
+    const uint8_t* bytes = nullptr;
+    bool ok() const { return bytes != nullptr; }
+    void release() {
+        file.freepixels();
+        std::vector<uint8_t>().swap(packed);
+        bytes = nullptr;
+    }
 };
 
-Pixels readimage(const char* name) {
-    Pixels p;
-    Bitmap bmp(name);
+void readimage(const char* name, Pixels& p) {
+    Bitmap& bmp = p.file;
+    bmp.load(name);
     if (!bmp.pixels || bmp.width <= 0 || bmp.height <= 0 || bmp.width > kMaxSide || bmp.height > kMaxSide)
-        return p;
+        return;
     p.width = bmp.width;
     p.height = bmp.height;
     size_t row = size_t(bmp.width) * 3;
-    p.bytes.resize(row * size_t(bmp.height));
+    if (size_t(bmp.stride) == row) {
+        p.bytes = bmp.pixels;
+        return;
+    }
+    p.packed.resize(row * size_t(bmp.height));
     for (int32_t y = 0; y < bmp.height; ++y)
-        std::memcpy(&p.bytes[row * size_t(y)], bmp.pixels + size_t(bmp.stride) * size_t(y), row);
-    return p;
+        std::memcpy(&p.packed[row * size_t(y)], bmp.pixels + size_t(bmp.stride) * size_t(y), row);
+    bmp.freepixels();
+    p.bytes = p.packed.data();
 }
 
 float unitbyte(uint8_t b) { return 2.0f * float(b) / 255.0f - 1.0f; }
@@ -78,16 +92,17 @@ void saveskyball(IDirect3DTexture9* texture) {
     savetexturebmp(path.c_str(), texture, false);
 }
 
-void reduce(uint8_t* texels, int32_t pw, int32_t ph, int32_t nw, int32_t nh) {
+// One level from the one above it, 2 x 2 texels averaged; `out` may be `in` itself.
+void reduce(const uint8_t* in, int32_t pw, int32_t ph, uint8_t* out, int32_t nw, int32_t nh) {
     for (int32_t y = 0; y < nh; ++y)
         for (int32_t x = 0; x < nw; ++x) {
             int32_t x0 = std::min(2 * x, pw - 1), x1 = std::min(2 * x + 1, pw - 1);
             int32_t y0 = std::min(2 * y, ph - 1), y1 = std::min(2 * y + 1, ph - 1);
-            const uint8_t* a = texels + (size_t(y0) * pw + x0) * 4;
-            const uint8_t* b = texels + (size_t(y0) * pw + x1) * 4;
-            const uint8_t* c = texels + (size_t(y1) * pw + x0) * 4;
-            const uint8_t* d = texels + (size_t(y1) * pw + x1) * 4;
-            uint8_t* o = texels + (size_t(y) * nw + x) * 4;
+            const uint8_t* a = in + (size_t(y0) * pw + x0) * 4;
+            const uint8_t* b = in + (size_t(y0) * pw + x1) * 4;
+            const uint8_t* c = in + (size_t(y1) * pw + x0) * 4;
+            const uint8_t* d = in + (size_t(y1) * pw + x1) * 4;
+            uint8_t* o = out + (size_t(y) * nw + x) * 4;
             uint8_t v[4];
             for (int k = 0; k < 4; ++k) v[k] = uint8_t((a[k] + b[k] + c[k] + d[k]) >> 2);
             std::memcpy(o, v, 4);
@@ -107,10 +122,45 @@ void fillmipsof(IDirect3DTexture9* texture, uint8_t* texels, int32_t w, int32_t 
             texture->UnlockRect(level);
         }
         int32_t nw = std::max(1, lw >> 1), nh = std::max(1, lh >> 1);
-        if (level + 1 < levels) reduce(texels, lw, lh, nw, nh);
+        if (level + 1 < levels) reduce(texels, lw, lh, texels, nw, nh);
         lw = nw;
         lh = nh;
     }
+}
+
+// The same levels with no buffer of our own: level 0 is filled by `fill` inside its lock, and
+// each level below is reduced from the one above while both are locked. False, with nothing
+// written, when level 0 does not lock with packed rows; the chain stops at a level that does
+// not, leaving it and those below as the device made them.
+template <class Fill>
+bool fillinplace(IDirect3DTexture9* texture, int32_t w, int32_t h, Fill fill) {
+    D3DLOCKED_RECT above;
+    if (FAILED(texture->LockRect(0, &above, nullptr, 0))) return false;
+    if (above.Pitch != w * 4 || !above.pBits) {
+        texture->UnlockRect(0);
+        return false;
+    }
+    fill(static_cast<uint8_t*>(above.pBits));
+    const DWORD levels = texture->GetLevelCount();
+    DWORD locked = 0;
+    int32_t lw = w, lh = h;
+    for (DWORD level = 1; level < levels; ++level) {
+        const int32_t nw = std::max(1, lw >> 1), nh = std::max(1, lh >> 1);
+        D3DLOCKED_RECT below;
+        if (FAILED(texture->LockRect(level, &below, nullptr, 0))) break;
+        if (below.Pitch != nw * 4 || !below.pBits) {
+            texture->UnlockRect(level);
+            break;
+        }
+        reduce(static_cast<const uint8_t*>(above.pBits), lw, lh, static_cast<uint8_t*>(below.pBits), nw, nh);
+        texture->UnlockRect(locked);
+        locked = level;
+        above = below;
+        lw = nw;
+        lh = nh;
+    }
+    texture->UnlockRect(locked);
+    return true;
 }
 
 enum class Kind { Ordinary, Height, Normal, SkyBall };
@@ -314,41 +364,50 @@ void Texturehandler::build(TextureEntry* e, const char* file) {
         e->texture->Release();
         e->texture = nullptr;
     }
-    Pixels base = readimage(name.c_str());
+    Pixels base;
+    readimage(name.c_str(), base);
     e->size.width = base.width;
     e->size.height = base.height;
     Pixels channels[4];
     const char letters[4] = {'R', 'G', 'B', 'A'};
     if (name.size() >= 4)
-        for (int c = 0; c < 4; ++c) channels[c] = readimage(channelimagename(name.c_str(), letters[c]));
+        for (int c = 0; c < 4; ++c) readimage(channelimagename(name.c_str(), letters[c]), channels[c]);
     if (!base.ok()) return;
     int32_t w = base.width, h = base.height;
     const uint8_t* usable[4];
     for (int c = 0; c < 4; ++c)
-        usable[c] = channels[c].ok() && channels[c].width == w && channels[c].height == h
-                        ? channels[c].bytes.data()
-                        : nullptr;
-    std::vector<uint8_t> texels(size_t(w) * size_t(h) * 4);
+        usable[c] = channels[c].ok() && channels[c].width == w && channels[c].height == h ? channels[c].bytes
+                                                                                          : nullptr;
     Kind kind = classify(name);
-    switch (kind) {
-        case Kind::Ordinary:
-            buildordinarytexels(texels.data(), base.bytes.data(), usable[0], usable[1], usable[2], usable[3],
-                                w, h);
-            break;
-        case Kind::Height: buildheighttexels(texels.data(), base.bytes.data(), usable[3], w, h); break;
-        case Kind::Normal: buildnormaltexels(texels.data(), base.bytes.data(), usable[3], w, h); break;
-        case Kind::SkyBall:
-            if (w % h != 0) return;  // not a strip of square faces: refused, the entry stays textureless
-            buildskyballtexels(texels.data(), base.bytes.data(), w, h);
-            break;
-    }
+    if (kind == Kind::SkyBall && w % h != 0)
+        return;  // not a strip of square faces: the entry stays textureless
+    // Every rule writes all four bytes of every texel.
+    auto rule = [&](uint8_t* texels) {
+        switch (kind) {
+            case Kind::Ordinary:
+                buildordinarytexels(texels, base.bytes, usable[0], usable[1], usable[2], usable[3], w, h);
+                break;
+            case Kind::Height: buildheighttexels(texels, base.bytes, usable[3], w, h); break;
+            case Kind::Normal: buildnormaltexels(texels, base.bytes, usable[3], w, h); break;
+            case Kind::SkyBall: buildskyballtexels(texels, base.bytes, w, h); break;
+        }
+        // The images are done with before the levels below are made.
+        base.release();
+        for (Pixels& c : channels) c.release();
+    };
     if (!gDevice) return;
     IDirect3DTexture9* tex = nullptr;
     HRESULT hr =
         gDevice->CreateTexture(UINT(w), UINT(h), 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr);
     if (FAILED(hr) || !tex) return;  // no texture: drawing with this id goes on untextured
     e->texture = tex;
-    TextureEntry::fillmips(e, texels.data());
+    // The texels go straight into the texture's levels; only a device that locks with padded
+    // rows gets them through a buffer of their own.
+    if (!fillinplace(tex, w, h, rule)) {
+        std::unique_ptr<uint8_t[]> texels(new uint8_t[size_t(w) * size_t(h) * 4]);
+        rule(texels.get());
+        TextureEntry::fillmips(e, texels.get());
+    }
     if (kind == Kind::SkyBall) saveskyball(tex);
 }
 

@@ -14,6 +14,7 @@
 #include "campaign/objectives.h"
 #include "campaign/profile.h"
 #include "foundation/packfile.h"
+#include "foundation/util.h"
 #include "render/font.h"
 #include "render/gr.h"
 #include "render/models.h"
@@ -159,7 +160,7 @@ void reportstartup() {
     std::printf("Start-up work: %.1f ms (waits %.1f ms; to the first frame %.1f ms; steps", all - waited,
                 waited, ms(sBeforeLoop).count());
     for (int32_t i = 1; i < LOADSTAGE_RUNNING; ++i) std::printf(" %.1f", ms(sStepTime[i]).count());
-    std::printf(" ms)\n");
+    std::printf(" ms; peak memory %.1f MB)\n", peakresidentmb());
     std::fflush(stdout);
 }
 

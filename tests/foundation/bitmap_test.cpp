@@ -99,6 +99,43 @@ TEST_F(BitmapTest, RefusesFilesThisReaderDoesNotTake) {
     }
 }
 
+TEST_F(BitmapTest, BandsOfRowsReadAsTheWholeImage) {
+    const std::string rows = ramp(16 * 3);  // 5 pixels and a padding byte a row, three rows
+    pack({{"BAND.BMP", bmp(5, 3, rows)},
+          {"OTHER.BMP", bmp(4, 2, ramp(24))},
+          {"BAD.BMP", bmp(1, 1, ramp(4), 32)}});
+    Bitmap whole;
+    ASSERT_TRUE(whole.loadrgb("band.bmp"));
+
+    Bitmap b;
+    ASSERT_TRUE(b.openrows("band.bmp"));
+    EXPECT_EQ(b.width, 5);
+    EXPECT_EQ(b.height, 3);
+    EXPECT_EQ(b.stride, 16);
+    EXPECT_EQ(b.pixels, nullptr) << "nothing is read before a band is asked for";
+    uint8_t band[32];
+    ASSERT_TRUE(b.readrowsrgb(1, 2, band));
+    EXPECT_EQ(std::memcmp(band, whole.pixels + 16, 32), 0);
+    ASSERT_TRUE(b.readrowsrgb(0, 1, band));
+    EXPECT_EQ(std::memcmp(band, whole.pixels, 16), 0);
+    // Bands outside the image are refused.
+    struct Range {
+        int32_t first, count;
+    } outside[] = {{-1, 1}, {2, 2}, {3, 1}, {0, 4}, {0, -1}};
+    for (const Range& r : outside)
+        EXPECT_FALSE(b.readrowsrgb(r.first, r.count, band)) << r.first << "+" << r.count;
+    b.closerows();
+    EXPECT_EQ(b.file, nullptr);
+    EXPECT_FALSE(b.readrowsrgb(0, 1, band)) << "closed";
+
+    // A file the reader does not take leaves nothing open, and the channel free.
+    EXPECT_FALSE(b.openrows("bad.bmp"));
+    EXPECT_EQ(b.file, nullptr);
+    FILE* f = packfopen("other.bmp", "rb");
+    EXPECT_EQ(f, gPackFile);
+    packfclose(f);
+}
+
 TEST_F(BitmapTest, WrittenFilesReadBack) {
     // 2 x 2 source, 32-bit pixels, top row first: B G R A.
     const uint8_t src[16] = {10, 11, 12, 200, 20, 21, 22, 201, 30, 31, 32, 202, 40, 41, 42, 203};

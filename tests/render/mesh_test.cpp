@@ -1,6 +1,7 @@
 // The OBJ loader and the mesh vertex: corners, fans, sharing, flips, bad indices, limits,
 // smoothing of normals and tangent frames, and the model load transform.
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "render/renderer_fixture.h"
@@ -83,6 +84,53 @@ TEST(ObjParse, LinesWithoutASpaceAndOtherKeywordsAreSkipped) {
     EXPECT_EQ(d.positions[3], 1.5f);
     EXPECT_EQ(d.positions[4], 0.0f);  // malformed
     EXPECT_EQ(d.positions[5], 0.0f);  // missing
+}
+
+TEST(ObjParse, NumbersReadAsTheCLibraryReadsThem) {
+    // Short decimals take the quick reader, others the library's; each must read as strtof
+    // does, sign of zero included.
+    const char* tokens[] = {"0.9239",
+                            "-0.3827",
+                            "1",
+                            "-0",
+                            "0.0000",
+                            "-0.0000",
+                            "12345.67",
+                            "1234567",
+                            "12345678",
+                            "0.0000000001",
+                            "1.00000000001",
+                            "9999999.",
+                            "16777217",
+                            "0.1",
+                            "-",
+                            ".",
+                            "-.",
+                            "1..5",
+                            "1e3",
+                            "2.5E-2",
+                            ".5",
+                            "5.",
+                            "+2",
+                            "0x10",
+                            "1.5x",
+                            "3e",
+                            "1e60",
+                            "-1e60",
+                            "inf",
+                            "nan",
+                            "1e-50",
+                            "0.1000000000000000055511151231257827"};
+    for (const char* token : tokens) {
+        ObjMeshData d;
+        std::string line = std::string("v ") + token + " 0 0\n";
+        d.parseline(line.data());
+        ASSERT_EQ(d.positions.size(), 6u) << token;
+        const float want = std::strtof(token, nullptr);
+        const float expected = std::isfinite(want) ? want : 0.0f;
+        EXPECT_EQ(d.positions[3], expected) << token;
+        EXPECT_EQ(std::signbit(d.positions[3]), std::signbit(expected)) << token;
+    }
 }
 
 TEST(ObjParse, CornersAreSharedOnlyWithinTheLast500) {

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <vector>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 #include "foundation/gamerand.h"
+#include "foundation/packfile.h"
 #include "foundation/userfolder.h"
 #include "foundation/util.h"
 #include "render/gr.h"
@@ -399,6 +401,47 @@ TEST(PlanetTextureMix, LastRowsReadTheLastReadbackRows) {
     EXPECT_EQ(out.normal(100, 1023)[2], 250 * 255 >> 8);
     // row 1016 reads row 254 alone: no water
     EXPECT_EQ(out.normal(100, 1016)[2], ((90 * 255 * 255) >> 8) >> 8);
+}
+
+TEST(PlanetTextureMix, BandsOfThePackImagesMixAsTheWholeImages) {
+    PackDirectory pack(DROVANEL_PAK_PATH);
+    ASSERT_TRUE(pack.loaded());
+    const char* kinds[3] = {"Lunar", "rough", "water"};
+    const char* suffixes[4] = {".BMP", "_A.BMP", "N.BMP", "N_A.BMP"};
+    // The whole images, read as the game reads a picture.
+    Bitmap whole[3][4];
+    PlanetImageSet full[3], banded[3];
+    for (int k = 0; k < 3; ++k) {
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_TRUE(whole[k][i].loadrgb((std::string("Planet/") + kinds[k] + suffixes[i]).c_str()));
+            full[k].pixels[i] = whole[k][i].pixels;
+        }
+        ASSERT_TRUE(banded[k].load(kinds[k])) << kinds[k];
+    }
+    // Terrain and colour maps that vary in every channel.
+    std::vector<uint8_t> M(SYNTH_READBACK), K(SYNTH_READBACK);
+    for (size_t i = 0; i < M.size(); ++i) {
+        M[i] = uint8_t(i * 7 + (i >> 10));
+        K[i] = uint8_t((i >> 2) * 13 + (i >> 12) * 5);
+    }
+    Mixed once, inbands;
+    mixplanettexels(M.data(), K.data(), full[0], full[1], full[2], once.OC.data(), once.ON.data());
+    for (int32_t first = 0; first < SYNTH_SIZE; first += SYNTH_BAND) {
+        // All twelve images read through the one pack channel, band after band.
+        for (PlanetImageSet& set : banded) ASSERT_TRUE(set.readband(first, SYNTH_BAND)) << first;
+        mixplanetrows(M.data(), K.data(), banded[0], banded[1], banded[2], first, SYNTH_BAND,
+                      inbands.OC.data(), inbands.ON.data());
+    }
+    EXPECT_TRUE(once.OC == inbands.OC);
+    EXPECT_TRUE(once.ON == inbands.ON);
+    EXPECT_FALSE(banded[0].readband(SYNTH_SIZE - 1, 2)) << "a band past the last row";
+    banded[0].close();
+    EXPECT_FALSE(banded[0].ready());
+    EXPECT_FALSE(banded[0].readband(0, 1));
+
+    PlanetImageSet missing;
+    EXPECT_FALSE(missing.load("nosuchkind"));
+    EXPECT_FALSE(missing.ready());
 }
 
 TEST(PlanetNoiseTable, SeededAndWrapping) {

@@ -50,22 +50,6 @@ Fleet* makefleet(Game& game, Planet& home, int player) {
     return f;
 }
 
-// Raiders strike the planet where the fleet stands while no battle runs there; the frame
-// update fights the battle to its end.
-bool raid(Game& game, Fleet* fleet) {
-    if (!fleet || fleet->ships.isempty() || fleet->destination || !fleet->location) return false;
-    Planet& p = *fleet->location;
-    if (p.combat) return false;
-    Planet::spawnraiders(&p, p.ships, 30, FACTION_AFRICAN);
-    if (p.ships.isempty()) return false;
-    for (linkable* l = p.ships.head; l; l = l->next) static_cast<Ship*>(l)->placedefender();
-    for (linkable* l = fleet->ships.head; l; l = l->next) static_cast<Ship*>(l)->placeinformation();
-    p.combat = 1;
-    game.currentplanet = &p;
-    game.currentsystem = p.system;
-    return true;
-}
-
 uint64_t fnv(const std::string& s, uint64_t h) {
     for (unsigned char c : s) {
         h ^= c;
@@ -87,6 +71,22 @@ uint64_t worlddigest(Game& game) {
 }
 
 }  // namespace
+
+// Raiders strike the planet where the fleet stands while no battle runs there; the frame
+// update fights the battle to its end.
+bool benchraid(Game& game, Fleet* fleet) {
+    if (!fleet || fleet->ships.isempty() || fleet->destination || !fleet->location) return false;
+    Planet& p = *fleet->location;
+    if (p.combat) return false;
+    Planet::spawnraiders(&p, p.ships, 30, FACTION_AFRICAN);
+    if (p.ships.isempty()) return false;
+    for (linkable* l = p.ships.head; l; l = l->next) static_cast<Ship*>(l)->placedefender();
+    for (linkable* l = fleet->ships.head; l; l = l->next) static_cast<Ship*>(l)->placeinformation();
+    p.combat = 1;
+    game.currentplanet = &p;
+    game.currentsystem = p.system;
+    return true;
+}
 
 GameYearResult benchgameyear(int years, float frametime) {
     GameYearResult r;
@@ -130,7 +130,7 @@ GameYearResult benchgameyear(int years, float frametime) {
         if (game->month == lastmonth) continue;
         lastmonth = game->month;
         ++months;
-        if (months % 3 == 0 && !battleat && raid(*game, fleet)) {
+        if (months % 3 == 0 && !battleat && benchraid(*game, fleet)) {
             battleat = fleet->location;
             ++r.battles;
         }

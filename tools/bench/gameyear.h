@@ -15,3 +15,9 @@ struct GameYearResult {
 
 // Runs `years` game-years of frames of `frametime` seconds each.
 GameYearResult benchgameyear(int years, float frametime);
+
+class Fleet;
+class Game;
+// Raiders strike the planet where the fleet stands, unless a battle runs there already; true
+// when a battle began.
+bool benchraid(Game& game, Fleet* fleet);

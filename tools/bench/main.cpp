@@ -36,6 +36,7 @@
 #include "drawcases.h"
 #include "textparticles.h"
 #include "worldsave.h"
+#include "playedyears.h"
 #include "startup.h"
 #include "views.h"
 #include "panels.h"
@@ -278,6 +279,9 @@ void systemframe() {
 int main(int argc, char** argv) {
     const char* only = nullptr;  // --only TEXT: just the cases whose name holds it
     int years = 1;               // --years N: the game-year case runs N years
+    // The long played game runs in a process of its own, which the start-up case starts.
+    if (argc == 4 && !std::strcmp(argv[1], "--played-years"))
+        return playedyearschild(std::atoi(argv[2]), std::atoi(argv[3]));
     for (int i = 1; i + 1 < argc; ++i) {
         if (!std::strcmp(argv[i], "--shots")) gShotFolder = argv[i + 1];
         if (!std::strcmp(argv[i], "--only")) only = argv[i + 1];

@@ -1,6 +1,5 @@
 #include "startup.h"
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,14 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <spawn.h>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "gameyear.h"
-
-extern char** environ;
+#include "child.h"
+#include "playedyears.h"
 
 namespace {
 
@@ -40,60 +37,23 @@ std::string ownfolder() {
     return slash == std::string::npos ? "." : s.substr(0, slash);
 }
 
-// The largest resident size this process has had, in MB.
-double peakmb() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-    return 0.0;
-}
-
 // The program from its entry to its first running frame, headless, with a frame time long
 // enough that neither wait holds a frame; it quits a few frames later.
 StartupRun runonce(const std::string& exe, const std::string& home) {
     StartupRun run;
-    int out[2];
-    if (pipe(out) != 0) return run;
-    std::vector<std::string> args = {exe,
-                                     "/windowed",
-                                     "/width:960",
-                                     "/height:720",
-                                     "/constantframetime:4",
-                                     "/quitafterframe:12",
-                                     "/noerrormsgboxes"};
-    std::vector<std::string> env = {"DROVANEL_STARTUP_REPORT=1", "XDG_DATA_HOME=" + home};
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "XDG_DATA_HOME=", 14) && std::strncmp(*e, "DROVANEL_STARTUP_REPORT=", 24))
-            env.push_back(*e);
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    for (std::string& e : env) envp.push_back(e.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    pid_t pid = -1;
-    int failed = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string text;
-    if (!failed) {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
-        struct rusage usage {};
-        int status = 0;
-        if (wait4(pid, &status, 0, &usage) == pid) {
-            run.status = status;
-            run.peakmb = double(usage.ru_maxrss) / 1024.0;
-        }
-    }
-    close(out[0]);
+    const ChildRun child = runchild({exe, "/windowed", "/width:960", "/height:720", "/constantframetime:4",
+                                     "/quitafterframe:12", "/noerrormsgboxes"},
+                                    {"DROVANEL_STARTUP_REPORT=1", "XDG_DATA_HOME=" + home});
+    run.status = child.status;
+    const std::string& text = child.output;
+    // The program says its own peak: the kernel's count of a spawned child's largest size
+    // starts from this process's, so wait4 would report the benchmark's memory instead.
     size_t at = text.find("Start-up work: ");
-    if (at != std::string::npos) run.workms = std::atof(text.c_str() + at + 15);
+    if (at != std::string::npos) {
+        run.workms = std::atof(text.c_str() + at + 15);
+        size_t mb = text.find("peak memory ", at);
+        if (mb != std::string::npos) run.peakmb = std::atof(text.c_str() + mb + 12);
+    }
     return run;
 }
 
@@ -131,20 +91,30 @@ void benchstartup(const char* only) {
                 work.size(), kTargetMs, peak, failed ? ", A RUN FAILED" : "");
     std::fflush(stdout);
 
-    // What play adds to it: the world of the first mission run here for up to twenty years (or
-    // until the mission ends), where the device, its standard textures and the renderer
-    // already stand, as they do in the game.
-    const char* years = "first mission's world, up to 20 years";
-    const double before = peakmb();
-    const GameYearResult played = benchgameyear(20, 0.1f);
-    const double after = peakmb();
-    const double growth = std::max(0.0, after - before);
-    std::printf(
-        "%-42s %8.1f MB added to this process (peak %.0f MB); start-up peak plus that: %.0f MB (target "
-        "%.0f)\n",
-        years, growth, after, peak + growth, kTargetMb);
-    if (played.missionresult)
-        std::printf("  the mission ended (%s) after %ld frames of 0.1 s, before the twenty years did\n",
-                    played.missionresult == 2 ? "won" : "lost", played.frames);
-    std::fflush(stdout);
+    // The program's peak over a long game, each in a process of its own from a new player's
+    // user folder (no planet textures made yet). The first mission ends by its rules within
+    // six years, so the twenty years are the second mission's, whose rules give it thirty.
+    struct Played {
+        const char* name;
+        int mission;
+    } games[] = {{"first mission, played to its end", 0}, {"second mission, played for 20 years", 1}};
+    for (const Played& g : games) {
+        const std::string played_home = folder + "/bench-played-home";
+        std::error_code ignored;
+        std::filesystem::remove_all(played_home, ignored);
+        mkdir(played_home.c_str(), 0755);
+        const PlayedYears p = runplayedyears(folder + "/drovanel_bench", played_home, 20, g.mission);
+        if (!p.ran) {
+            std::printf("%-42s the played game gave no report\n", g.name);
+            continue;
+        }
+        std::printf("%-42s peak memory %.0f MB (target %.0f); %.0f MB when the menu first showed\n", g.name,
+                    p.peakmb, kTargetMb, p.startmb);
+        std::printf("  %.1f game years in %ld drawn frames of 0.1 s, %d colonies of the player, %.0f s%s\n",
+                    p.years, p.frames, p.colonies, p.seconds,
+                    p.missionresult == 2   ? "; the mission was won"
+                    : p.missionresult != 0 ? "; the mission was lost"
+                                           : "");
+        std::fflush(stdout);
+    }
 }

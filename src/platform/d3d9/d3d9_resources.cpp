@@ -324,11 +324,15 @@ Texture::Texture(Device* dev, UINT w, UINT h, UINT lv, DWORD use, D3DFORMAT fmt,
     }
 }
 
-Texture::~Texture() { detach(); }
+Texture::~Texture() {
+    dying = true;
+    detach();
+}
 
 void Texture::releasegl() {
-    // A managed texture outlives its device with its pixels, as the managed pool does.
-    if (tex && pool == D3DPOOL_MANAGED && shadow.empty()) {
+    // A managed texture outlives its device with its pixels, as the managed pool does; one
+    // being destroyed reads nothing back.
+    if (tex && pool == D3DPOOL_MANAGED && shadow.empty() && !dying) {
         shadow.resize(levels);
         for (UINT l = 0; l < levels; ++l) {
             shadow[l].assign(static_cast<size_t>(levelwidth(l)) * levelheight(l) * 4, 0);

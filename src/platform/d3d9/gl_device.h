@@ -161,6 +161,7 @@ class Texture final : public RefCounted<IDirect3DTexture9>, public DeviceChild {
     std::vector<uint8_t> lockedlevels;
     std::vector<uint8_t> lockreadonly;
     std::vector<uint8_t> written;  // per level: the driver holds pixels written to it
+    bool dying = false;            // in its destructor: its pixels are not kept
 };
 
 class Buffer final : public DeviceChild {

@@ -71,7 +71,8 @@ class Font final : public RefCounted<ID3DXFont> {
         lineheight = static_cast<int>(
             std::lround((face->size->metrics.ascender - face->size->metrics.descender) / 64.0));
         if (description.Height > 0) lineheight = description.Height;
-        return PreloadCharacters(32, 126);
+        // Glyphs go into the atlas when a text first needs them.
+        return S_OK;
     }
 
     HRESULT GetDevice(IDirect3DDevice9** out) override { return d3dxgivedevice(device, out); }
