@@ -85,8 +85,12 @@ Renderer::Renderer() {
     for (MeshBatch*& b : batchB) b = new MeshBatch(BATCH_CAPACITY);
     // The renderer is made at start-up, after the device's first reset has passed: without
     // this the planet textures would not exist until the next reset, and the close view
-    // would sample none.
-    if (gDevice) synthesiscreatedeviceobjects();
+    // would sample none; and the alpha test would keep the device's "always" compare, so
+    // text drawn with it (the system view's labels) would show its glyphs' whole boxes.
+    if (gDevice) {
+        synthesiscreatedeviceobjects();
+        gDevice->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    }
 }
 
 Renderer::~Renderer() {

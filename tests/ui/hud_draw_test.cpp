@@ -10,14 +10,13 @@
 #include "campaign/campaign.h"
 #include "campaign/mission.h"
 #include "campaign/objectives.h"
-#include "campaign/profile.h"
 #include "foundation/bitmap.h"
 #include "foundation/userfolder.h"
-#include "render/font.h"
 #include "render/render_device.h"
 #include "render/shellglobals.h"
 #include "render/texturehandler.h"
 #include "ui/guimanager.h"
+#include "started_mission.h"
 #include "ui_fixture.h"
 #include "world/building.h"
 #include "world/clock.h"
@@ -41,30 +40,11 @@ class HudDraw : public RenderDeviceTestOf<960, 720> {
         table->loadtextures();
         gScreenWidth = gDisplayWidth = W;
         gScreenHeight = gDisplayHeight = H;
-        font = new Font;
-        font->load("Fonts/Normal.Fnt");
-        Font::setfont(table->gettextureid(TEX_FONT));
-        if (!gBuildingFlags) {
-            initbuildingtables();
-            ownstables = true;
-        }
-        resetclock();
-        game = new Game();
-        std::remove(profilepath().c_str());
-        profile = new Profile();
-        ASSERT_TRUE(startmission(0, true));
-        interfacehooks().setmenu(MENU_NONE, 0);
-        interfacehooks().updatemenu();
+        ASSERT_TRUE(mission.start(0, table));
+        game = mission.game;
     }
     void TearDown() override {
-        delete game;
-        setmission(nullptr);
-        delete gObjectiveList;
-        gObjectiveList = nullptr;
-        delete profile;
-        if (ownstables) freebuildingtables();
-        Font::setfont(-1);
-        delete font;
+        mission.stop();
         delete table;
         delete pack;
         gDisplayWidth = 960;
@@ -107,10 +87,8 @@ class HudDraw : public RenderDeviceTestOf<960, 720> {
     }
     ScopedPack* pack = nullptr;
     Texturehandler* table = nullptr;
-    Font* font = nullptr;
+    StartedMission mission;
     Game* game = nullptr;
-    Profile* profile = nullptr;
-    bool ownstables = false;
 };
 
 TEST_F(HudDraw, SurfaceAndSystemViewsCarryTheirPanels) {

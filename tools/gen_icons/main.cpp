@@ -403,12 +403,14 @@ void blocker(Canvas& c, int b, float cx, float cy, float s) {
 void researchicons() {
     Canvas c(512, 512);
     auto kcell = [&](int k) { return uvcell(c, (k % 8) * 0.125f, (k / 8) * 0.125f, 0.125f, 0.125f); };
-    // progress backdrop (0), fill (1), completed mark (2)
+    // progress backdrop (0), fill (1), completed mark (2). The backdrop, the fill and the mark
+    // are drawn over the technology's icon and its text: the backdrop is a ring with an open
+    // middle and the fill a tint, so the icon and "Active" read through them.
     Cell p0 = kcell(0), p1 = kcell(1), p2 = kcell(2);
-    c.fillcircle(p0.cx(), p0.cy(), 30, rgb(10, 16, 36));
+    c.ring(p0.cx(), p0.cy(), 29, 4, rgb(10, 16, 36));
     c.ring(p0.cx(), p0.cy(), 28, 3, steel);
-    c.fillcircle(p1.cx(), p1.cy(), 31, withalpha(amber, 0.75f));
-    c.fillcircle(p1.cx(), p1.cy(), 22, withalpha(gold, 0.35f));
+    c.fillcircle(p1.cx(), p1.cy(), 31, withalpha(amber, 0.35f));
+    c.ring(p1.cx(), p1.cy(), 28, 3, withalpha(gold, 0.8f));
     c.line(p2.x0 + 14, p2.cy(), p2.x0 + 27, p2.cy() + 14, 8, green);
     c.line(p2.x0 + 27, p2.cy() + 14, p2.x1 - 12, p2.y0 + 14, 8, green);
     for (int t = 0; t < 18; ++t) {
