@@ -8,6 +8,7 @@
 #include "foundation/packfile.h"
 #include "render/gr.h"
 #include "render/mouse.h"
+#include "render/textcache.h"
 
 int32_t gFontTexture = -1;
 float* gTextBounds = nullptr;
@@ -24,6 +25,8 @@ constexpr double kLineStep = 1.25;
 constexpr uint32_t kKeepColour = 0xFFFFFFFF;
 
 Font* gCurrentFont = nullptr;
+bool gEmitQuads = true;           // false while a line's tags run for their effects alone
+const TextSnap* gSnap = nullptr;  // where the corners of the line being emitted go
 NullTextHelpSink gNullHelpSink;
 TextHelpSink* gHelpSink = &gNullHelpSink;
 
@@ -63,8 +66,15 @@ float readfloat(const unsigned char* p) {
 
 // One quad of the line's primitive: corners bottom left, bottom right, top right, top left.
 void emitquad(double x, double y, float s, const float* q) {
+    if (!gEmitQuads) return;
     float l = float(x + s * q[0]), r = float(x + s * q[2]);
     float b = float(y + s * q[1]), t = float(y + s * q[3]);
+    if (gSnap) {
+        l = gSnap->x(x + s * q[0]);
+        r = gSnap->x(x + s * q[2]);
+        b = gSnap->y(y + s * q[1]);
+        t = gSnap->y(y + s * q[3]);
+    }
     grtexcoord2(q[4], q[7]);
     grvertex2(l, b);
     grtexcoord2(q[6], q[7]);
@@ -98,7 +108,7 @@ size_t tagclose(const std::string& text, size_t i) { return text.find('>', i + 1
 
 // ---- Font ----
 
-Font::Font() {
+Font::Font() : cache(std::make_unique<TextCache>()) {
     std::memset(icons, 0, sizeof icons);
     reset();
     gCurrentFont = this;
@@ -114,7 +124,10 @@ Font* Font::get() { return gCurrentFont; }
 void Font::reset() {
     const FontGlyph g = defaultglyph();
     for (FontGlyph& each : glyphs) each = g;
+    if (cache) cache->clear();
 }
+
+void Font::releasedeviceobjects() { cache->releasedeviceobjects(); }
 
 void Font::load(const char* file) {
     reset();
@@ -216,20 +229,12 @@ void applymarkuptag(const std::string& tag, double* x, double* y, float scale, F
 
 // ---- one line ----
 
-void drawmarkuptext(const std::string& text, double x, double y, double size, uint32_t colour) {
-    if (gFontTexture == -1 || text.empty()) return;
-    Font* font = Font::get();
+namespace {
+
+// The walk of one line from the pen: each glyph and icon drawn, or measured while
+// gTextBounds is set, and each tag applied.
+void walkline(const std::string& text, double x0, double px, double py, float s, Font* font) {
     const bool measuring = gTextBounds != nullptr;
-    const double x0 = x;
-    const float s = float(size * kGlyphScale);
-    double px = x, py = y - size * kBaselineDrop;
-    if (!measuring) {
-        if (colour != kKeepColour) gCurrentColour = colour;
-        grenable(GR_TEXTURE2D);
-        grbindtexture(GR_TEXTURE2D, gFontTexture);
-        grpushmatrix();
-        grbegin(GR_QUADS);
-    }
     int tabs = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
@@ -254,12 +259,54 @@ void drawmarkuptext(const std::string& text, double x, double y, double size, ui
             emitquad(px, py, s, g.f);
         px += s * g.f[GLYPH_ADVANCE];
     }
-    if (!measuring) {
-        grend();
-        grpopmatrix();
-        grdisable(GR_TEXTURE2D);
-        if (colour != kKeepColour) gCurrentColour = 0xFFFFFFFF;
+}
+
+class LineWalk final : public TextLineWalk {
+  public:
+    LineWalk(const std::string& line, double x, double y, float scale, Font* f)
+        : text(line), penx(x), peny(y), s(scale), font(f) {}
+    void emit() override {
+        grbegin(GR_QUADS);
+        gSnap = snap.on ? &snap : nullptr;
+        walkline(text, penx, penx, peny, s, font);
+        gSnap = nullptr;
     }
+    void effects() override {
+        gEmitQuads = false;
+        walkline(text, penx, penx, peny, s, font);
+        gEmitQuads = true;
+    }
+
+  private:
+    const std::string& text;
+    double penx, peny;
+    float s;
+    Font* font;
+};
+
+}  // namespace
+
+void drawmarkuptext(const std::string& text, double x, double y, double size, uint32_t colour) {
+    if (gFontTexture == -1 || text.empty()) return;
+    Font* font = Font::get();
+    const float s = float(size * kGlyphScale);
+    const double py = y - size * kBaselineDrop;
+    if (gTextBounds) {
+        walkline(text, x, x, py, s, font);
+        return;
+    }
+    if (colour != kKeepColour) gCurrentColour = colour;
+    grenable(GR_TEXTURE2D);
+    grbindtexture(GR_TEXTURE2D, gFontTexture);
+    grpushmatrix();
+    LineWalk walk(text, x, py, s, font);
+    if (!font || !font->cache->drawline(text, x, y, size, walk)) {
+        walk.emit();
+        grend();
+    }
+    grpopmatrix();
+    grdisable(GR_TEXTURE2D);
+    if (colour != kKeepColour) gCurrentColour = 0xFFFFFFFF;
 }
 
 void drawmarkuptextcentred(const std::string& text, double x, double y, double size, uint32_t colour) {

@@ -2,11 +2,15 @@
 // one textured quad primitive: glyphs and icons from the font texture, with inline tags for
 // colours ("<#F00>", "<#8F00>", "<#>" back to the saved colour), icons ("<@3>") and hover-help
 // regions ("<?12>...<?>"). Positions and sizes are in GUI units; size is the nominal text height.
+// A line drawn unchanged frame after frame comes from the text cache (textcache.h) instead.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+
+class TextCache;
 
 // Metrics of one character, in glyph units relative to the pen (x, baseline y).
 struct FontGlyph {
@@ -42,6 +46,7 @@ class Font {
     // The font the text functions draw with: the Font made last, null once it is gone.
     static Font* get();
 
+    // The default metrics; also forgets the lines the text cache holds.
     void reset();
     // Reads a ".Fnt" file; a missing, short or mislabelled file leaves the default metrics.
     void load(const char* file);
@@ -52,8 +57,13 @@ class Font {
     // The record of an icon, null outside 0..23.
     const FontIcon* icon(int32_t n) const;
 
+    // The text cache's atlas goes before the device resets (made again at its next use).
+    void releasedeviceobjects();
+
     FontGlyph glyphs[FONT_GLYPHS];
     FontIcon icons[FONT_ICONS];
+    // Lines drawn unchanged frame after frame come from here as one quad each.
+    std::unique_ptr<TextCache> cache;
 };
 
 // Where a closed help region that holds the mouse sends its help id: the tooltip's

@@ -15,6 +15,7 @@ uint32_t gCurrentColour = 0;
 float gDefaultDepth = 0.999f;
 uint32_t gCullMode = D3DCULL_CCW;
 
+uint32_t gFrameCount = 0;
 GrDrawStats gDrawStats;
 GrDrawStats gDrawStatsPeak;
 
@@ -578,6 +579,7 @@ uint8_t signedtobyte(float c) {
 // ---- frame bracket and counts ----
 
 void grnewframe() {
+    ++gFrameCount;
     gVertexCount = 0;
     gQuadCorner = 0;
 }

@@ -152,6 +152,7 @@ struct GrDrawStats {
     uint32_t vertices = 0;
     uint32_t texturebinds = 0;
 };
+extern uint32_t gFrameCount;        // frames begun by grnewframe
 extern GrDrawStats gDrawStats;      // this frame so far
 extern GrDrawStats gDrawStatsPeak;  // largest per-frame figures seen
 void grnewframe();

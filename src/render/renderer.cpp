@@ -160,6 +160,7 @@ void Renderer::loadeffect() {
 void Renderer::onlostdevice() {
     if (gEffect) gEffect->OnLostDevice();
     synthesisreleasedeviceobjects();
+    if (font) font->releasedeviceobjects();
 }
 
 void Renderer::onresetdevice() {

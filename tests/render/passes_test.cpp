@@ -6,6 +6,7 @@
 #include "render/renderer_fixture.h"
 #include "render/texturehandler.h"
 #include "world/clock.h"
+#include "world/planet.h"
 
 namespace {
 
@@ -35,8 +36,13 @@ class Passes : public RendererTest {
         std::vector<D3DCOLOR> px = readback();
         return px;
     }
-    // Planets through the system batch: a ball of the given colour in front of the camera.
+    // Planets through the system batch: a ball of the given colour in front of the camera,
+    // in the planet map's window of a new rocky body, as the system view draws one.
     void ball(uint32_t colour, float x = 0) {
+        const Planet rocky;
+        gBatchTexScale = rocky.material[0];
+        gBatchTexOffset[0] = rocky.material[1];
+        gBatchTexOffset[1] = rocky.material[2];
         renderer->currentbatch = renderer->batchA[BATCH_SYSTEM];
         gEndHook = collectprimitive;
         grpushmatrix();
@@ -48,6 +54,8 @@ class Passes : public RendererTest {
         renderer->currentbatch = nullptr;
         renderer->batchA[BATCH_SYSTEM]->finish();
         renderer->batchA[BATCH_BLENDED]->finish();
+        gBatchTexScale = 1.0f;
+        gBatchTexOffset[0] = gBatchTexOffset[1] = 0.0f;
     }
 };
 

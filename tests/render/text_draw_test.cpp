@@ -2,51 +2,12 @@
 #include <string>
 #include <vector>
 
-#include "foundation/bitmap.h"
-#include "foundation/packfile.h"
-#include "render/font.h"
-#include "render/render_device.h"
+#include "render/text_fixture.h"
 
 namespace {
 
-class TextDraw : public RenderDeviceTest {
+class TextDraw : public TextDrawOf<64, 48> {
   protected:
-    PackDirectory* previouspack = nullptr;
-    PackDirectory* pack = nullptr;
-    Texturehandler* table = nullptr;
-    Font* font = nullptr;
-
-    void SetUp() override {
-        RenderDeviceTest::SetUp();
-        previouspack = gPackDirectory;
-        pack = new PackDirectory(DROVANEL_PAK_PATH);
-        table = new Texturehandler;
-        table->loadtextures();
-        font = new Font;
-        font->load("Fonts/Normal.Fnt");
-        Font::setfont(table->gettextureid(TEX_FONT));
-        // the 2D overlay: GUI units straight to the screen, blended, no depth
-        grdisable(GR_CULLFACE);
-        grmatrixmode(GR_PROJECTION);
-        grloadidentity();
-        grmatrixmode(GR_VIEW);
-        grloadidentity();
-        grmatrixmode(GR_MODELVIEW);
-        grloadidentity();
-        grdisable(GR_DEPTHTEST);
-        grenable(GR_BLEND);
-        grblendfunc(GR_SRCALPHA, GR_ONEMINUSSRCALPHA);
-        gCurrentColour = 0xFFFFFFFF;
-    }
-    void TearDown() override {
-        Font::setfont(-1);
-        delete font;
-        delete table;
-        delete pack;
-        gPackDirectory = previouspack;
-        RenderDeviceTest::TearDown();
-    }
-    D3DCOLOR at(const std::vector<D3DCOLOR>& px, int x, int y) { return px.at(size_t(y) * W + size_t(x)); }
     // Pixels of the columns x0..x1 that are mostly red, and mostly white.
     void count(const std::vector<D3DCOLOR>& px, int x0, int x1, int& red, int& white) {
         red = white = 0;

@@ -172,12 +172,57 @@ void sprites() {
     save("Atmos.BMP", atmos, false);
 }
 
-// Planet detail map: a light, nearly neutral surface texture that the bodies' own vertex
-// colours tint (craters, ridges and soft bands), wrapping in longitude.
+// Planet map. The system view draws each body with its own window of this map (texture v
+// runs up from the picture's bottom row): the gas giants' banded shells in the four tiles
+// along the bottom (Jupiter, Saturn, Uranus, Neptune, each a quarter wide and a quarter high;
+// those giants are drawn in plain grey, so their colour is the tile's), the rings'
+// cross-section in the top right corner (read at u 0.875 from v 0.75 at the inner edge up to
+// 1.0 at the outer), and elsewhere a light, nearly neutral surface (craters, ridges and soft
+// bands) that the other bodies' own colours tint.
+struct Shell {
+    Colour zone, belt, pole;
+    float bands;  // belts from pole to pole
+};
+
+const Shell kShells[4] = {
+    {rgb(252, 232, 190), rgb(206, 128, 76), rgb(150, 118, 96), 7.0f},
+    {rgb(252, 232, 172), rgb(214, 180, 114), rgb(170, 150, 112), 9.0f},
+    // Pale: a new rocky body's window lies inside this tile, and its map colour is tinted by it.
+    {rgb(228, 250, 252), rgb(196, 232, 240), rgb(180, 216, 230), 5.0f},
+    {rgb(120, 162, 255), rgb(66, 104, 228), rgb(52, 80, 190), 6.0f},
+};
+
+Colour giantshell(const Shell& s, int tile, int x, int y) {
+    const float u = float(x - 128 * tile) / 32.0f, t = (float(y) + 0.5f) / 64.0f;
+    const float swirl = fbm(u, t * 8.0f, 61 + uint32_t(tile), 4, 4) - 0.5f;
+    const float band = 0.5f + 0.5f * std::sin((t + 0.04f * swirl) * 3.14159265f * s.bands);
+    const float grain = 0.94f + 0.12f * fbm(u * 2.0f, t * 24.0f, 71 + uint32_t(tile), 3, 8);
+    Colour c = mix(s.belt, s.zone, band);
+    // Duller towards the poles.
+    c = mix(c, s.pole, smooth(0.3f, 0.5f, std::fabs(t - 0.5f)));
+    return scaled(c, grain);
+}
+
+// The ring's cross-section: ringlets of varying brightness with one dark gap.
+Colour ringsection(int y) {
+    const float t = (63.5f - float(y)) / 64.0f;  // 0 at the inner edge, 1 at the outer
+    float k = 0.6f + 0.35f * fbm(t * 12.0f, 0.5f, 81, 3);
+    if (t > 0.58f && t < 0.66f) k = 0.18f;
+    return scaled(rgb(236, 226, 204), k);
+}
+
 void planetmap() {
     Canvas c(512, 256);
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) {
+            if (y >= 192) {
+                c.at(x, y) = giantshell(kShells[x / 128], x / 128, x, y - 192);
+                continue;
+            }
+            if (x >= 384 && y < 80) {
+                c.at(x, y) = ringsection(y);
+                continue;
+            }
             float u = x / 64.0f, v = y / 64.0f;
             float n = fbm(u, v, 41, 6, 8);
             float ridge = 1 - std::fabs(fbm(u * 2, v * 2, 43, 4, 16) * 2 - 1);
@@ -185,6 +230,7 @@ void planetmap() {
             float k = 0.72f + 0.16f * n + 0.08f * ridge + 0.04f * band;
             c.at(x, y) = {k, k, std::min(1.0f, k * 1.03f), 1};
         }
+    opaque(c);
     save("Planet.BMP", c, false);
 }
 
