@@ -336,6 +336,37 @@ class Look:
             return "refuse"
         return None
 
+    def minerals_markers(self, radius=0.5):
+        """The minerals markers over the planet in the middle of the screen (render/
+        planetclose.cpp markers: a blue flag on each surveyed minerals sector free of
+        structures), as interface points with their size in pixels, the largest first.
+        Told from the grey ground and the violet sky by their green over red; the blue
+        panels of a colony's buildings come out under 40 pixels, a marker within 0.45 of
+        the middle over 60."""
+        layout = self.layout
+        x0, y0 = layout.pixel(-radius, radius)
+        x1, y1 = layout.pixel(radius, -radius)
+        blue = []
+        for y in range(max(0, y0), min(self.shot.height, y1), 2):
+            for x in range(max(0, x0), min(self.shot.width, x1), 2):
+                r, g, b = self.shot.pixel(x, y)
+                if g - r > 30 and b - r > 50 and b > 95:
+                    blue.append((x, y))
+        clusters = []
+        for x, y in blue:
+            for c in clusters:
+                if abs(c[0] / c[2] - x) < 24 and abs(c[1] / c[2] - y) < 24:
+                    c[0] += x
+                    c[1] += y
+                    c[2] += 1
+                    break
+            else:
+                clusters.append([x, y, 1])
+        half = layout.height / 2
+        found = [((c[0] / c[2] - layout.width / 2) / half, (half - c[1] / c[2]) / half, 4 * c[2]) for c in clusters
+                 if 4 * c[2] >= 60]
+        return sorted(found, key=lambda m: -m[2])
+
     def signature(self, rect, n=48):
         """Where a label's text lies in a region: the bright points of a grid over it. The
         panel behind the text is translucent, so only the text is compared."""
@@ -565,6 +596,20 @@ class Player:
 
     def key(self, keys):
         self.session.key(keys)
+
+    def drag(self, dx, dy, gx=0.0, gy=0.0, steps=8):
+        """A right-button drag from (gx, gy) by (dx, dy) interface units: it turns the
+        camera (render/camera.cpp), in steps so that the game sees the mouse move."""
+        run = self.session.run
+        run(["xdotool", "mousemove"] + [str(v) for v in self.screen_point(gx, gy)])
+        run(["xdotool", "mousedown", "3"])
+        try:
+            for k in range(1, steps + 1):
+                time.sleep(0.05)
+                run(["xdotool", "mousemove"] + [str(v) for v in self.screen_point(gx + dx * k / steps, gy + dy * k / steps)])
+            time.sleep(0.1)
+        finally:
+            run(["xdotool", "mouseup", "3"])
 
     def hover(self, gx, gy):
         self.session.run(["xdotool", "mousemove"] + [str(v) for v in self.screen_point(gx, gy)])

@@ -6,6 +6,7 @@ window, by what only that screen shows (played.py says what and where).
 Run by CTest with DROVANEL_EXE and DROVANEL_PAK set; one test method per case.
 """
 
+import math
 import os
 import signal
 import sys
@@ -197,17 +198,49 @@ class Played(unittest.TestCase):
     def found_second_colony(self, p, used):
         """From the landing area's unlock: the build panel shows the hub, the bay, the
         array, the landing area and the research facility. A landing area in the first
-        colony; then a colony hub on free land clear of it (the colony's land covers the side
-        of the planet in view: the free land lies at its rim) founds a second colony,
-        charged to the credit, whose row joins the colony list."""
-        hub, landing = p.layout.build_button(0), p.layout.build_button(3)
+        colony; then a colony hub beside a minerals deposit founds a second colony, charged
+        to the credit, whose row joins the colony list, and ticks the goal of a colony in
+        range of minerals."""
+        landing = p.layout.build_button(3)
         self.build_in(p, landing, 0, used)
         rows = [p.layout.colony_button(k) for k in (1, 2)]
         empty = [p.look().bright_points(row) for row in rows]
-        self.build_in(p, hub, 0, used, inner=0.4, outer=0.64)
+        self.found_by_minerals(p, used)
         # One row more, and only one.
         look = p.wait("the second colony's row", lambda look: look.bright_points(rows[0]) >= empty[0] + 8, timeout=10)
         self.assertLess(look.bright_points(rows[1]), empty[1] + 8, "a third colony was founded")
+
+    def found_by_minerals(self, p, used, turns=10):
+        """The first colony covers the side of Luna in view and holds no minerals. Right
+        drags turn the camera over the surveyed surface until a minerals marker shows; the
+        hub goes on free land one sector from it (a sector is about 0.17 across in the
+        middle of the disc, as the landing area's outline shows), and its first claim
+        reaches the deposit: the goal ticks as the hub is paid for. A blue building of a
+        colony looks like a marker too, but its neighbours refuse the hub."""
+        self.set_speed(p, 0)
+        p.click(p.layout.build_button(0))
+        used.clear()
+        for turn in range(turns):
+            p.drag(-0.12, 0.04 if turn % 3 == 2 else 0.0)
+            # The turn eases out.
+            time.sleep(1.0)
+            p.move_away()
+            # The same screen points lie on other sectors after each turn.
+            used.clear()
+            look = p.last = p.look()
+            for gx, gy, _ in look.minerals_markers():
+                if math.hypot(gx, gy) > 0.45:
+                    continue
+                ring = [(round(gx + 0.17 * math.cos(k * math.pi / 4), 3), round(gy + 0.17 * math.sin(k * math.pi / 4), 3))
+                        for k in range(8)]
+                ring = [q for q in ring if math.hypot(*q) < 0.5]
+                try:
+                    p.build_somewhere(ring, used)
+                except xsession.HarnessError:
+                    continue
+                if p.ticked:
+                    return
+        self.fail("no colony in range of minerals (last look: %s)" % p.keep_last("minerals"))
 
     def build_until(self, p, colony, used, what, judge, most=2, rounds=12):
         """Builds up to `most` of the type the bound key 2 chooses on colony k's free land,
