@@ -87,7 +87,7 @@ TEST(Libraries, AnsweredFromTheBuiltInTable) {
 
     HMODULE d3d = LoadLibraryW((std::wstring(sys) + L"\\D3D9.DLL").c_str());
     ASSERT_NE(d3d, nullptr);
-    // The Direct3D stand-in is linked into this program, so its entry point is handed out.
+    // Our Direct3D layer is linked into this program, so its entry point is handed out.
     EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(d3d, "Direct3DCreate9")),
               reinterpret_cast<void*>(&Direct3DCreate9));
     EXPECT_EQ(GetModuleHandleW(L"d3d9.dll"), d3d);

@@ -1,4 +1,4 @@
-// A stand-in device for the drawing-layer tests: it records the calls the layer makes and
+// A recording device for the drawing-layer tests: it records the calls the layer makes and
 // keeps textures in memory, so the arithmetic can be checked without a display. Every other
 // operation succeeds and does nothing.
 #pragma once

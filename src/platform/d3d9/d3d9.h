@@ -868,7 +868,7 @@ struct D3DPSHADERCAPS2_0 {
 #define D3DSHADER_VERSION_MAJOR(version) (((version) >> 8) & 0xFF)
 #define D3DSHADER_VERSION_MINOR(version) (((version) >> 0) & 0xFF)
 
-// Capability bits the stand-in reports (a subset of the published ones).
+// Capability bits this layer reports (a subset of the published ones).
 #define D3DCAPS_READ_SCANLINE 0x00020000u
 #define D3DCAPS2_CANAUTOGENMIPMAP 0x40000000u
 #define D3DCAPS2_DYNAMICTEXTURES 0x20000000u

@@ -22,7 +22,7 @@
 
 namespace d3dgl {
 
-// Reference counting shared by every object of the stand-in.
+// Reference counting shared by every object of this layer.
 template <class Base>
 struct RefCounted : Base {
     ULONG refs = 1;

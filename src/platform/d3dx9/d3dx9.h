@@ -100,7 +100,7 @@
 #define D3DXERR_INVALIDMESH MAKE_HRESULT(1, 0x877, 2901)
 #define D3DXERR_INVALIDDATA MAKE_HRESULT(1, 0x877, 2905)
 
-// True when both versions are the ones this stand-in provides.
+// True when both versions are the ones this layer provides.
 BOOL WINAPI D3DXCheckVersion(UINT d3dsdkversion, UINT d3dxsdkversion);
 
 // ---------------------------------------------------------------------------------------

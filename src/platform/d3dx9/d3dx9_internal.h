@@ -1,4 +1,4 @@
-// Internal to src/platform/: helpers shared by the D3DX stand-in's files.
+// Internal to src/platform/: helpers shared by our D3DX layer's files.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// Test access to the DirectSound stand-in's mixer.
+// Test access to our DirectSound layer's mixer.
 #pragma once
 
 // With manual mixing no SDL audio device is opened: sound advances only when a test calls

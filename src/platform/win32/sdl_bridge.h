@@ -1,5 +1,5 @@
-// Internal to src/platform/: how a window handle reaches its SDL window. The Win32 stand-in
-// owns HWND__ and may add fields; the Direct3D stand-in reads only `sdl`. Every window is
+// Internal to src/platform/: how a window handle reaches its SDL window. Our Win32 layer
+// owns HWND__ and may add fields; our Direct3D layer reads only `sdl`. Every window is
 // created with SDL_WINDOW_OPENGL so that a device can be made on it.
 #pragma once
 
@@ -15,7 +15,7 @@ using Win32WndProc = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 struct HWND__ {
     SDL_Window* sdl = nullptr;
 
-    // Win32 stand-in state (win32_window.cpp).
+    // Win32 layer state (win32_window.cpp).
     uint32_t magic = 0x57494E44u;
     Win32WindowClass* wndclass = nullptr;
     Win32WndProc proc = nullptr;
@@ -48,7 +48,7 @@ inline SDL_Window* platformsdlwindow(HWND hwnd) { return hwnd ? hwnd->sdl : null
 // The window of an SDL window id, or null (win32_window.cpp).
 HWND platformwindowfromsdl(uint32_t windowid);
 
-// Display modes of an SDL display as the stand-ins report them: SDL's list, or a fixed
+// Display modes of an SDL display as our layers report them: SDL's list, or a fixed
 // list of common modes (at the display's refresh rate) when the video driver reports none,
 // as the offscreen driver does. Modes are widest first, as SDL orders them.
 struct PlatformDisplayMode {

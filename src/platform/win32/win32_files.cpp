@@ -1,4 +1,4 @@
-// Folders, files, file times and the shell's "open" of the Win32 stand-in.
+// Folders, files, file times and the shell's "open" of our Win32 layer.
 #include <SDL.h>
 
 #include <cerrno>

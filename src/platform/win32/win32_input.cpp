@@ -1,4 +1,4 @@
-// Input side of the Win32 stand-in: the translator from SDL events to window messages,
+// Input side of our Win32 layer: the translator from SDL events to window messages,
 // key and button state, the low-level keyboard hook, cursor and capture.
 #include <SDL.h>
 

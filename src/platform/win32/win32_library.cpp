@@ -1,5 +1,5 @@
 // Modules and libraries, the command line, and the cursors, icons and bitmaps of the
-// Win32 stand-in.
+// Win32 layer.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-// System services of the Win32 stand-in: errors, timing, version and power, system
+// System services of our Win32 layer: errors, timing, version and power, system
 // parameters and metrics, monitors and display modes, critical sections, message boxes,
 // text conversion.
 #include <SDL.h>

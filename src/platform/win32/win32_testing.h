@@ -1,4 +1,4 @@
-// Test access to the Win32 stand-in: the event translator, its input state and the
+// Test access to our Win32 layer: the event translator, its input state and the
 // values the recorded-only functions were given.
 #pragma once
 
@@ -33,7 +33,7 @@ std::vector<Win32MessageBoxRecord> win32messageboxes(bool clear);
 using Win32UrlOpener = bool (*)(const char* url);
 void win32seturlopener(Win32UrlOpener opener);
 
-// Recorded stand-ins.
+// Recorded calls.
 bool win32xinputenabled();
 int win32timeperiodrequests();   // timeBeginPeriod calls not yet matched by timeEndPeriod
 void win32resetaccessibility();  // back to the initial sticky, toggle and filter records

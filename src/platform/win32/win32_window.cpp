@@ -1,4 +1,4 @@
-// Window classes, windows and the message queue of the Win32 stand-in, on SDL windows.
+// Window classes, windows and the message queue of our Win32 layer, on SDL windows.
 #include <SDL.h>
 
 #include <algorithm>

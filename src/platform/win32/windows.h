@@ -1102,7 +1102,7 @@ HINSTANCE ShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parame
                         INT show);
 
 // ---------------------------------------------------------------------------------------
-// Sound format record shared with the DirectSound stand-in
+// Sound format record shared with our DirectSound layer
 // ---------------------------------------------------------------------------------------
 #define WAVE_FORMAT_PCM 1
 struct WAVEFORMATEX {

@@ -1,5 +1,5 @@
 // Basic Windows-style types shared by our Win32, Direct3D 9, D3DX 9 and DirectSound 8
-// stand-ins. Sizes follow the 64-bit Windows model where the game depends on them:
+// layers. Sizes follow the 64-bit Windows model where the game depends on them:
 // LONG and DWORD are 32 bits, handles and WPARAM/LPARAM are pointer-sized.
 #pragma once
 
@@ -182,7 +182,7 @@ inline bool operator==(const GUID& a, const GUID& b) {
 #define GET_X_LPARAM(lp) (static_cast<int>(static_cast<short>(LOWORD(lp))))
 #define GET_Y_LPARAM(lp) (static_cast<int>(static_cast<short>(HIWORD(lp))))
 
-// The root of every COM-style interface of the stand-ins. Objects are reference counted;
+// The root of every COM-style interface of our layers. Objects are reference counted;
 // Release deletes the object when the count reaches zero.
 struct IUnknown {
     virtual HRESULT QueryInterface(REFIID riid, void** object) = 0;
