@@ -229,6 +229,9 @@ void labels(Planet& p) {
             brightness = 0.5f;
         }
         grcolour4v(colour);
+        // A near label stands over its hub, whose model can reach higher than the label:
+        // the flag is interface and is drawn over it. Far labels still sink behind the rim.
+        if (!far) grdisable(GR_DEPTHTEST);
         grpushmatrix();
         if (far) {
             cam->applyinverse();
@@ -255,6 +258,7 @@ void labels(Planet& p) {
             bindslot(TEX_FLAGS);
         }
         grpopmatrix();
+        if (!far) grenable(GR_DEPTHTEST);
     }
     grdisable(GR_ALPHATEST);
     grdisable(GR_TEXTURE2D);

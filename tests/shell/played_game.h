@@ -50,6 +50,7 @@ class PlayedGame : public ::testing::Test {
         win32clearqueue();
         win32resetinput();
         getappstate().setdefaults();
+        linklayers();                          // wired as the program is, models and sounds too
         new PackDirectory(DROVANEL_PAK_PATH);  // the start-up's release deletes it
         registerframeworkcallbacks();
         getappstate().setshowmsgboxonerror(false);
