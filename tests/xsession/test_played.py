@@ -193,7 +193,117 @@ class Played(unittest.TestCase):
         # five buttons, the hub first.
         self.build_until(p, 0, used, "the landing area unlocked", lambda look: look.has_build_button(4))
         self.found_second_colony(p, used)
+        self.link_by_trade(p)
+        # The trade link opens topic 0, the fuel synthesiser: the research grid's first cell
+        # (topics that are not open take no cell). Researched, it unlocks the synthesiser:
+        # a sixth build button, fourth in the panel's order.
+        self.choose_research(p, 0)
+        self.play_until(p, "the fuel synthesiser unlocked", lambda look: look.has_build_button(5), timeout=180)
+        self.supply_fuel(p, used)
+        self.finish_won(p)
         self.close_window(p)
+
+    def link_by_trade(self, p):
+        """The second colony's ship lands about 30 days after its hub was paid for; on
+        landing the colony lays its own landing area, which links it by trade with the first
+        colony's. The link opens the fuel synthesiser topic, and with it the research status
+        under the planet bar. A build tried before the landing is refused, so the game plays
+        on at the fastest speed until then."""
+        status = p.look().bright_points(p.layout.research_status)
+        self.play_until(p, "the research status after the trade link",
+                        lambda look: look.bright_points(p.layout.research_status) >= status + 8, timeout=240)
+
+    def supply_fuel(self, p, used, want=5):
+        """A fuel synthesiser goes only on a surveyed minerals sector of a colony's land
+        and makes a fuel a day while its colony has the power it needs. The first colony
+        holds no minerals: the synthesisers go on the markers in the land of the colonies
+        founded beside minerals, with solar arrays enough for them, and where those run out
+        another hub beside another marker founds one more colony. Five fuel a day win."""
+        synthesisers = {}
+        self.arrays = {}
+        colonies = 2
+        for _ in range(4):
+            for k in range(1, colonies):
+                n = self.build_synthesisers(p, k, want - sum(synthesisers.values()))
+                if n:
+                    synthesisers[k] = synthesisers.get(k, 0) + n
+                    self.power(p, k, synthesisers[k], used)
+            if sum(synthesisers.values()) >= want:
+                break
+            picture = colony_picture(p.look(), colonies)
+            self.found_by_minerals(p, used, tick=False)
+            # Its row shows the colony ship until the ship lands, then the colony's tier.
+            p.wait("a colony ship on its way", lambda look: colony_picture(look, colonies) != picture, timeout=10)
+            ship = colony_picture(p.look(), colonies)
+            self.play_until(p, "colony %d landed" % colonies,
+                            lambda look: colony_picture(look, colonies) not in (ship, None), timeout=240)
+            colonies += 1
+        else:
+            self.fail("%s synthesisers built, not %d" % (synthesisers, want))
+
+    def build_synthesisers(self, p, colony, most):
+        """With the synthesiser chosen, the preview over each minerals marker near the
+        colony's hub says whether the sector is the colony's (the marker stands on its
+        sector's middle, the cursor picks the sector under it); built where it is. How many
+        were built."""
+        p.click(p.layout.build_button(3))
+        self.to_colony(p, set(), colony, required=False)
+        built = 0
+        tried = set()
+        while built < most:
+            p.move_away()
+            look = p.last = p.look()
+            markers = [(round(gx, 3), round(gy, 3)) for gx, gy, _ in look.minerals_markers() if math.hypot(gx, gy) < 0.45]
+            markers = [m for m in markers if all(math.hypot(m[0] - t[0], m[1] - t[1]) > 0.03 for t in tried)]
+            if not markers:
+                break
+            marker = markers[0]
+            tried.add(marker)
+            points = [(marker[0], round(marker[1] - dy, 3)) for dy in (0.0, 0.03, 0.06, -0.03)]
+            try:
+                p.build_somewhere(points, set())
+            except xsession.HarnessError:
+                continue
+            built += 1
+        return built
+
+    def power(self, p, colony, synthesisers, used):
+        """Solar arrays (the bound key 2) until the colony makes the power its
+        synthesisers need: 5 each, 1 for the landing area and 1 of the colony's own; the
+        colony makes 1 of itself, a solar array on Luna 4. A colony short of room claims
+        more land while the game plays on a little."""
+        arrays = -(-(1 + 5 * synthesisers) // 4)
+        have = self.arrays.get(colony, 0)
+        for _ in range(6):
+            if have >= arrays:
+                break
+            p.key("2")
+            land = self.to_colony(p, used, colony, required=False)
+            while have < arrays:
+                try:
+                    p.build_somewhere(land, used)
+                except xsession.HarnessError:
+                    break
+                have += 1
+            if have < arrays:
+                p.key("F4")
+                time.sleep(2)
+        self.arrays[colony] = have
+        self.assertGreaterEqual(have, arrays, "no room for colony %d's solar arrays" % colony)
+
+    def finish_won(self, p):
+        """Played on at the fastest speed, five fuel a day win the mission: the message
+        window opens with text 24, its yellow "Mission Won!" title and the Finish button.
+        Finish shows the summary (its status line in yellow again, Continue alone); Continue
+        goes to the level list, where the next mission is open now, and the profile holds
+        the win."""
+        self.play_until(p, "the mission won", shows_won_message, timeout=240)
+        p.move_away()
+        p.press_until("the summary", lambda: p.click(p.layout.message_close), shows_summary)
+        p.move_away()
+        p.press_until("the level list after the win", lambda: p.click(p.layout.story_continue),
+                      lambda look: played.shows_level_list(look, [0, 1]))
+        self.assertTrue(played.profile_flags(self.home).get(0, 0) & 1, "the profile holds no win of the first mission")
 
     def found_second_colony(self, p, used):
         """From the landing area's unlock: the build panel shows the hub, the bay, the
@@ -210,13 +320,14 @@ class Played(unittest.TestCase):
         look = p.wait("the second colony's row", lambda look: look.bright_points(rows[0]) >= empty[0] + 8, timeout=10)
         self.assertLess(look.bright_points(rows[1]), empty[1] + 8, "a third colony was founded")
 
-    def found_by_minerals(self, p, used, turns=10):
+    def found_by_minerals(self, p, used, turns=10, tick=True):
         """The first colony covers the side of Luna in view and holds no minerals. Right
         drags turn the camera over the surveyed surface until a minerals marker shows; the
         hub goes on free land one sector from it (a sector is about 0.17 across in the
         middle of the disc, as the landing area's outline shows), and its first claim
         reaches the deposit: the goal ticks as the hub is paid for. A blue building of a
-        colony looks like a marker too, but its neighbours refuse the hub."""
+        colony looks like a marker too, but its neighbours refuse the hub. Without `tick`
+        (the goal is done already) the first hub paid for is enough."""
         self.set_speed(p, 0)
         p.click(p.layout.build_button(0))
         used.clear()
@@ -238,7 +349,7 @@ class Played(unittest.TestCase):
                     p.build_somewhere(ring, used)
                 except xsession.HarnessError:
                     continue
-                if p.ticked:
+                if p.ticked or not tick:
                     return
         self.fail("no colony in range of minerals (last look: %s)" % p.keep_last("minerals"))
 
@@ -306,12 +417,12 @@ class Played(unittest.TestCase):
             self.send_fleet(p)
         self.first_objective(10, LUYTEN_BRIEFING, then=play)
 
-    def choose_research(self, p):
+    def choose_research(self, p, cell=2):
         """The research status under the planet bar opens the research window. The Asian
         faction starts with most of its topics researched (their cells carry a tick); the
-        third cell, the expanded colonial quarters, is open. Its button makes it the topic
-        under research: the window names it with its progress above the preview. Close
-        puts the window away."""
+        third cell, the expanded colonial quarters, is open. The button of the topic in the
+        cell makes it the topic under research: the window names it with its progress above
+        the preview. Close puts the window away."""
         self.set_speed(p, 0)
         p.press_until("the research window", lambda: p.click(p.layout.research_status),
                       played.shows_research_window)
@@ -320,7 +431,7 @@ class Played(unittest.TestCase):
         idle = p.look().signature(topic)
 
         def choose():
-            p.click(p.layout.research_topic(2))
+            p.click(p.layout.research_topic(cell))
             p.move_away()
 
         p.press_until("the topic under research", choose,
@@ -350,6 +461,53 @@ class Played(unittest.TestCase):
         p.move_away()
         self.play_until(p, "the fleet at Hippensa",
                         lambda look: fleet_idle(look, 0) and look.signature(name) != at_star, timeout=120)
+
+
+def colony_picture(look, k):
+    """The mean colour of the picture at the left end of colony k's row in the colony list
+    (ui/hudwidgets.cpp ColonyEntry: a colony ship while it travels, then the colony's
+    tier), in steps of 16 so that one frame's filtering does not change it; None without
+    the row."""
+    row = look.layout.colony_button(k)
+    points = [look.at(*pt) for pt in played.grid(row.x, row.x + row.height, row.y, row.y + row.height, 6)]
+    if sum(1 for c in points if sum(c) > 120) < 6:
+        return None
+    return tuple(int(sum(c[i] for c in points) / len(points)) // 16 for i in range(3))
+
+
+def yellow_pixels(look, rect):
+    """How many pixels (every second one) of the region show yellow text (<#FF0>): red and
+    green alike, little blue; the orange of the difficulty's bolt is not yellow."""
+    layout = look.layout
+    x0, y0 = layout.pixel(rect.x, rect.y + rect.height)
+    x1, y1 = layout.pixel(rect.x + rect.width, rect.y)
+    shot = look.shot
+    count = 0
+    for y in range(max(0, y0), min(shot.height, y1), 2):
+        for x in range(max(0, x0), min(shot.width, x1), 2):
+            r, g, b = shot.pixel(x, y)
+            if r > 80 and g > 80 and abs(r - g) < 30 and b < 0.4 * g:
+                count += 1
+    return count
+
+
+def shows_won_message(look):
+    """The message window opened with text 24: its title "Mission Won!" in yellow in the
+    message list at the right edge (ui/messagebar.cpp: titles right-aligned left of the
+    icons, 0.075 from the edge; no other title of the mission is yellow)."""
+    a = look.layout.aspect
+    return played.shows_message_window(look) and yellow_pixels(look, Rect(a - 0.6, -0.6, 0.5, 1.1)) >= 6
+
+
+def shows_summary(look):
+    """The mission's summary (ui/storypanel.cpp, a summary page): Continue alone, no top
+    bar, and the status line "Mission Won!" in yellow, the fifth line of the list (0.4 to
+    0.7 up at the left; the difficulty's line above it)."""
+    layout = look.layout
+    a = layout.aspect
+    return (look.is_button(layout.story_continue) and look.button_state(layout.story_next) is None
+            and look.button_state(layout.story_skip) is None and played.speed_shown(look) is None
+            and yellow_pixels(look, Rect(-a + 0.025, 0.4, a, 0.3)) >= 15)
 
 
 def fleet_idle(look, k):
