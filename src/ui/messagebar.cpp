@@ -118,9 +118,12 @@ int MessageLog::hittest() const {
 }
 
 void MessageLog::draw() const {
-    messageglue::beginbar();
     int n = std::min(count, int(kBarSlots));
-    for (int i = 0; i < n; ++i) array[i]->draw(i);
+    for (int i = 0; i < n; ++i) {
+        // The title before was drawn with the font's texture: each icon binds the atlas again.
+        messageglue::beginbar();
+        array[i]->draw(i);
+    }
     messageglue::endbar();
     if (count > kBarSlots) {
         std::string label = messageglue::hovertag(4274) + "+" + std::to_string(count - kBarSlots) + "<?>";

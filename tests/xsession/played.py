@@ -701,7 +701,8 @@ def write_profile(home, won):
 def profile_flags(home):
     """mission -> flags of the profile the game wrote."""
     path = os.path.join(home, "Brockwane", "Drovanel", "Save", "Profile.prf")
-    words = open(path).read().split()
+    with open(path) as f:
+        words = f.read().split()
     count = int(words[1])
     pos = 2
     flags = {}

@@ -222,7 +222,7 @@ class Played(unittest.TestCase):
         synthesisers = {}
         self.arrays = {}
         colonies = 2
-        for _ in range(4):
+        for _ in range(want + 1):
             for k in range(1, colonies):
                 n = self.build_synthesisers(p, k, want - sum(synthesisers.values()))
                 if n:
