@@ -208,38 +208,61 @@ class Played(unittest.TestCase):
         landing the colony lays its own landing area, which links it by trade with the first
         colony's. The link opens the fuel synthesiser topic, and with it the research status
         under the planet bar. A build tried before the landing is refused, so the game plays
-        on at the fastest speed until then."""
+        on at the fastest speed until then; a colony whose first claim had no room for the
+        free landing area gets one from the player (the fourth build button)."""
         status = p.look().bright_points(p.layout.research_status)
-        self.play_until(p, "the research status after the trade link",
-                        lambda look: look.bright_points(p.layout.research_status) >= status + 8, timeout=240)
+
+        def linked(look):
+            return look.bright_points(p.layout.research_status) >= status + 8
+
+        try:
+            self.play_until(p, "the research status after the trade link", linked, timeout=60)
+        except xsession.HarnessError:
+            self.build_in(p, p.layout.build_button(3), 1, set(), tries=20)
+            self.play_until(p, "the research status after a landing area", linked, timeout=120)
 
     def supply_fuel(self, p, used, want=5):
         """A fuel synthesiser goes only on a surveyed minerals sector of a colony's land
-        and makes a fuel a day while its colony has the power it needs. The first colony
-        holds no minerals: the synthesisers go on the markers in the land of the colonies
-        founded beside minerals, with solar arrays enough for them, and where those run out
-        another hub beside another marker founds one more colony. Five fuel a day win."""
-        synthesisers = {}
-        self.arrays = {}
+        and makes its fuel a day in proportion to the power its colony has of what it
+        needs. The first colony holds no minerals: the synthesisers go on the markers in the
+        land of the colonies founded beside minerals, with solar arrays for them where the
+        land has room, and where those run out another hub beside another marker founds one
+        more colony. Five fuel a day win. Time is short (the mission is lost in 2068) and
+        the fastest speed runs many days a frame on a busy machine: the game is only let run
+        while a colony ship lands."""
+        synthesisers, arrays, full = {}, {}, set()
+
+        def fuel():
+            return sum(n * min(1 + 4 * arrays.get(k, 0), 2 + 5 * n) // (2 + 5 * n) for k, n in synthesisers.items())
+
         colonies = 2
-        for _ in range(want + 1):
+        for _ in range(want + 2):
             for k in range(1, colonies):
-                n = self.build_synthesisers(p, k, want - sum(synthesisers.values()))
+                short = want - fuel()
+                if short <= 0:
+                    break
+                n = self.build_synthesisers(p, k, short)
                 if n:
                     synthesisers[k] = synthesisers.get(k, 0) + n
-                    self.power(p, k, synthesisers[k], used)
-            if sum(synthesisers.values()) >= want:
-                break
+                if synthesisers.get(k, 0) and k not in full:
+                    arrays[k] = self.power(p, k, synthesisers[k], arrays.get(k, 0), used)
+                    if arrays[k] < arrays_for(synthesisers[k]):
+                        full.add(k)  # no room left near its hub
+            if fuel() >= want:
+                return
             picture = colony_picture(p.look(), colonies)
             self.found_by_minerals(p, used, tick=False)
             # Its row shows the colony ship until the ship lands, then the colony's tier.
             p.wait("a colony ship on its way", lambda look: colony_picture(look, colonies) != picture, timeout=10)
             ship = colony_picture(p.look(), colonies)
-            self.play_until(p, "colony %d landed" % colonies,
-                            lambda look: colony_picture(look, colonies) not in (ship, None), timeout=240)
+            try:
+                self.play_until(p, "colony %d landed" % colonies,
+                                lambda look: colony_picture(look, colonies) not in (ship, None), timeout=20)
+            except xsession.HarnessError:
+                pass  # landed before its ship was seen: its builds show it
+            self.set_speed(p, 0)
             colonies += 1
-        else:
-            self.fail("%s synthesisers built, not %d" % (synthesisers, want))
+        self.fail("%d fuel a day from %s synthesisers and %s arrays, not %d" % (fuel(), synthesisers, arrays, want))
 
     def build_synthesisers(self, p, colony, most):
         """With the synthesiser chosen, the preview over each minerals marker near the
@@ -267,29 +290,22 @@ class Played(unittest.TestCase):
             built += 1
         return built
 
-    def power(self, p, colony, synthesisers, used):
-        """Solar arrays (the bound key 2) until the colony makes the power its
-        synthesisers need: 5 each, 1 for the landing area and 1 of the colony's own; the
-        colony makes 1 of itself, a solar array on Luna 4. A colony short of room claims
-        more land while the game plays on a little."""
-        arrays = -(-(1 + 5 * synthesisers) // 4)
-        have = self.arrays.get(colony, 0)
-        for _ in range(6):
-            if have >= arrays:
+    def power(self, p, colony, synthesisers, have, used):
+        """Solar arrays (the bound key 2) on the colony's free land near its hub, until it
+        makes the power its synthesisers need: 5 each, 1 for the landing area and 1 of the
+        colony's own. How many arrays the colony has then."""
+        arrays = arrays_for(synthesisers)
+        if have >= arrays:
+            return have
+        p.key("2")
+        land = self.to_colony(p, used, colony, outer=0.35, required=False)
+        while have < arrays:
+            try:
+                p.build_somewhere(land, used)
+            except xsession.HarnessError:
                 break
-            p.key("2")
-            land = self.to_colony(p, used, colony, required=False)
-            while have < arrays:
-                try:
-                    p.build_somewhere(land, used)
-                except xsession.HarnessError:
-                    break
-                have += 1
-            if have < arrays:
-                p.key("F4")
-                time.sleep(2)
-        self.arrays[colony] = have
-        self.assertGreaterEqual(have, arrays, "no room for colony %d's solar arrays" % colony)
+            have += 1
+        return have
 
     def finish_won(self, p):
         """Played on at the fastest speed, five fuel a day win the mission: the message
@@ -297,7 +313,7 @@ class Played(unittest.TestCase):
         Finish shows the summary (its status line in yellow again, Continue alone); Continue
         goes to the level list, where the next mission is open now, and the profile holds
         the win."""
-        self.play_until(p, "the mission won", shows_won_message, timeout=240)
+        self.play_until(p, "the mission won", shows_won_message, timeout=60)
         p.move_away()
         p.press_until("the summary", lambda: p.click(p.layout.message_close), shows_summary)
         p.move_away()
@@ -461,6 +477,13 @@ class Played(unittest.TestCase):
         p.move_away()
         self.play_until(p, "the fleet at Hippensa",
                         lambda look: fleet_idle(look, 0) and look.signature(name) != at_star, timeout=120)
+
+
+def arrays_for(synthesisers):
+    """The solar arrays a colony with a landing area needs for its synthesisers: they need
+    5 power each, the landing area 1 and the colony 1 of its own; the colony makes 1 of
+    itself, a solar array on Luna 4."""
+    return -(-(1 + 5 * synthesisers) // 4)
 
 
 def colony_picture(look, k):
