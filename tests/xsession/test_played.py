@@ -225,29 +225,27 @@ class Played(unittest.TestCase):
         """A fuel synthesiser goes only on a surveyed minerals sector of a colony's land
         and makes its fuel a day in proportion to the power its colony has of what it
         needs. The first colony holds no minerals: the synthesisers go on the markers in the
-        land of the colonies founded beside minerals, with solar arrays for them where the
-        land has room, and where those run out another hub beside another marker founds one
-        more colony. Five fuel a day win. Time is short (the mission is lost in 2068) and
-        the fastest speed runs many days a frame on a busy machine: the game is only let run
-        while a colony ship lands."""
-        synthesisers, arrays, full = {}, {}, set()
+        land of the colonies founded beside minerals, with solar arrays where a colony's row
+        in the colony list shows it short of power, and where those run out another hub
+        beside another marker founds one more colony. Five fuel a day win. Time is short
+        (the mission is lost in 2068) and the fastest speed runs many days a frame on a busy
+        machine: the game is only let run while a colony ship lands."""
+        synthesisers, unpowered = {}, set()
 
         def fuel():
-            return sum(n * min(1 + 4 * arrays.get(k, 0), 2 + 5 * n) // (2 + 5 * n) for k, n in synthesisers.items())
+            return sum(n for k, n in synthesisers.items() if k not in unpowered)
 
         colonies = 2
         for _ in range(want + 2):
             for k in range(1, colonies):
-                short = want - fuel()
-                if short <= 0:
-                    break
-                n = self.build_synthesisers(p, k, short)
-                if n:
-                    synthesisers[k] = synthesisers.get(k, 0) + n
-                if synthesisers.get(k, 0) and k not in full:
-                    arrays[k] = self.power(p, k, synthesisers[k], arrays.get(k, 0), used)
-                    if arrays[k] < arrays_for(synthesisers[k]):
-                        full.add(k)  # no room left near its hub
+                if fuel() < want:
+                    synthesisers[k] = synthesisers.get(k, 0) + self.build_synthesisers(p, k, want - fuel())
+            # A synthesiser near a hub may stand in a neighbour's land: the row of every
+            # colony beside minerals says whether it has the power it needs (a new one is
+            # short by its landing area's 1 until its first array).
+            for k in range(1, colonies):
+                if k not in unpowered and not self.power(p, k, used):
+                    unpowered.add(k)  # no room near its hub
             if fuel() >= want:
                 return
             picture = colony_picture(p.look(), colonies)
@@ -262,7 +260,8 @@ class Played(unittest.TestCase):
                 pass  # landed before its ship was seen: its builds show it
             self.set_speed(p, 0)
             colonies += 1
-        self.fail("%d fuel a day from %s synthesisers and %s arrays, not %d" % (fuel(), synthesisers, arrays, want))
+        self.fail("%d fuel a day from %s synthesisers, colonies %s short of power, not %d" %
+                  (fuel(), synthesisers, sorted(unpowered), want))
 
     def build_synthesisers(self, p, colony, most):
         """With the synthesiser chosen, the preview over each minerals marker near the
@@ -290,22 +289,22 @@ class Played(unittest.TestCase):
             built += 1
         return built
 
-    def power(self, p, colony, synthesisers, have, used):
-        """Solar arrays (the bound key 2) on the colony's free land near its hub, until it
-        makes the power its synthesisers need: 5 each, 1 for the landing area and 1 of the
-        colony's own. How many arrays the colony has then."""
-        arrays = arrays_for(synthesisers)
-        if have >= arrays:
-            return have
+    def power(self, p, colony, used, most=6):
+        """Solar arrays (the bound key 2) on free land near the colony's hub while its row
+        in the colony list shows the colony short of power. Whether it has the power it
+        needs then."""
+        if not power_short(p.look(), colony):
+            return True
         p.key("2")
         land = self.to_colony(p, used, colony, outer=0.35, required=False)
-        while have < arrays:
+        for _ in range(most):
             try:
                 p.build_somewhere(land, used)
             except xsession.HarnessError:
                 break
-            have += 1
-        return have
+            if not power_short(p.look(), colony):
+                return True
+        return not power_short(p.look(), colony)
 
     def finish_won(self, p):
         """Played on at the fastest speed, five fuel a day win the mission: the message
@@ -479,11 +478,14 @@ class Played(unittest.TestCase):
                         lambda look: fleet_idle(look, 0) and look.signature(name) != at_star, timeout=120)
 
 
-def arrays_for(synthesisers):
-    """The solar arrays a colony with a landing area needs for its synthesisers: they need
-    5 power each, the landing area 1 and the colony 1 of its own; the colony makes 1 of
-    itself, a solar array on Luna 4."""
-    return -(-(1 + 5 * synthesisers) // 4)
+def power_short(look, k):
+    """Whether colony k's row in the colony list shows its colony short of power: the red
+    icon of that shortage right of the tier picture (ui/hudwidgets.cpp ColonyEntry, the
+    upgrade blocker; a shortage of power outranks every other blocker but unhappiness)."""
+    row = look.layout.colony_button(k)
+    points = [look.at(*pt) for pt in played.grid(row.x + row.height, row.x + 2 * row.height, row.y,
+                                                 row.y + row.height, 8)]
+    return sum(1 for c in points if c[0] > 150 and c[1] < 100 and c[2] < 100) >= 4
 
 
 def colony_picture(look, k):
