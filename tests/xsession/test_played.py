@@ -299,7 +299,7 @@ class Played(unittest.TestCase):
         surface, and the goal is ticked."""
         def play(p):
             self.set_speed(p, 0)
-            self.zoom_to_surface(p, lambda look: look.goal_state(0) == "done")
+            self.zoom_to_surface(p, lambda look: look.goal_ticked(rows=[0]))
         self.first_objective(1, play)
 
     def test_venus_first_objective(self):
