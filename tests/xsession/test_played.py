@@ -571,16 +571,17 @@ def colony_picture(look, k):
     return tuple(int(sum(c[i] for c in points) / len(points)) // 16 for i in range(3))
 
 
-def yellow_pixels(look, rect):
-    """How many pixels (every second one) of the region show yellow text (<#FF0>): red and
-    green alike, little blue; the orange of the difficulty's bolt is not yellow."""
+def yellow_pixels(look, rect, step=2):
+    """How many pixels (every step-th in each direction) of the region show yellow text
+    (<#FF0>): red and green alike, little blue; the orange of the difficulty's bolt is not
+    yellow."""
     layout = look.layout
     x0, y0 = layout.pixel(rect.x, rect.y + rect.height)
     x1, y1 = layout.pixel(rect.x + rect.width, rect.y)
     shot = look.shot
     count = 0
-    for y in range(max(0, y0), min(shot.height, y1), 2):
-        for x in range(max(0, x0), min(shot.width, x1), 2):
+    for y in range(max(0, y0), min(shot.height, y1), step):
+        for x in range(max(0, x0), min(shot.width, x1), step):
             r, g, b = shot.pixel(x, y)
             if r > 80 and g > 80 and abs(r - g) < 30 and b < 0.4 * g:
                 count += 1
@@ -590,9 +591,13 @@ def yellow_pixels(look, rect):
 def shows_won_message(look):
     """The message window opened with text 24: its title "Mission Won!" in yellow in the
     message list at the right edge (ui/messagebar.cpp: titles right-aligned left of the
-    icons, 0.075 from the edge; no other title of the mission is yellow)."""
-    a = look.layout.aspect
-    return played.shows_message_window(look) and yellow_pixels(look, Rect(a - 0.6, -0.6, 0.5, 1.1)) >= 6
+    icons, 0.075 from the edge; no other title of the mission is yellow), judged where
+    the list's titles stand out right of the window."""
+    layout = look.layout
+    window = layout.message_window
+    left = window.x + window.width + 0.01
+    strip = Rect(left, window.y, layout.aspect - 0.09 - left, window.height)
+    return played.shows_message_window(look) and yellow_pixels(look, strip, step=1) >= 20
 
 
 def shows_summary(look):
