@@ -200,7 +200,17 @@ void Renderer::drawplanetsurface() {
         rs(D3DRS_ALPHABLENDENABLE, FALSE);
     }
     settexture(planetcolourtexture());
+    // The surface's triangles wind clockwise on screen on the planet's near side, against
+    // the counter-clockwise front faces that the scene keeps: the effect's pass culls the
+    // far side itself, the fixed-function draw does it here and puts the cull mode back.
+    DWORD cull = D3DCULL_CW;
+    const bool fixedcull = !effectactive();
+    if (fixedcull) {
+        gDevice->GetRenderState(D3DRS_CULLMODE, &cull);
+        rs(D3DRS_CULLMODE, D3DCULL_CCW);
+    }
     if (batchB[BATCH_SURFACE]) batchB[BATCH_SURFACE]->draw();
+    if (fixedcull) rs(D3DRS_CULLMODE, cull);
     if (gTexturehandler) gTexturehandler->bind(-1, 0);
 }
 

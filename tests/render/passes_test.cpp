@@ -272,7 +272,10 @@ TEST_F(Passes, PlanetBodiesAndTheAsteroidBelt) {
     }
 }
 
-TEST_F(Passes, SurfaceBatchDrawsItsAtlasTriangles) {
+// The surface's near side winds clockwise on screen and is drawn; the far side's
+// counter-clockwise triangles are culled, with the effect and without, whatever cull mode the
+// scene left, and that mode is back after the pass.
+TEST_F(Passes, SurfaceBatchDrawsItsAtlasTrianglesFacingTheEye) {
     // The renderer made the planet textures with the device: a mid grey to show through.
     IDirect3DTexture9* t = PlanetTextureSynth::get().colour;
     ASSERT_NE(t, nullptr);
@@ -284,30 +287,39 @@ TEST_F(Passes, SurfaceBatchDrawsItsAtlasTriangles) {
         std::memset(r.pBits, 0x80, size_t(r.Pitch) * d.Height);
         t->UnlockRect(l);
     }
-    for (int fx : {1, 0}) {
-        gUseShaders = uint8_t(fx);
-        grclear(GR_COLOURBIT | GR_DEPTHBIT);
-        camera();
-        renderer->currentbatch = renderer->batchB[BATCH_SURFACE];
-        gEndHook = collectprimitive;
-        grcolourargb(0xFFFFFFFFu);
-        grpushmatrix();
-        grtranslate(0, 0, -5);
-        grbegin(GR_TRIANGLES);
-        grnormal3(0, 0, 1);
-        grvertex3(-3, -3, 0.5f);
-        grvertex3(3, -3, 0.5f);
-        grvertex3(0, 3, 0.5f);
-        grend();
-        grpopmatrix();
-        gEndHook = nullptr;
-        renderer->currentbatch = nullptr;
-        renderer->batchB[BATCH_SURFACE]->finish();
-        EXPECT_EQ(renderer->batchB[BATCH_SURFACE]->ready, 3u);
-        renderer->drawplanetsurface();
-        std::vector<D3DCOLOR> px = frame();
-        EXPECT_GT(brightness(at(px, W / 2, H / 2)), 30) << (fx ? "effect" : "fixed");
-    }
+    for (int fx : {1, 0})
+        for (bool clockwise : {true, false}) {
+            gUseShaders = uint8_t(fx);
+            grclear(GR_COLOURBIT | GR_DEPTHBIT);
+            camera();
+            renderer->currentbatch = renderer->batchB[BATCH_SURFACE];
+            gEndHook = collectprimitive;
+            grcolourargb(0xFFFFFFFFu);
+            grpushmatrix();
+            grtranslate(0, 0, -5);
+            grbegin(GR_TRIANGLES);
+            grnormal3(0, 0, 1);
+            grvertex3(-3, -3, 0.5f);
+            grvertex3(clockwise ? 0.0f : 3.0f, clockwise ? 3.0f : -3.0f, 0.5f);
+            grvertex3(clockwise ? 3.0f : 0.0f, clockwise ? -3.0f : 3.0f, 0.5f);
+            grend();
+            grpopmatrix();
+            gEndHook = nullptr;
+            renderer->currentbatch = nullptr;
+            renderer->batchB[BATCH_SURFACE]->finish();
+            EXPECT_EQ(renderer->batchB[BATCH_SURFACE]->ready, 3u);
+            grfrontface(GR_CCW);  // the scene's front faces
+            renderer->drawplanetsurface();
+            DWORD cull = 0;
+            dev->GetRenderState(D3DRS_CULLMODE, &cull);
+            EXPECT_EQ(cull, DWORD(D3DCULL_CW)) << "the scene's cull mode is not back";
+            std::vector<D3DCOLOR> px = frame();
+            const char* what = fx ? "effect" : "fixed";
+            if (clockwise)
+                EXPECT_GT(brightness(at(px, W / 2, H / 2)), 30) << what << ": the near side is missing";
+            else
+                EXPECT_EQ(brightness(at(px, W / 2, H / 2)), 0) << what << ": the far side shows";
+        }
 }
 
 // The star field and the sky layer kept as a picture: a still camera gets the very pixels and
