@@ -322,6 +322,51 @@ TEST_F(Passes, SurfaceBatchDrawsItsAtlasTrianglesFacingTheEye) {
         }
 }
 
+// The two sky spheres are seen from inside and drawn mirrored: they show the same sky
+// whatever culling and blending the drawing before them left, and give the culling back.
+TEST_F(Passes, SkySpheresDrawTheSameWhateverCameBefore) {
+    struct Before {
+        const char* what;
+        DWORD cull, blend, src, dest, alphatest;
+    } const before[] = {
+        {"no culling, no blending", D3DCULL_NONE, FALSE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, FALSE},
+        {"clockwise culled", D3DCULL_CW, FALSE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, FALSE},
+        {"counter-clockwise culled", D3DCULL_CCW, FALSE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, FALSE},
+        {"blending half the colour away", D3DCULL_CW, TRUE, D3DBLEND_ZERO, D3DBLEND_SRCCOLOR, TRUE},
+    };
+    for (int fx : {1, 0})
+        for (int sphere : {0, 1}) {
+            gUseShaders = uint8_t(fx);
+            std::vector<D3DCOLOR> first;
+            for (const Before& b : before) {
+                dev->SetRenderState(D3DRS_CULLMODE, b.cull);
+                dev->SetRenderState(D3DRS_ALPHABLENDENABLE, b.blend);
+                dev->SetRenderState(D3DRS_SRCBLEND, b.src);
+                dev->SetRenderState(D3DRS_DESTBLEND, b.dest);
+                dev->SetRenderState(D3DRS_ALPHATESTENABLE, b.alphatest);
+                grclearcolour(0.25f, 0.25f, 0.25f, 1);
+                grclear(GR_COLOURBIT | GR_DEPTHBIT);
+                camera();
+                if (sphere == 0)
+                    renderer->drawstarfield();
+                else
+                    renderer->drawsystemsky(1);
+                const std::vector<D3DCOLOR> px = frame();
+                const char* name = sphere == 0 ? "star field" : "system sky";
+                EXPECT_EQ(state(dev, D3DRS_CULLMODE), b.cull) << name << " after " << b.what;
+                if (first.empty()) {
+                    first = px;
+                    int sky = 0;
+                    for (D3DCOLOR c : px) sky += brightness(c) != 3 * 0x3F;
+                    EXPECT_GT(sky, int(px.size()) / 2) << name << ": the sphere does not cover the view";
+                } else {
+                    EXPECT_EQ(px, first) << name << (fx ? " (effect)" : " (fixed)") << " after " << b.what;
+                }
+            }
+        }
+    grclearcolour(0, 0, 0, 1);
+}
+
 // The star field and the sky layer kept as a picture: a still camera gets the very pixels and
 // states the two spheres give, a turned camera or a lost device draws them again.
 TEST_F(Passes, KeptBackdropMatchesTheDrawnOne) {
