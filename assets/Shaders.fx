@@ -306,6 +306,7 @@ uniform sampler2D g_txScene;
 uniform vec4 g_vEye;
 uniform vec4 MaterialDiffuse = vec4(1.0);
 uniform vec4 lhtDir = vec4(1.0, 0.0, 0.0, 1.0);
+uniform vec4 gLgtWS = vec4(0.0);
 in vec3 worldPos;
 in vec3 normal;
 in vec2 uv;
@@ -313,8 +314,11 @@ void main()
 {
     vec4 t = texture(g_txScene, uv);
     float density = max(max(t.r, t.g), t.b);
-    vec3 n = length(normal) > 0.0 ? -normalize(normal) : vec3(0.0, 0.0, 1.0);
-    float lit = abs(dot(n, normalize(lhtDir.xyz))) * 0.7 + 0.3;
+    // Lit by the star as the ground below: the shells are mirrored, so the light follows
+    // the direction from the planet's centre (the frame's origin), not the mesh's normals.
+    vec3 l = dot(gLgtWS.xyz, gLgtWS.xyz) > 0.0 ? -normalize(gLgtWS.xyz) : normalize(lhtDir.xyz);
+    vec3 up = length(worldPos) > 0.0 ? normalize(worldPos) : l;
+    float lit = smoothstep(-0.15, 0.4, dot(up, l)) * 0.8 + 0.2;
     dx_FragColor = vec4(MaterialDiffuse.rgb * lit, MaterialDiffuse.a * density * t.a);
 }
 endshader

@@ -351,17 +351,22 @@ TEST_F(CloseViewLight, TheDiscShowsTheHalfThatFacesTheEye) {
         home->colours[s] = d[0] * e[0] + d[1] * e[1] + d[2] * e[2] > 0.0f ? 0xFFF03030u : 0xFF30F030u;
     }
     remake();
-    const std::vector<D3DCOLOR> px = frame();
-    save(px, "closeview_nearside.bmp");
-    int near = 0, far = 0;
-    for (int y = H / 2 - 10; y <= H / 2 + 10; y += 2)
-        for (int x = W / 2 - 10; x <= W / 2 + 10; x += 2) {
-            const D3DCOLOR c = at(px, x, y);
-            near += red(c) > green(c) + 20;
-            far += green(c) > red(c) + 20 && green(c) > blue(c);
-        }
-    EXPECT_GT(near, 50) << "the near sectors do not fill the middle of the disc";
-    EXPECT_EQ(far, 0) << "the far side shows through";
+    for (int fx : {1, 0}) {
+        gUseShaders = uint8_t(fx);
+        const std::vector<D3DCOLOR> px = frame();
+        save(px, fx ? "closeview_nearside.bmp" : "closeview_nearside_fixed.bmp");
+        int near = 0, far = 0;
+        for (int y = H / 2 - 10; y <= H / 2 + 10; y += 2)
+            for (int x = W / 2 - 10; x <= W / 2 + 10; x += 2) {
+                const D3DCOLOR c = at(px, x, y);
+                near += red(c) > green(c) + 20;
+                far += green(c) > red(c) + 20 && green(c) > blue(c);
+            }
+        const char* path = fx ? "effect" : "fixed function";
+        EXPECT_GT(near, 50) << path << ": the near sectors do not fill the middle of the disc";
+        EXPECT_EQ(far, 0) << path << ": the far side shows through";
+    }
+    gUseShaders = 1;
     std::copy(kept.begin(), kept.end(), home->structures);
 }
 
@@ -409,6 +414,35 @@ TEST_F(CloseViewLight, StructuresOnTheNightSideStandInTheDark) {
     std::copy(kept.begin(), kept.end(), home->structures);
     EXPECT_GT(day, 150.0) << "the structures are dark in daylight";
     EXPECT_LT(night, 0.6 * day) << "the structures on the night side are lit as if by day";
+}
+
+}  // namespace
+
+namespace {
+
+// The cloud shells are lit by the star as the ground is: what they add to the frame on the
+// night side is much less than in daylight.
+TEST_F(CloseViewLight, CloudsOnTheNightSideAreDark) {
+    renderer->update();
+    frame();
+    float e[3];
+    eyedirection(e);
+    ASSERT_GT(home->atmosphereheight, 0.0);
+    const double height = home->atmosphereheight;
+    auto clouds = [&](double t) {
+        game->orbitaltime = t;
+        const std::vector<D3DCOLOR> with = frame();
+        home->atmosphereheight = 0.0;
+        const std::vector<D3DCOLOR> without = frame();
+        home->atmosphereheight = height;
+        long sum = 0;
+        for (size_t i = 0; i < with.size(); ++i)
+            sum += std::max(0, brightness(with[i]) - brightness(without[i]));
+        return double(sum);
+    };
+    const double day = clouds(sunalong(e, 1.0f)), night = clouds(sunalong(e, -1.0f));
+    EXPECT_GT(day, 0.0) << "no clouds";
+    EXPECT_LT(night, 0.6 * day) << "the clouds on the night side are lit as if by day";
 }
 
 }  // namespace
