@@ -1,11 +1,14 @@
 // Bodies of the solar-system view drawn with the game's own planet map: each gas giant takes
 // the colour of its own shell on the map, banded by latitude, on both drawing paths.
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "render/batches.h"
 #include "render/gr.h"
 #include "render/planetview.h"
+#include "render/shellglobals.h"
+#include "render/systemview.h"
 #include "render/renderer_fixture.h"
 #include "world/planet.h"
 
@@ -127,8 +130,14 @@ TEST_F(PlanetBody, SpheresOutsideTheViewAreThoseWhollyBehindAPlane) {
     grmatrixmode(GR_MODELVIEW);
 }
 
-// A body out of the view collects nothing into the system batch; one in it its sphere.
+// A body out of the view collects nothing into the system batches; one in it its sphere.
 TEST_F(PlanetBody, BodiesOutOfTheViewAreNotCollected) {
+    // Big enough on screen from an eye at the origin, whatever an earlier test left.
+    const int32_t height = gScreenHeight;
+    float eye[3];
+    std::copy(gEyePosition, gEyePosition + 3, eye);
+    gScreenHeight = 720;
+    std::fill(gEyePosition, gEyePosition + 3, 0.0f);
     for (float x : {0.0f, 40.0f}) {
         Planet p;
         p.size = 4;
@@ -142,7 +151,12 @@ TEST_F(PlanetBody, BodiesOutOfTheViewAreNotCollected) {
         grpopmatrix();
         gEndHook = nullptr;
         renderer->currentbatch = nullptr;
-        EXPECT_EQ(renderer->batchA[BATCH_SYSTEM]->count > 0, x == 0.0f) << "at x = " << x;
-        renderer->batchA[BATCH_SYSTEM]->count = 0;
+        // A blend an earlier test left on sends the sphere to the system's second batch.
+        uint32_t& opaque = renderer->batchA[BATCH_SYSTEM]->count;
+        uint32_t& blended = renderer->batchA[BATCH_BLENDED]->count;
+        EXPECT_EQ(opaque + blended > 0, x == 0.0f) << "at x = " << x;
+        opaque = blended = 0;
     }
+    gScreenHeight = height;
+    std::copy(eye, eye + 3, gEyePosition);
 }
