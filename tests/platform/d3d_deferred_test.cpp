@@ -38,9 +38,10 @@ class D3DDeferred : public D3DSceneTest {
     void SetUp() override {
         D3DSceneTest::SetUp();
         rec.dev = dev;
-        ASSERT_EQ(dev->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
-        ASSERT_EQ(dev->CreateTexture(W, H, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
-                                     nullptr),
+        ASSERT_EQ(dev->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+                  D3D_OK);
+        ASSERT_EQ(dev->CreateTexture(W, H, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                     &target, nullptr),
                   D3D_OK);
         target->GetSurfaceLevel(0, &targetsurface);
         dev->CreateOffscreenPlainSurface(W, H, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &memory, nullptr);
@@ -117,7 +118,8 @@ TEST_F(D3DDeferred, CalledOnceBeforeEveryChangeDrawAndPixelAccess) {
         {"render target", [&] { dev->SetRenderTarget(0, targetsurface); }},
         {"depth buffer", [&] { dev->SetDepthStencilSurface(nullptr); }},
         {"read-back", [&] { dev->GetRenderTargetData(backbuffer, memory); }},
-        {"copy between targets", [&] { dev->StretchRect(backbuffer, nullptr, targetsurface, nullptr, D3DTEXF_NONE); }},
+        {"copy between targets",
+         [&] { dev->StretchRect(backbuffer, nullptr, targetsurface, nullptr, D3DTEXF_NONE); }},
         {"colour fill", [&] { dev->ColorFill(targetsurface, nullptr, 0xFF00FF00); }},
         {"texture lock",
          [&] {
