@@ -210,6 +210,16 @@ TEST_F(D3DDeferred, TheCallBackDrawsAndADyingDeviceDropsIt) {
     EXPECT_EQ(pixel(10, 10), 0xFF0000u) << "the held-back draw lands before the read-back";
     EXPECT_EQ(rec.flushes, 1);
     rec.during = nullptr;
+    // Another holder puts out the first one's drawing before it takes the device; taking it
+    // back puts out nothing.
+    Recorder second;
+    second.dev = dev;
+    ASSERT_EQ(dev->SetDeferredDraw(&rec), D3D_OK);
+    ASSERT_EQ(dev->SetDeferredDraw(&second), D3D_OK);
+    EXPECT_EQ(rec.flushes, 2);
+    EXPECT_EQ(dev->GetDeferredDraw(), &second);
+    dev->SetDeferredDraw(nullptr);
+    EXPECT_EQ(second.flushes, 0);
     dev->EndScene();
     ASSERT_EQ(dev->SetDeferredDraw(&rec), D3D_OK);
     releaseall();

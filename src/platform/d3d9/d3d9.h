@@ -1264,8 +1264,8 @@ struct IDirect3DDevice9 : IUnknown {
     virtual HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) = 0;
     virtual HRESULT SetPixelShader(IDirect3DPixelShader9* shader) = 0;
     virtual HRESULT GetPixelShader(IDirect3DPixelShader9** shader) = 0;
-    // Ours (see D3DDeferredDraw); null takes it back. A device that cannot call it back
-    // refuses, and the caller draws at once instead.
+    // Ours (see D3DDeferredDraw); null takes it back, another one puts out the one set
+    // before. A device that cannot call it back refuses, and the caller draws at once instead.
     virtual HRESULT SetDeferredDraw(D3DDeferredDraw*) { return D3DERR_INVALIDCALL; }
     virtual D3DDeferredDraw* GetDeferredDraw() { return nullptr; }
 };

@@ -527,6 +527,7 @@ class Device final : public RefCounted<IDirect3DDevice9> {
     HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override;
     HRESULT GetPixelShader(IDirect3DPixelShader9** shader) override;
     HRESULT SetDeferredDraw(D3DDeferredDraw* d) override {
+        if (d && deferred != d) beforechange();
         deferred = d;
         return D3D_OK;
     }
