@@ -323,6 +323,22 @@ class Look:
             return "open"
         return None
 
+    def goal_ticked(self, rows=None):
+        """Whether a check box of the objectives panel shows the tick, also while the
+        finished goal fades out of the panel (its box drawn ever more transparent over the
+        scene); in the given rows, or in whichever row: a goal added as one is ticked comes
+        in above it."""
+        for n, box in enumerate(self.layout.goal_boxes):
+            if rows is not None and n not in rows:
+                continue
+            points = [self.at(box.x + box.width * (i + 0.5) / 8, box.y + box.height * (j + 0.5) / 8)
+                      for i in range(1, 7) for j in range(1, 7)]
+            # Told by its hue: the tick's green stays well above its red and blue however
+            # faint it is drawn, where the open box, the text and the scene are grey or blue.
+            if sum(1 for r, g, b in points if g > r + 25 and g > b + 15) >= 3:
+                return True
+        return False
+
     def preview(self, gx, gy):
         """The building preview of the cursor overlay with the mouse at (gx, gy): the
         building's picture in the 0.132 square right of and below the cursor, tinted green

@@ -277,10 +277,10 @@ class Played(unittest.TestCase):
             time.sleep(1)
         self.fail("no room for the building in colony %d (last look: %s)" % (colony, p.keep_last("room")))
 
-    def first_objective(self, level, briefing=BRIEFING, then=None):
+    def first_objective(self, level, play, briefing=BRIEFING):
         """A player who has won the missions before it starts the level from the level list:
-        its briefing (no history pages), the game view, its first goal open in the
-        objectives panel; then what the case plays on."""
+        its briefing (no history pages), the game view, its first goal open at the top of
+        the objectives panel; then plays until that goal is ticked."""
         p = self.start(won=[0, 1, 2])
         self.to_main_menu(p)
         self.to_level_list(p, unlocked=[0, 1, 2, 10])
@@ -290,21 +290,92 @@ class Played(unittest.TestCase):
         if played.shows_message_window(look):
             self.close_message(p)
         p.wait("the first goal", lambda look: played.shows_game_view(look) and look.goal_state(0) == "open")
-        if then:
-            then(p)
+        play(p)
         self.close_window(p)
 
     def test_mars_first_objective(self):
-        self.first_objective(1)
+        """Mars: the first goal asks for the planet view. The mission opens over Mars in the
+        inner system; the wheel turned towards the player brings the camera down to its
+        surface, and the goal is ticked."""
+        def play(p):
+            self.set_speed(p, 0)
+            self.zoom_to_surface(p, lambda look: look.goal_ticked(rows=[0]))
+        self.first_objective(1, play)
 
     def test_venus_first_objective(self):
-        self.first_objective(2)
+        """Venus: the first goal asks for a colony ship launched to Venus, ticked when the
+        colony it carries is established. The colony hub is the chosen type; over Venus's
+        surface its preview shows green on free land, a click there asks where the ship
+        comes from and what it costs, Colonise sends it, and the trip from Luna passes at
+        the fastest speed; the goal added with the tick comes in above it."""
+        def play(p):
+            self.set_speed(p, 0)
+            self.zoom_to_surface(p)
+            self.found_colony(p)
+            self.play_until(p, "the first goal ticked", lambda look: look.goal_ticked(), timeout=150)
+        self.first_objective(2, play)
 
     def test_luyten_first_objective(self):
+        """Luyten: the goal at the top asks for a destination for the colony ship. The planet
+        list's second row chooses Hippensa; down on its surface the colony hub goes on free
+        land, its ship comes from the star's orbit within a day, and the colony's first day
+        ticks the goal. Back out in the system the player chooses research and sends a
+        fleet."""
         def play(p):
+            self.set_speed(p, 0)
+            p.click(p.layout.planet_row(1))
+            self.zoom_to_surface(p)
+            self.found_colony(p)
+            self.play_until(p, "the first goal ticked", lambda look: look.goal_ticked(), timeout=120)
+            self.set_speed(p, 0)
+            self.zoom_to(p, 5, "the system view", lambda look: fleet_idle(look, 0))
             self.choose_research(p)
             self.send_fleet(p)
-        self.first_objective(10, LUYTEN_BRIEFING, then=play)
+        self.first_objective(10, play, LUYTEN_BRIEFING)
+
+    def zoom_to_surface(self, p, judge=None):
+        """Wheel steps towards the player over the middle of the screen, one view level each
+        (the system, the inner system, the orbit, the surface), until the screen shows what
+        the view down on the planet should: by default the build panel, which the surface
+        view opens, and no planet list, whose star row the space views show bottom left
+        under the list (the fleet panel's buttons stand where the build panel's would)."""
+        def surface(look):
+            a = look.layout.aspect
+            return (played.shows_game_view(look) and look.has_build_button(0)
+                    and look.bright_points(Rect(-a, -0.9, 0.3, 0.12)) < 3)
+
+        return self.zoom_to(p, 4, "the surface view", judge or surface)
+
+    def zoom_to(self, p, button, what, judge, most=4):
+        """Wheel steps (X button 4 towards the player, 5 away) one at a time until the
+        screen shows what the view should."""
+        for _ in range(most):
+            p.hover(0.0, 0.0)
+            p.session.run(["xdotool", "click", str(button)])
+            p.move_away()
+            # The camera eases to the new level.
+            time.sleep(1.5)
+            look = p.last = p.look()
+            if judge(look):
+                return look
+        self.fail("no %s (last look: %s)" % (what, p.keep_last(what)))
+
+    def found_colony(self, p):
+        """Over a planet without a colony of the player's, the colony hub (the build panel's
+        first button) chosen: a click on free land opens the colonise dialog (laid out as
+        the travel dialog, its Colonise button enabled at Travel's place); Colonise closes
+        it, and the colony waiting for its ship takes the first row of the colony list."""
+        p.click(p.layout.build_button(0))
+        row = p.layout.colony_button(0)
+        empty = p.look().bright_points(row)
+        land = p.find_land(0.45)
+        self.assertTrue(land, "no free land for a colony on the screen (last look: %s)" % p.keep_last("land"))
+        point = next(iter(land))
+        p.press_until("the colonise dialog", lambda: p.click_at(*point), shows_travel_dialog)
+        p.move_away()
+        p.press_until("the colonise dialog closed", lambda: p.click(p.layout.travel_button),
+                      lambda look: not played.shows_modal(look) and played.shows_game_view(look))
+        p.wait("the colony's row", lambda look: look.bright_points(row) >= empty + 8, timeout=10)
 
     def choose_research(self, p):
         """The research status under the planet bar opens the research window. The Asian
