@@ -222,11 +222,12 @@ TEST_F(D3DDeferred, TheCallBackDrawsAndADyingDeviceDropsIt) {
     EXPECT_EQ(second.flushes, 0);
     dev->EndScene();
     ASSERT_EQ(dev->SetDeferredDraw(&rec), D3D_OK);
+    const int flushes = rec.flushes;
     releaseall();
     EXPECT_EQ(dev->Release(), 0u);
     dev = nullptr;
     EXPECT_EQ(rec.drops, 1);
-    EXPECT_EQ(rec.flushes, 1);
+    EXPECT_EQ(rec.flushes, flushes) << "the dying device does not call it back";
 }
 
 }  // namespace
