@@ -66,4 +66,21 @@ TEST_F(WindowDraw, WindowWithButtonsLabelAndList) {
     EXPECT_GT(list->rowcount(), 3);
 }
 
+// The in-game windows' frame is read over a busy scene (planet names, the sun's glow): drawn
+// once over black and once over white, its inside may differ by no more than a tenth.
+TEST_F(WindowDraw, InGameWindowHidesTheSceneBehindIt) {
+    double inside[2];
+    for (int white = 0; white < 2; ++white) {
+        grclearcolour(float(white), float(white), float(white), 1.0f);
+        grclear(GR_COLOURBIT);
+        Window panel(new Theme(new FrameImage(tex(TEX_FRAMELIGHT))));
+        panel.setrect(-1.15f, -0.6f, 2.3f, 1.2f);
+        panel.draw();
+        inside[white] = region(readback(), -0.9f, -0.4f, 0.9f, 0.4f);
+    }
+    grclearcolour(0.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_GT(inside[0], 10.0) << "no window drawn";
+    EXPECT_LE(inside[1] - inside[0], 765.0 * 0.1);
+}
+
 }  // namespace

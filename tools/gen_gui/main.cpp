@@ -55,7 +55,9 @@ Canvas framelook(const Colour& top, const Colour& bottom, float fillalpha, const
 
 void frames() {
     save("GUI/frame.bmp", framelook(rgb(20, 34, 70), rgb(8, 14, 34), 0.86f, steel, amber, 2.0f), true);
-    save("GUI/frame_light.bmp", framelook(rgb(52, 84, 140), rgb(22, 40, 82), 0.7f, ice, {0, 0, 0, 0}, 1.5f),
+    // The in-game windows: messages, dialogs and the research and design windows are read over
+    // a busy scene, so only a trace of it may show through.
+    save("GUI/frame_light.bmp", framelook(rgb(52, 84, 140), rgb(22, 40, 82), 0.93f, ice, {0, 0, 0, 0}, 1.5f),
          true);
     save("GUI/buttonup.bmp", framelook(rgb(46, 76, 136), rgb(18, 32, 72), 0.95f, steel, {0, 0, 0, 0}, 2.0f),
          true);

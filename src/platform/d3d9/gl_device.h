@@ -546,9 +546,13 @@ class Device final : public RefCounted<IDirect3DDevice9> {
     void adopt(DeviceChild* c);
     void disown(DeviceChild* c);
     // The program of an effect pass; null goes back to the fixed-function programs.
-    void seteffectprogram(const Program* p) {
-        if (effectprogram != p) beforechange();
+    // `withouttest`, when there is one, is the same program without the alpha test: draws
+    // that pass every fragment run it.
+    void seteffectprogram(const Program* p, const Program* withouttest = nullptr) {
+        const Program* opaque = p ? withouttest : nullptr;
+        if (effectprogram != p || effectopaque != opaque) beforechange();
         effectprogram = p;
+        effectopaque = opaque;
     }
     const Program* geteffectprogram() const { return effectprogram; }
     void applystate(const DeviceState& s, const StateMask* mask = nullptr);  // through the Set calls
@@ -591,6 +595,7 @@ class Device final : public RefCounted<IDirect3DDevice9> {
     Surface* depthstencil = nullptr;
     DeviceState state;
     const Program* effectprogram = nullptr;
+    const Program* effectopaque = nullptr;
     D3DDeferredDraw* deferred = nullptr;
     bool inscene = false;
     DeviceState* recordstart = nullptr;  // the state when recording began
