@@ -1,6 +1,8 @@
 // The effect passes: the vertices they build (glows, beams, halos), the sky brightness by
 // zoom, the states they leave, and frames drawn through each pass on both paths, read back.
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "render/planettextures.h"
 #include "render/renderer_fixture.h"
@@ -35,6 +37,19 @@ class Passes : public RendererTest {
     std::vector<D3DCOLOR> frame() {
         std::vector<D3DCOLOR> px = readback();
         return px;
+    }
+    // The renderer made the planet textures with the device: a mid grey to show through.
+    void greyplanettexture() {
+        IDirect3DTexture9* t = PlanetTextureSynth::get().colour;
+        ASSERT_NE(t, nullptr);
+        for (DWORD l = 0; l < t->GetLevelCount(); ++l) {
+            D3DLOCKED_RECT r;
+            D3DSURFACE_DESC d;
+            t->GetLevelDesc(l, &d);
+            ASSERT_EQ(t->LockRect(l, &r, nullptr, 0), D3D_OK);
+            std::memset(r.pBits, 0x80, size_t(r.Pitch) * d.Height);
+            t->UnlockRect(l);
+        }
     }
     // Planets through the system batch: a ball of the given colour in front of the camera,
     // in the planet map's window of a new rocky body, as the system view draws one.
@@ -272,41 +287,151 @@ TEST_F(Passes, PlanetBodiesAndTheAsteroidBelt) {
     }
 }
 
-TEST_F(Passes, SurfaceBatchDrawsItsAtlasTriangles) {
-    // The renderer made the planet textures with the device: a mid grey to show through.
-    IDirect3DTexture9* t = PlanetTextureSynth::get().colour;
-    ASSERT_NE(t, nullptr);
-    for (DWORD l = 0; l < t->GetLevelCount(); ++l) {
-        D3DLOCKED_RECT r;
-        D3DSURFACE_DESC d;
-        t->GetLevelDesc(l, &d);
-        ASSERT_EQ(t->LockRect(l, &r, nullptr, 0), D3D_OK);
-        std::memset(r.pBits, 0x80, size_t(r.Pitch) * d.Height);
-        t->UnlockRect(l);
-    }
+// The surface's near side winds clockwise on screen and is drawn; the far side's
+// counter-clockwise triangles are culled, with the effect and without, whatever cull mode the
+// scene left, and that mode is back after the pass.
+TEST_F(Passes, SurfaceBatchDrawsItsAtlasTrianglesFacingTheEye) {
+    greyplanettexture();
+    for (int fx : {1, 0})
+        for (bool clockwise : {true, false}) {
+            gUseShaders = uint8_t(fx);
+            grclear(GR_COLOURBIT | GR_DEPTHBIT);
+            camera();
+            renderer->currentbatch = renderer->batchB[BATCH_SURFACE];
+            gEndHook = collectprimitive;
+            grcolourargb(0xFFFFFFFFu);
+            grpushmatrix();
+            grtranslate(0, 0, -5);
+            grbegin(GR_TRIANGLES);
+            grnormal3(0, 0, 1);
+            grvertex3(-3, -3, 0.5f);
+            grvertex3(clockwise ? 0.0f : 3.0f, clockwise ? 3.0f : -3.0f, 0.5f);
+            grvertex3(clockwise ? 3.0f : 0.0f, clockwise ? -3.0f : 3.0f, 0.5f);
+            grend();
+            grpopmatrix();
+            gEndHook = nullptr;
+            renderer->currentbatch = nullptr;
+            renderer->batchB[BATCH_SURFACE]->finish();
+            EXPECT_EQ(renderer->batchB[BATCH_SURFACE]->ready, 3u);
+            grfrontface(GR_CCW);  // the scene's front faces
+            renderer->drawplanetsurface();
+            DWORD cull = 0;
+            dev->GetRenderState(D3DRS_CULLMODE, &cull);
+            EXPECT_EQ(cull, DWORD(D3DCULL_CW)) << "the scene's cull mode is not back";
+            std::vector<D3DCOLOR> px = frame();
+            const char* what = fx ? "effect" : "fixed";
+            if (clockwise)
+                EXPECT_GT(brightness(at(px, W / 2, H / 2)), 30) << what << ": the near side is missing";
+            else
+                EXPECT_EQ(brightness(at(px, W / 2, H / 2)), 0) << what << ": the far side shows";
+        }
+}
+
+// The two sky spheres are seen from inside and drawn mirrored: they show the same sky
+// whatever culling and blending the drawing before them left, and give the culling back.
+TEST_F(Passes, SkySpheresDrawTheSameWhateverCameBefore) {
+    struct Before {
+        const char* what;
+        DWORD cull, blend, src, dest, alphatest;
+    } const before[] = {
+        {"no culling, no blending", D3DCULL_NONE, FALSE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, FALSE},
+        {"clockwise culled", D3DCULL_CW, FALSE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, FALSE},
+        {"counter-clockwise culled", D3DCULL_CCW, FALSE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, FALSE},
+        {"blending half the colour away", D3DCULL_CW, TRUE, D3DBLEND_ZERO, D3DBLEND_SRCCOLOR, TRUE},
+    };
+    for (int fx : {1, 0})
+        for (int sphere : {0, 1}) {
+            gUseShaders = uint8_t(fx);
+            std::vector<D3DCOLOR> first;
+            for (const Before& b : before) {
+                dev->SetRenderState(D3DRS_CULLMODE, b.cull);
+                dev->SetRenderState(D3DRS_ALPHABLENDENABLE, b.blend);
+                dev->SetRenderState(D3DRS_SRCBLEND, b.src);
+                dev->SetRenderState(D3DRS_DESTBLEND, b.dest);
+                dev->SetRenderState(D3DRS_ALPHATESTENABLE, b.alphatest);
+                grclearcolour(0.25f, 0.25f, 0.25f, 1);
+                grclear(GR_COLOURBIT | GR_DEPTHBIT);
+                camera();
+                if (sphere == 0)
+                    renderer->drawstarfield();
+                else
+                    renderer->drawsystemsky(1);
+                const std::vector<D3DCOLOR> px = frame();
+                const char* name = sphere == 0 ? "star field" : "system sky";
+                EXPECT_EQ(state(dev, D3DRS_CULLMODE), b.cull) << name << " after " << b.what;
+                if (first.empty()) {
+                    first = px;
+                    int sky = 0;
+                    for (D3DCOLOR c : px) sky += brightness(c) != 3 * 0x3F;
+                    EXPECT_GT(sky, int(px.size()) / 2) << name << ": the sphere does not cover the view";
+                } else {
+                    EXPECT_EQ(px, first) << name << (fx ? " (effect)" : " (fixed)") << " after " << b.what;
+                }
+            }
+        }
+    grclearcolour(0, 0, 0, 1);
+}
+
+// The surface batch draws its distinct vertices through an index list: the frame is the
+// one the whole collected sequence gives, pixel for pixel, on both paths.
+TEST_F(Passes, IndexedSurfaceBatchDrawsTheFrameOfItsWholeSequence) {
+    greyplanettexture();
+    MeshBatch& b = *renderer->batchB[BATCH_SURFACE];
+    // A bumpy grid of quads whose corners the neighbouring triangles share, wound clockwise on
+    // screen as the surface's near side is.
+    auto point = [](int i, int j) {
+        const float x = float(i) - 3.0f, y = float(j) - 3.0f;
+        return std::array<float, 3>{x, y, 0.4f * std::sin(x * 1.3f) * std::cos(y * 0.7f)};
+    };
     for (int fx : {1, 0}) {
         gUseShaders = uint8_t(fx);
-        grclear(GR_COLOURBIT | GR_DEPTHBIT);
         camera();
-        renderer->currentbatch = renderer->batchB[BATCH_SURFACE];
+        renderer->currentbatch = &b;
         gEndHook = collectprimitive;
         grcolourargb(0xFFFFFFFFu);
         grpushmatrix();
-        grtranslate(0, 0, -5);
+        grtranslate(0, 0, -8);
         grbegin(GR_TRIANGLES);
-        grnormal3(0, 0, 1);
-        grvertex3(-3, -3, 0.5f);
-        grvertex3(3, -3, 0.5f);
-        grvertex3(0, 3, 0.5f);
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 6; ++j)
+                for (auto [di, dj] : {std::pair{0, 0}, {1, 1}, {1, 0}, {0, 0}, {0, 1}, {1, 1}}) {
+                    const auto p = point(i + di, j + dj);
+                    grnormal3(0.3f * std::cos(p[0]), 0.3f * std::sin(p[1]), 1);
+                    grvertex3(p[0], p[1], p[2]);
+                }
         grend();
         grpopmatrix();
         gEndHook = nullptr;
         renderer->currentbatch = nullptr;
-        renderer->batchB[BATCH_SURFACE]->finish();
-        EXPECT_EQ(renderer->batchB[BATCH_SURFACE]->ready, 3u);
+        std::vector<MeshVertex> sequence(b.count);
+        std::memcpy(sequence.data(), b.block, sequence.size() * sizeof(MeshVertex));
+        b.finish();
+        ASSERT_EQ(b.ready, 6u * 36u);
+        // One for each of the 49 grid points, and a second for the four on the map's seam,
+        // which the triangles on its two sides see at u = 0 and u = 1.
+        EXPECT_EQ(b.distinct, 53u);
+        grclear(GR_COLOURBIT | GR_DEPTHBIT);
         renderer->drawplanetsurface();
-        std::vector<D3DCOLOR> px = frame();
-        EXPECT_GT(brightness(at(px, W / 2, H / 2)), 30) << (fx ? "effect" : "fixed");
+        const std::vector<D3DCOLOR> indexed = frame();
+
+        // The same triangles as a plain list, as the batch drew them before it was indexed.
+        const uint32_t distinct = b.distinct;
+        void* v = b.buffers.lockvertices(uint32_t(sequence.size() * sizeof(MeshVertex)));
+        ASSERT_NE(v, nullptr);
+        std::memcpy(v, sequence.data(), sequence.size() * sizeof(MeshVertex));
+        b.buffers.unlockvertices();
+        b.distinct = 0;
+        grclear(GR_COLOURBIT | GR_DEPTHBIT);
+        renderer->drawplanetsurface();
+        const std::vector<D3DCOLOR> listed = frame();
+        int lit = 0, differ = 0;
+        for (size_t i = 0; i < listed.size(); ++i) {
+            lit += brightness(listed[i]) > 20;
+            differ += listed[i] != indexed[i];
+        }
+        EXPECT_GT(lit, int(listed.size()) / 4) << (fx ? "effect" : "fixed");
+        EXPECT_EQ(differ, 0) << (fx ? "effect" : "fixed") << ", " << distinct << " distinct vertices";
+        b.ready = 0;
     }
 }
 

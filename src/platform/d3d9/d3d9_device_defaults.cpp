@@ -109,10 +109,11 @@ void Device::setdefaultstate() {
     state.ps = nullptr;
     for (auto& s : state.streams) s = StreamSource{};
     state.indices = nullptr;
-    effectprogram = nullptr;
+    seteffectprogram(nullptr);
 }
 
 void Device::applystate(const DeviceState& s, const StateMask* m) {
+    beforechange();
     auto want = [&](bool b) { return !m || b; };
     for (DWORD i = 0; i < D3DRS_COUNT; ++i)
         if (want(m && m->rs[i])) state.rs[i] = s.rs[i];

@@ -526,13 +526,34 @@ class Device final : public RefCounted<IDirect3DDevice9> {
     HRESULT CreatePixelShader(const DWORD*, IDirect3DPixelShader9** shader) override;
     HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override;
     HRESULT GetPixelShader(IDirect3DPixelShader9** shader) override;
+    HRESULT SetDeferredDraw(D3DDeferredDraw* d) override {
+        if (d && deferred != d) beforechange();
+        deferred = d;
+        return D3D_OK;
+    }
+    D3DDeferredDraw* GetDeferredDraw() override { return deferred; }
 
     // Internal.
+    // Before the device changes a value a draw reads, draws, clears, presents, changes its
+    // targets, reads pixels or resets: drawing held back above it is put out first, once.
+    void beforechange() {
+        if (!deferred) return;
+        D3DDeferredDraw* d = deferred;
+        deferred = nullptr;
+        d->flushdeferred();
+    }
     void makecurrent();
     void adopt(DeviceChild* c);
     void disown(DeviceChild* c);
     // The program of an effect pass; null goes back to the fixed-function programs.
-    void seteffectprogram(const Program* p) { effectprogram = p; }
+    // `withouttest`, when there is one, is the same program without the alpha test: draws
+    // that pass every fragment run it.
+    void seteffectprogram(const Program* p, const Program* withouttest = nullptr) {
+        const Program* opaque = p ? withouttest : nullptr;
+        if (effectprogram != p || effectopaque != opaque) beforechange();
+        effectprogram = p;
+        effectopaque = opaque;
+    }
     const Program* geteffectprogram() const { return effectprogram; }
     void applystate(const DeviceState& s, const StateMask* mask = nullptr);  // through the Set calls
     DeviceState& currentstate() { return state; }
@@ -574,6 +595,8 @@ class Device final : public RefCounted<IDirect3DDevice9> {
     Surface* depthstencil = nullptr;
     DeviceState state;
     const Program* effectprogram = nullptr;
+    const Program* effectopaque = nullptr;
+    D3DDeferredDraw* deferred = nullptr;
     bool inscene = false;
     DeviceState* recordstart = nullptr;  // the state when recording began
     GLuint fbo = 0, readfbo = 0, resolvefbo = 0, vao = 0, streamvbo = 0, streamibo = 0;
