@@ -1,9 +1,8 @@
 // Drovanel's effect file: every technique the renderer, the model queue and the particles
 // select, in the platform's effect format (GLSL 330 blocks, techniques of passes).
 //
-// Surface normals arrive pointing inwards (the mesh loader's convention); the shaders turn
-// them round before lighting. The close planet's surface mesh is the exception: it is built
-// in the program with its normals pointing outwards.
+// Surface normals arrive pointing inwards (the mesh loader's convention, and the close
+// planet's surface mesh's too); the shaders turn them round before lighting.
 //
 // Camera-facing sprites (stars, beams, halos, particles) arrive as their centre with the
 // corner offset in the normal slot; the vertex shaders expand them in clip space, scaled by
@@ -247,10 +246,9 @@ in vec3 tangent;
 in vec3 binormal;
 in vec2 uv;
 // The normal from the normal map in world space; the geometric one without a tangent frame.
-// The surface mesh's normals already point outwards.
 vec3 mappednormal(sampler2D map, vec2 uv, vec3 n, vec3 t, vec3 b)
 {
-    vec3 g = length(n) > 0.0 ? normalize(n) : vec3(0.0, 0.0, 1.0);
+    vec3 g = length(n) > 0.0 ? -normalize(n) : vec3(0.0, 0.0, 1.0);
     if (length(t) == 0.0 || length(b) == 0.0)
         return g;
     vec3 m = texture(map, uv).rgb * 2.0 - 1.0;
@@ -265,16 +263,21 @@ void main()
     // The star's light travels along gLgtWS to the planet, whose frame shares the system's
     // axes; a planet at the star itself takes the fixed key light.
     vec3 l = dot(gLgtWS.xyz, gLgtWS.xyz) > 0.0 ? -normalize(gLgtWS.xyz) : normalize(lhtDir.xyz);
-    float lit = max(dot(n, l), 0.0);
+    // The planet's centre is the frame's origin. Its bulk shades the night side, however a
+    // slope there faces: else the steep slopes near the rim catch the light from behind.
+    vec3 g = length(normal) > 0.0 ? -normalize(normal) : n;
+    vec3 up = length(worldPos) > 0.0 ? normalize(worldPos) : g;
+    float day = smoothstep(-0.05, 0.2, dot(up, l));
+    float lit = max(dot(n, l), 0.0) * day;
     vec3 v = normalize(g_vEye.xyz - worldPos);
-    vec3 g = length(normal) > 0.0 ? normalize(normal) : n;
-    float rim = pow(1.0 - max(dot(g, v), 0.0), 3.0);
+    // The rim follows the sphere, not the slopes: a ring at the disc's edge.
+    float rim = pow(1.0 - max(dot(up, v), 0.0), 3.0);
     // The texture holds the sector colours at 9/16 of their value.
     vec3 albedo = t.rgb * (16.0 / 9.0);
-    vec3 e = albedo * (PlanetDiffuse.rgb * lit + PlanetAmbient.rgb * 0.5);
+    vec3 e = albedo * (PlanetDiffuse.rgb * lit + PlanetAmbient.rgb * 0.4);
     // An exposure curve: dark rock is lifted, pale rock rolls off before white.
     vec3 c = 1.0 - exp(-2.0 * e);
-    c += PlanetFresnel.rgb * rim * 3.0 * (0.5 + 0.5 * max(dot(g, l), 0.0));
+    c += PlanetFresnel.rgb * rim * 3.0 * (0.5 + 0.5 * max(dot(up, l), 0.0));
     dx_FragColor = vec4(c, 1.0);
 }
 endshader
@@ -303,6 +306,7 @@ uniform sampler2D g_txScene;
 uniform vec4 g_vEye;
 uniform vec4 MaterialDiffuse = vec4(1.0);
 uniform vec4 lhtDir = vec4(1.0, 0.0, 0.0, 1.0);
+uniform vec4 gLgtWS = vec4(0.0);
 in vec3 worldPos;
 in vec3 normal;
 in vec2 uv;
@@ -310,16 +314,21 @@ void main()
 {
     vec4 t = texture(g_txScene, uv);
     float density = max(max(t.r, t.g), t.b);
-    vec3 n = length(normal) > 0.0 ? -normalize(normal) : vec3(0.0, 0.0, 1.0);
-    float lit = abs(dot(n, normalize(lhtDir.xyz))) * 0.7 + 0.3;
+    // Lit by the star as the ground below: the shells are mirrored, so the light follows
+    // the direction from the planet's centre (the frame's origin), not the mesh's normals.
+    vec3 l = dot(gLgtWS.xyz, gLgtWS.xyz) > 0.0 ? -normalize(gLgtWS.xyz) : normalize(lhtDir.xyz);
+    vec3 up = length(worldPos) > 0.0 ? normalize(worldPos) : l;
+    float lit = smoothstep(-0.15, 0.4, dot(up, l)) * 0.8 + 0.2;
     dx_FragColor = vec4(MaterialDiffuse.rgb * lit, MaterialDiffuse.a * density * t.a);
 }
 endshader
 
+// The sphere's triangles face the eye clockwise on the near side: the far side's go.
 technique RenderPlanetSurface
 pass P0
 vertexshader MeshVS
 pixelshader SurfacePS
+renderstate CULLMODE CCW
 endpass
 endtechnique
 
@@ -334,15 +343,131 @@ renderstate CULLMODE CCW
 endpass
 endtechnique
 
-// Structures and ships: colour texture with normal map, a key light and a fill light,
-// ambient in proportion to the surface facing up or down, and a faction tint on the
-// texture's alpha mask.
+// Structures: colour texture with normal map, the star's light and a fill light, ambient
+// in proportion to the surface facing up or down, and a faction tint on the texture's
+// alpha mask. The planet's centre is the frame's origin: a structure on the night side
+// stands in the planet's shadow, as the ground around it does.
 shader BuildPS
 uniform sampler2D g_txScene;
 uniform sampler2D g_txSceneNM;
 uniform vec4 g_vEye;
 uniform vec4 lhtDir = vec4(1.0, 0.0, 0.0, 1.0);
-uniform vec4 gLgtWS = vec4(1.0, 0.0, 0.0, 0.0);
+uniform vec4 gLgtWS = vec4(0.0);
+uniform vec4 lightDiffuse = vec4(1.6, 1.55, 1.5, 1.0);
+uniform vec4 lightFill = vec4(0.27, 0.54, 0.8, 1.0);
+uniform vec4 BuildAmbiO = vec4(0.15, 0.15, 0.15, 1.0);
+uniform vec4 BuildAmbiB = vec4(0.15, 0.15, 0.15, 1.0);
+uniform vec4 g_FactionCol = vec4(1.0);
+in vec3 worldPos;
+in vec3 normal;
+in vec3 tangent;
+in vec3 binormal;
+in vec2 uv;
+// The normal from the normal map in world space; the geometric one without a tangent frame.
+vec3 mappednormal(sampler2D map, vec2 uv, vec3 n, vec3 t, vec3 b)
+{
+    vec3 g = length(n) > 0.0 ? -normalize(n) : vec3(0.0, 0.0, 1.0);
+    if (length(t) == 0.0 || length(b) == 0.0)
+        return g;
+    vec3 m = texture(map, uv).rgb * 2.0 - 1.0;
+    if (dot(m, m) < 0.01)
+        return g;
+    return normalize(normalize(t) * m.x + normalize(b) * m.y + g * m.z);
+}
+void main()
+{
+    vec4 t = texture(g_txScene, uv);
+    vec3 n = mappednormal(g_txSceneNM, uv, normal, tangent, binormal);
+    // From the star, as the ground is lit; the fixed key light where none is set.
+    vec3 key = dot(gLgtWS.xyz, gLgtWS.xyz) > 0.0 ? -normalize(gLgtWS.xyz) : normalize(lhtDir.xyz);
+    vec3 up = length(worldPos) > 0.0 ? normalize(worldPos) : vec3(0.0, 0.0, 1.0);
+    // Daylight: the star's light and the sky's fill go at dusk; only some ambient stays.
+    float day = smoothstep(-0.05, 0.2, dot(up, key));
+    float lit = max(dot(n, key), 0.0) * day;
+    float fill = max(dot(n, -key), 0.0) * day;
+    float facing = dot(n, up) * 0.5 + 0.5;
+    vec3 ambient = mix(BuildAmbiB.rgb, BuildAmbiO.rgb, facing) * mix(1.4, 2.0, day);
+    vec3 v = normalize(g_vEye.xyz - worldPos);
+    vec3 h = normalize(key + v);
+    float specular = pow(max(dot(n, h), 0.0), 24.0) * 0.35 * lit;
+    vec3 albedo = mix(t.rgb, t.rgb * g_FactionCol.rgb, (1.0 - t.a) * 0.8);
+    vec3 c = albedo * (lightDiffuse.rgb * lit * 0.55 + lightFill.rgb * fill * 0.4 + ambient) + specular;
+    dx_FragColor = vec4(c, 1.0);
+}
+endshader
+
+shader BuildBrightPS
+uniform sampler2D g_txScene;
+uniform sampler2D g_txSceneNM;
+uniform vec4 lhtDir = vec4(1.0, 0.0, 0.0, 1.0);
+uniform vec4 gLgtWS = vec4(0.0);
+uniform vec4 lightDiffuse = vec4(1.6, 1.55, 1.5, 1.0);
+uniform vec4 BuildAmbiO = vec4(0.15, 0.15, 0.15, 1.0);
+uniform vec4 g_FactionCol = vec4(1.0);
+in vec3 worldPos;
+in vec3 normal;
+in vec3 tangent;
+in vec3 binormal;
+in vec2 uv;
+// The normal from the normal map in world space; the geometric one without a tangent frame.
+vec3 mappednormal(sampler2D map, vec2 uv, vec3 n, vec3 t, vec3 b)
+{
+    vec3 g = length(n) > 0.0 ? -normalize(n) : vec3(0.0, 0.0, 1.0);
+    if (length(t) == 0.0 || length(b) == 0.0)
+        return g;
+    vec3 m = texture(map, uv).rgb * 2.0 - 1.0;
+    if (dot(m, m) < 0.01)
+        return g;
+    return normalize(normalize(t) * m.x + normalize(b) * m.y + g * m.z);
+}
+void main()
+{
+    vec4 t = texture(g_txScene, uv);
+    vec3 n = mappednormal(g_txSceneNM, uv, normal, tangent, binormal);
+    vec3 key = dot(gLgtWS.xyz, gLgtWS.xyz) > 0.0 ? -normalize(gLgtWS.xyz) : normalize(lhtDir.xyz);
+    vec3 up = length(worldPos) > 0.0 ? normalize(worldPos) : vec3(0.0, 0.0, 1.0);
+    float lit = max(dot(n, key), 0.0) * smoothstep(-0.05, 0.2, dot(up, key));
+    vec3 albedo = mix(t.rgb, t.rgb * g_FactionCol.rgb, (1.0 - t.a) * 0.8);
+    // Lit windows and hull lights: never darker than the texture itself.
+    vec3 c = albedo * (0.85 + lightDiffuse.rgb * lit * 0.35 + BuildAmbiO.rgb);
+    dx_FragColor = vec4(c, 1.0);
+}
+endshader
+
+// Glass, domes and fields drawn last over the rest: the texture's alpha is the coverage.
+shader BuildAPS
+uniform sampler2D g_txScene;
+uniform vec4 g_vEye;
+uniform vec4 lhtDir = vec4(1.0, 0.0, 0.0, 1.0);
+uniform vec4 gLgtWS = vec4(0.0);
+uniform vec4 lightDiffuse = vec4(1.6, 1.55, 1.5, 1.0);
+in vec3 worldPos;
+in vec3 normal;
+in vec3 tangent;
+in vec3 binormal;
+in vec2 uv;
+void main()
+{
+    vec4 t = texture(g_txScene, uv);
+    vec3 n = length(normal) > 0.0 ? -normalize(normal) : vec3(0.0, 0.0, 1.0);
+    vec3 v = normalize(g_vEye.xyz - worldPos);
+    float rim = pow(1.0 - abs(dot(n, v)), 2.0);
+    vec3 key = dot(gLgtWS.xyz, gLgtWS.xyz) > 0.0 ? -normalize(gLgtWS.xyz) : normalize(lhtDir.xyz);
+    vec3 up = length(worldPos) > 0.0 ? normalize(worldPos) : vec3(0.0, 0.0, 1.0);
+    float lit = max(dot(n, key), 0.0) * smoothstep(-0.05, 0.2, dot(up, key));
+    vec3 c = t.rgb * (0.4 + lightDiffuse.rgb * lit * 0.5) + vec3(0.3, 0.5, 0.7) * rim;
+    dx_FragColor = vec4(c, clamp(t.a * 0.6 + rim * 0.4, 0.0, 1.0));
+}
+endshader
+
+// Ships: colour texture with normal map, a key light and a fill light, ambient in
+// proportion to the surface facing up or down, and a faction tint on the texture's alpha
+// mask.
+shader ShipPS
+uniform sampler2D g_txScene;
+uniform sampler2D g_txSceneNM;
+uniform vec4 g_vEye;
+uniform vec4 lhtDir = vec4(1.0, 0.0, 0.0, 1.0);
 uniform vec4 lightDiffuse = vec4(1.6, 1.55, 1.5, 1.0);
 uniform vec4 lightFill = vec4(0.27, 0.54, 0.8, 1.0);
 uniform vec4 BuildAmbiO = vec4(0.15, 0.15, 0.15, 1.0);
@@ -383,64 +508,6 @@ void main()
 }
 endshader
 
-shader BuildBrightPS
-uniform sampler2D g_txScene;
-uniform sampler2D g_txSceneNM;
-uniform vec4 lhtDir = vec4(1.0, 0.0, 0.0, 1.0);
-uniform vec4 lightDiffuse = vec4(1.6, 1.55, 1.5, 1.0);
-uniform vec4 BuildAmbiO = vec4(0.15, 0.15, 0.15, 1.0);
-uniform vec4 g_FactionCol = vec4(1.0);
-in vec3 worldPos;
-in vec3 normal;
-in vec3 tangent;
-in vec3 binormal;
-in vec2 uv;
-// The normal from the normal map in world space; the geometric one without a tangent frame.
-vec3 mappednormal(sampler2D map, vec2 uv, vec3 n, vec3 t, vec3 b)
-{
-    vec3 g = length(n) > 0.0 ? -normalize(n) : vec3(0.0, 0.0, 1.0);
-    if (length(t) == 0.0 || length(b) == 0.0)
-        return g;
-    vec3 m = texture(map, uv).rgb * 2.0 - 1.0;
-    if (dot(m, m) < 0.01)
-        return g;
-    return normalize(normalize(t) * m.x + normalize(b) * m.y + g * m.z);
-}
-void main()
-{
-    vec4 t = texture(g_txScene, uv);
-    vec3 n = mappednormal(g_txSceneNM, uv, normal, tangent, binormal);
-    float lit = max(dot(n, normalize(lhtDir.xyz)), 0.0);
-    vec3 albedo = mix(t.rgb, t.rgb * g_FactionCol.rgb, (1.0 - t.a) * 0.8);
-    // Lit windows and hull lights: never darker than the texture itself.
-    vec3 c = albedo * (0.85 + lightDiffuse.rgb * lit * 0.35 + BuildAmbiO.rgb);
-    dx_FragColor = vec4(c, 1.0);
-}
-endshader
-
-// Glass, domes and fields drawn last over the rest: the texture's alpha is the coverage.
-shader BuildAPS
-uniform sampler2D g_txScene;
-uniform vec4 g_vEye;
-uniform vec4 lhtDir = vec4(1.0, 0.0, 0.0, 1.0);
-uniform vec4 lightDiffuse = vec4(1.6, 1.55, 1.5, 1.0);
-in vec3 worldPos;
-in vec3 normal;
-in vec3 tangent;
-in vec3 binormal;
-in vec2 uv;
-void main()
-{
-    vec4 t = texture(g_txScene, uv);
-    vec3 n = length(normal) > 0.0 ? -normalize(normal) : vec3(0.0, 0.0, 1.0);
-    vec3 v = normalize(g_vEye.xyz - worldPos);
-    float rim = pow(1.0 - abs(dot(n, v)), 2.0);
-    float lit = max(dot(n, normalize(lhtDir.xyz)), 0.0);
-    vec3 c = t.rgb * (0.4 + lightDiffuse.rgb * lit * 0.5) + vec3(0.3, 0.5, 0.7) * rim;
-    dx_FragColor = vec4(c, clamp(t.a * 0.6 + rim * 0.4, 0.0, 1.0));
-}
-endshader
-
 technique RenderBuild
 pass P0
 vertexshader MeshVS
@@ -470,6 +537,6 @@ endtechnique
 technique RenderSurf
 pass P0
 vertexshader MeshVS
-pixelshader BuildPS
+pixelshader ShipPS
 endpass
 endtechnique

@@ -269,6 +269,33 @@ void Mesh::load(const char* file) {
     b->unlockindices();
     b->unlockvertices();
     buffers = b;
+    updatebounds();
+}
+
+void Mesh::updatebounds() {
+    boundradius = -1;
+    auto* v = buffers ? static_cast<const MeshVertex*>(buffers->lockvertices()) : nullptr;
+    if (!v) return;
+    const uint32_t n = buffers->vertexcount;
+    float lo[3] = {v[0].x, v[0].y, v[0].z}, hi[3] = {lo[0], lo[1], lo[2]};
+    for (uint32_t i = 1; i < n; ++i) {
+        const float p[3] = {v[i].x, v[i].y, v[i].z};
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], p[k]);
+            hi[k] = std::max(hi[k], p[k]);
+        }
+    }
+    for (int k = 0; k < 3; ++k) boundcentre[k] = 0.5f * (lo[k] + hi[k]);
+    double r2 = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        const double d[3] = {double(v[i].x) - boundcentre[0], double(v[i].y) - boundcentre[1],
+                             double(v[i].z) - boundcentre[2]};
+        r2 = std::max(r2, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    }
+    buffers->unlockvertices();
+    // A little over the farthest vertex, so rounding in the test never cuts a visible corner.
+    const float r = float(std::sqrt(r2));
+    boundradius = std::isfinite(r) ? r * 1.001f + 1e-5f : -1.0f;
 }
 
 void Mesh::computeframes() {
@@ -391,6 +418,7 @@ void transformmeshpositions(Mesh* mesh, const D3DXMATRIX& m) {
         v[i].x = r.x, v[i].y = r.y, v[i].z = r.z;
     }
     mesh->buffers->unlockvertices();
+    mesh->updatebounds();
 }
 
 Mesh* loadmodelmesh(const std::string& file) {

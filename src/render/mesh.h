@@ -80,11 +80,16 @@ class Mesh : public NamedResource {
     void load(const char* file);
     // Smoothed normals and tangent frames from the triangles (per part while gSmoothPerPart).
     void computeframes();
+    // A sphere around every vertex position, made again after load and each transform of the
+    // positions. A mesh whose buffers were filled another way keeps radius -1 (no bounds).
+    void updatebounds();
 
     int32_t id;
     int32_t refcount = 1;
     MeshBuffers* buffers = nullptr;
     VertexArray* unindexed = nullptr;  // made by the first batch the mesh is added to
+    float boundcentre[3] = {0, 0, 0};
+    float boundradius = -1;
 };
 
 extern bool gSmoothPerPart;

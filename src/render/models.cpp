@@ -1,5 +1,6 @@
 #include "render/models.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -59,6 +60,34 @@ void texturesof(MaterialKey& k, const char* base) {
 Material* materialof(const MaterialKey& k) { return gRenderer ? gRenderer->modelqueue.material(k) : nullptr; }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Culling
+
+bool meshinview(const Mesh* mesh, const float* wvp) {
+    if (!mesh || !(mesh->boundradius >= 0)) return true;
+    // Row vectors: clip x, y and w are the dot products of (p, 1) with columns 0, 1 and 3.
+    auto column = [wvp](int c, float out[4]) {
+        for (int r = 0; r < 4; ++r) out[r] = wvp[r * 4 + c];
+    };
+    float cx[4], cy[4], cw[4];
+    column(0, cx);
+    column(1, cy);
+    column(3, cw);
+    const float* c = mesh->boundcentre;
+    for (int side = 0; side < 4; ++side) {
+        const float* axis = side < 2 ? cx : cy;
+        const float sign = side % 2 ? -1.0f : 1.0f;
+        // The plane w + sign * axis = 0 in the mesh's own space, the view on its positive side.
+        double plane[4];
+        for (int k = 0; k < 4; ++k) plane[k] = double(cw[k]) + sign * double(axis[k]);
+        const double len = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+        if (!(len > 0)) continue;
+        const double d = plane[0] * c[0] + plane[1] * c[1] + plane[2] * c[2] + plane[3];
+        if (d < -double(mesh->boundradius) * len) return false;
+    }
+    return true;
+}
 
 // ---------------------------------------------------------------------------------------
 // Instance records
@@ -232,6 +261,7 @@ void ModelQueue::flush() {
     for (int32_t pass = 0; pass < 2; ++pass)
         for (int32_t i = 0; i < count; ++i) entries[i].model->submit(pass, entries[i].matrix);
     count = 0;
+    culled = 0;
     const bool fx = effectactive();
     if (!gDevice || !gRenderer) {
         for (auto& bucket : buckets)
@@ -282,6 +312,12 @@ void ModelQueue::flush() {
                     MeshBuffers* b = r->mesh ? r->mesh->buffers : nullptr;
                     if (!b || !b->vertices || !b->indices) continue;  // its file was missing
                     *grworldmatrix() = D3DXMATRIX(r->matrix);
+                    // The software rasteriser pays for every vertex and triangle it is sent,
+                    // on screen or not.
+                    if (!meshinview(r->mesh, *grwvp())) {
+                        ++culled;
+                        continue;
+                    }
                     setmatrixconstants();
                     if (b != last) {
                         gDevice->SetStreamSource(0, b->vertices, 0, sizeof(MeshVertex));

@@ -88,6 +88,7 @@ class ModelQueue {
     };
     Entry entries[MODELQUEUE_SIZE];
     int32_t count = 0;
+    int32_t culled = 0;  // instance draws the last flush left out as wholly outside the view
     std::vector<Material*> buckets[3];
 };
 
@@ -100,6 +101,11 @@ Model* loadmodelretextured(const char* name, const char* texname);
 Model* loadmodelwithpart(const char* name, const char* part, void (*callback)());
 Model* loadanimatedmodel(const char* body, const char* part, const char* texname, void (*callback)());
 void loadmodelparts(Model* model, MaterialKey& k0, MaterialKey& k1, const char* name, const char* second);
+
+// False when the mesh's bounding sphere lies wholly outside one side of the view through
+// `wvp` (world, view and projection; left, right, top or bottom): nothing of it can show. A
+// mesh without bounds is always in view.
+bool meshinview(const Mesh* mesh, const float* wvp);
 
 // Instance records: blocks of 512 on a free list, kept until the program exits.
 ModelInstance* takeinstance();

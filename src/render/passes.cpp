@@ -96,7 +96,11 @@ void pusheyeview() {
 // so what follows them draws as it would after the spheres.
 bool sDrawSky = true;
 
-void drawskymesh(Mesh* m) {
+// A sky sphere is seen from inside and drawn mirrored: either face may be the one turned to
+// the eye, so it is drawn without culling, whatever the drawing before it left. The star
+// field, the first thing in the frame, is also drawn opaque; the system sky blends as its
+// pass says. The states taken here are given back after the draw.
+void drawskymesh(Mesh* m, bool opaque) {
     MeshBuffers* b = m->buffers;
     gDevice->SetRenderState(D3DRS_LIGHTING, FALSE);
     gDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
@@ -105,8 +109,22 @@ void drawskymesh(Mesh* m) {
     gDevice->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
     gDevice->SetStreamSource(0, b->vertices, 0, b->vertexsize);
     gDevice->SetIndices(b->indices);
-    if (sDrawSky)
-        gDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, b->vertexcount, 0, b->trianglecount);
+    if (!sDrawSky) return;
+    DWORD cull = D3DCULL_NONE, blend = FALSE, alphatest = FALSE;
+    gDevice->GetRenderState(D3DRS_CULLMODE, &cull);
+    gDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    if (opaque) {
+        gDevice->GetRenderState(D3DRS_ALPHABLENDENABLE, &blend);
+        gDevice->GetRenderState(D3DRS_ALPHATESTENABLE, &alphatest);
+        gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        gDevice->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    }
+    gDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, b->vertexcount, 0, b->trianglecount);
+    gDevice->SetRenderState(D3DRS_CULLMODE, cull);
+    if (opaque) {
+        gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, blend);
+        gDevice->SetRenderState(D3DRS_ALPHATESTENABLE, alphatest);
+    }
 }
 
 bool hasbuffers(Mesh* m) { return m && m->buffers && m->buffers->vertices && m->buffers->indices; }
@@ -200,7 +218,17 @@ void Renderer::drawplanetsurface() {
         rs(D3DRS_ALPHABLENDENABLE, FALSE);
     }
     settexture(planetcolourtexture());
+    // The surface's triangles wind clockwise on screen on the planet's near side, against
+    // the counter-clockwise front faces that the scene keeps: the effect's pass culls the
+    // far side itself, the fixed-function draw does it here and puts the cull mode back.
+    DWORD cull = D3DCULL_CW;
+    const bool fixedcull = !effectactive();
+    if (fixedcull) {
+        gDevice->GetRenderState(D3DRS_CULLMODE, &cull);
+        rs(D3DRS_CULLMODE, D3DCULL_CCW);
+    }
     if (batchB[BATCH_SURFACE]) batchB[BATCH_SURFACE]->draw();
+    if (fixedcull) rs(D3DRS_CULLMODE, cull);
     if (gTexturehandler) gTexturehandler->bind(-1, 0);
 }
 
@@ -464,7 +492,7 @@ void Renderer::drawstarfield() {
     Mesh* m = builtinmesh(MESH_STARBALL);
     if (hasbuffers(m)) {
         if (gTexturehandler) gTexturehandler->bind(gTexturehandler->gettextureid(TEX_STARS), 0);
-        drawskymesh(m);
+        drawskymesh(m, true);
         if (gTexturehandler) gTexturehandler->bind(-1, 0);
     }
     grmatrixmode(GR_VIEW);
@@ -497,7 +525,7 @@ void Renderer::drawsystemsky(int32_t sky) {
         rs(D3DRS_TEXTUREFACTOR, D3DCOLOR_ARGB(255, beta, beta, beta));
         gDevice->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
         gDevice->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TFACTOR);
-        drawskymesh(m);
+        drawskymesh(m, false);
         if (gTexturehandler) gTexturehandler->bind(-1, 0);
     }
     gDevice->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);

@@ -46,6 +46,14 @@ renderstate DESTBLEND ONE
 endpass
 endtechnique
 
+technique One
+pass P0
+vertexshader QuadVS
+pixelshader FirstPS
+renderstate CULLMODE NONE
+endpass
+endtechnique
+
 technique Textured
 pass P0
 vertexshader QuadVS
@@ -338,4 +346,39 @@ endtechnique
     dev->SetVertexDeclaration(nullptr);
     vd->Release();
     EXPECT_EQ(fx->Release(), 0u);
+}
+
+// A pass runs without its alpha test while the test passes everything; the draw, not the
+// commit, decides, and a parameter committed for one reaches the other.
+TEST_F(D3DEffect, AlphaTestHoldsWhicheverProgramTheDrawTakes) {
+    D3DXMATRIX id;
+    D3DXMatrixIdentity(&id);
+    ASSERT_EQ(fx->SetTechnique("One"), D3D_OK);
+    ASSERT_EQ(fx->SetMatrix("g_mWVP", &id), D3D_OK);
+    const D3DXVECTOR4 faint(1.0f, 0.0f, 0.0f, 0.25f), green(0.0f, 1.0f, 0.0f, 1.0f);
+    ASSERT_EQ(fx->SetVector("g_vColour", &faint), D3D_OK);
+    dev->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    dev->SetRenderState(D3DRS_ALPHAREF, 128);
+    UINT passes = 0;
+    ASSERT_EQ(fx->Begin(&passes, 0), D3D_OK);
+    ASSERT_EQ(fx->BeginPass(0), D3D_OK);
+    drawclipquad(dev, -1, -1, 0, 1, 0.5f, 0xFFFFFFFF);
+    EXPECT_EQ(pixel(16, 32), 0xFF0000u) << "no alpha test: every fragment is written";
+    dev->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    drawclipquad(dev, 0, -1, 1, 1, 0.5f, 0xFFFFFFFF);
+    EXPECT_EQ(pixel(48, 32), 0u) << "the test turned on after the commit still refuses faint fragments";
+    dev->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    ASSERT_EQ(fx->SetVector("g_vColour", &green), D3D_OK);
+    ASSERT_EQ(fx->CommitChanges(), D3D_OK);
+    dev->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    drawclipquad(dev, 0, -1, 1, 1, 0.5f, 0xFFFFFFFF);
+    EXPECT_EQ(pixel(48, 32), 0x00FF00u) << "the tested program has the colour committed without the test";
+    dev->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_ALWAYS);
+    ASSERT_EQ(fx->SetVector("g_vColour", &faint), D3D_OK);
+    ASSERT_EQ(fx->CommitChanges(), D3D_OK);
+    drawclipquad(dev, -1, -1, 0, 1, 0.5f, 0xFFFFFFFF);
+    EXPECT_EQ(pixel(16, 32), 0xFF0000u) << "a test that passes everything writes every fragment";
+    fx->EndPass();
+    ASSERT_EQ(fx->End(), D3D_OK);
+    dev->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
 }

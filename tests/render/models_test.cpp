@@ -222,3 +222,97 @@ TEST_F(Models, FlushedModelsAppearOnBothPaths) {
     gEffect->End();
     delete hut;
 }
+
+// The hut is a right triangle of side 1 in the x-y plane (bounds: centre (0.5, 0.5, 0),
+// radius about 0.71). Three units in front of the camera the view reaches 2 to each side
+// and 1.5 up and down.
+TEST_F(Models, OnlyMeshesWhollyOutsideTheViewAreLeftOut) {
+    Mesh* hut = loadmodelmesh("Things/Hut.obj");
+    ASSERT_NE(hut, nullptr);
+    EXPECT_NEAR(hut->boundradius, 0.7071f, 0.002f);
+    struct Case {
+        const char* name;
+        float x, y, z, scale;
+        bool inview;
+    } cases[] = {
+        {"centred", -0.5f, -0.5f, -3, 1, true},
+        {"over the right edge", 1.8f, 0, -3, 1, true},
+        {"past the right edge by less than its bounds", 2.3f, 0, -3, 1, true},
+        {"well past the right edge", 4, 0, -3, 1, false},
+        {"well past the left edge", -5, 0, -3, 1, false},
+        {"above the top", 0, 3, -3, 1, false},
+        {"below the bottom", 0, -4, -3, 1, false},
+        {"behind the camera", -0.5f, -0.5f, 3, 1, false},
+        {"scaled up ten times from off the left edge, into the view", -9, 0, -3, 10, true},
+        {"the same, unscaled", -9, 0, -3, 1, false},
+    };
+    for (const Case& c : cases) {
+        camera();
+        grpushmatrix();
+        grtranslate(c.x, c.y, c.z);
+        grscale(c.scale, c.scale, c.scale);
+        EXPECT_EQ(meshinview(hut, *grwvp()), c.inview) << c.name;
+        grpopmatrix();
+    }
+    Mesh unbounded(0, "none");
+    grpushmatrix();
+    grtranslate(100, 0, -3);
+    EXPECT_TRUE(meshinview(&unbounded, *grwvp())) << "a mesh without bounds is always drawn";
+    grpopmatrix();
+}
+
+TEST_F(Models, BoundsFollowTheMeshPositions) {
+    Mesh* hut = loadmodelmesh("Things/Hut.obj");
+    ASSERT_NE(hut, nullptr);
+    D3DXMATRIX m;
+    D3DXMatrixTranslation(&m, 20, 0, 0);
+    transformmeshpositions(hut, m);
+    EXPECT_NEAR(hut->boundcentre[0], 20.5f, 1e-4f);
+    EXPECT_NEAR(hut->boundcentre[1], 0.5f, 1e-4f);
+    camera();
+    grpushmatrix();
+    grtranslate(-20.5f, -0.5f, -3);
+    EXPECT_TRUE(meshinview(hut, *grwvp()));
+    grpopmatrix();
+}
+
+TEST_F(Models, FlushLeavesOutModelsOffScreenAndStillDrawsOnesOverTheEdge) {
+    setmodeltechnique("RenderBuild");
+    Model* hut = loadmodel("Things/Hut", nullptr);
+    auto place = [&](float x) {
+        grpushmatrix();
+        grtranslate(x, -0.5f, -3);
+        queue().add(hut);
+        grpopmatrix();
+    };
+    for (int fx : {1, 0}) {
+        gUseShaders = uint8_t(fx);
+        const char* path = fx ? "effect" : "fixed";
+        // Over the right edge: its visible part is drawn in the last column.
+        grclear(GR_COLOURBIT | GR_DEPTHBIT);
+        camera();
+        grdisable(GR_CULLFACE);
+        place(1.8f);
+        queue().flush();
+        EXPECT_EQ(queue().culled, 0) << path;
+        std::vector<D3DCOLOR> px = readback();
+        save(px, fx ? "models_edge_fx.bmp" : "models_edge_ff.bmp");
+        EXPECT_GT(green(at(px, W - 1, H / 2)), 40) << path << std::hex << at(px, W - 1, H / 2);
+        // Then one in view and two well off each side; the textures were made on the real
+        // device by the draw above.
+        {
+            camera();
+            place(-0.5f);
+            place(8);
+            place(-9);
+            DrawOrderDevice rec;
+            IDirect3DDevice9* real = gDevice;
+            gDevice = &rec;
+            queue().flush();
+            gDevice = real;
+            EXPECT_EQ(rec.drawn.size(), 1u) << path;
+            EXPECT_EQ(queue().culled, 2) << path;
+        }
+    }
+    delete hut;
+}

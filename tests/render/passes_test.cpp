@@ -272,7 +272,10 @@ TEST_F(Passes, PlanetBodiesAndTheAsteroidBelt) {
     }
 }
 
-TEST_F(Passes, SurfaceBatchDrawsItsAtlasTriangles) {
+// The surface's near side winds clockwise on screen and is drawn; the far side's
+// counter-clockwise triangles are culled, with the effect and without, whatever cull mode the
+// scene left, and that mode is back after the pass.
+TEST_F(Passes, SurfaceBatchDrawsItsAtlasTrianglesFacingTheEye) {
     // The renderer made the planet textures with the device: a mid grey to show through.
     IDirect3DTexture9* t = PlanetTextureSynth::get().colour;
     ASSERT_NE(t, nullptr);
@@ -284,30 +287,84 @@ TEST_F(Passes, SurfaceBatchDrawsItsAtlasTriangles) {
         std::memset(r.pBits, 0x80, size_t(r.Pitch) * d.Height);
         t->UnlockRect(l);
     }
-    for (int fx : {1, 0}) {
-        gUseShaders = uint8_t(fx);
-        grclear(GR_COLOURBIT | GR_DEPTHBIT);
-        camera();
-        renderer->currentbatch = renderer->batchB[BATCH_SURFACE];
-        gEndHook = collectprimitive;
-        grcolourargb(0xFFFFFFFFu);
-        grpushmatrix();
-        grtranslate(0, 0, -5);
-        grbegin(GR_TRIANGLES);
-        grnormal3(0, 0, 1);
-        grvertex3(-3, -3, 0.5f);
-        grvertex3(3, -3, 0.5f);
-        grvertex3(0, 3, 0.5f);
-        grend();
-        grpopmatrix();
-        gEndHook = nullptr;
-        renderer->currentbatch = nullptr;
-        renderer->batchB[BATCH_SURFACE]->finish();
-        EXPECT_EQ(renderer->batchB[BATCH_SURFACE]->ready, 3u);
-        renderer->drawplanetsurface();
-        std::vector<D3DCOLOR> px = frame();
-        EXPECT_GT(brightness(at(px, W / 2, H / 2)), 30) << (fx ? "effect" : "fixed");
-    }
+    for (int fx : {1, 0})
+        for (bool clockwise : {true, false}) {
+            gUseShaders = uint8_t(fx);
+            grclear(GR_COLOURBIT | GR_DEPTHBIT);
+            camera();
+            renderer->currentbatch = renderer->batchB[BATCH_SURFACE];
+            gEndHook = collectprimitive;
+            grcolourargb(0xFFFFFFFFu);
+            grpushmatrix();
+            grtranslate(0, 0, -5);
+            grbegin(GR_TRIANGLES);
+            grnormal3(0, 0, 1);
+            grvertex3(-3, -3, 0.5f);
+            grvertex3(clockwise ? 0.0f : 3.0f, clockwise ? 3.0f : -3.0f, 0.5f);
+            grvertex3(clockwise ? 3.0f : 0.0f, clockwise ? -3.0f : 3.0f, 0.5f);
+            grend();
+            grpopmatrix();
+            gEndHook = nullptr;
+            renderer->currentbatch = nullptr;
+            renderer->batchB[BATCH_SURFACE]->finish();
+            EXPECT_EQ(renderer->batchB[BATCH_SURFACE]->ready, 3u);
+            grfrontface(GR_CCW);  // the scene's front faces
+            renderer->drawplanetsurface();
+            DWORD cull = 0;
+            dev->GetRenderState(D3DRS_CULLMODE, &cull);
+            EXPECT_EQ(cull, DWORD(D3DCULL_CW)) << "the scene's cull mode is not back";
+            std::vector<D3DCOLOR> px = frame();
+            const char* what = fx ? "effect" : "fixed";
+            if (clockwise)
+                EXPECT_GT(brightness(at(px, W / 2, H / 2)), 30) << what << ": the near side is missing";
+            else
+                EXPECT_EQ(brightness(at(px, W / 2, H / 2)), 0) << what << ": the far side shows";
+        }
+}
+
+// The two sky spheres are seen from inside and drawn mirrored: they show the same sky
+// whatever culling and blending the drawing before them left, and give the culling back.
+TEST_F(Passes, SkySpheresDrawTheSameWhateverCameBefore) {
+    struct Before {
+        const char* what;
+        DWORD cull, blend, src, dest, alphatest;
+    } const before[] = {
+        {"no culling, no blending", D3DCULL_NONE, FALSE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, FALSE},
+        {"clockwise culled", D3DCULL_CW, FALSE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, FALSE},
+        {"counter-clockwise culled", D3DCULL_CCW, FALSE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, FALSE},
+        {"blending half the colour away", D3DCULL_CW, TRUE, D3DBLEND_ZERO, D3DBLEND_SRCCOLOR, TRUE},
+    };
+    for (int fx : {1, 0})
+        for (int sphere : {0, 1}) {
+            gUseShaders = uint8_t(fx);
+            std::vector<D3DCOLOR> first;
+            for (const Before& b : before) {
+                dev->SetRenderState(D3DRS_CULLMODE, b.cull);
+                dev->SetRenderState(D3DRS_ALPHABLENDENABLE, b.blend);
+                dev->SetRenderState(D3DRS_SRCBLEND, b.src);
+                dev->SetRenderState(D3DRS_DESTBLEND, b.dest);
+                dev->SetRenderState(D3DRS_ALPHATESTENABLE, b.alphatest);
+                grclearcolour(0.25f, 0.25f, 0.25f, 1);
+                grclear(GR_COLOURBIT | GR_DEPTHBIT);
+                camera();
+                if (sphere == 0)
+                    renderer->drawstarfield();
+                else
+                    renderer->drawsystemsky(1);
+                const std::vector<D3DCOLOR> px = frame();
+                const char* name = sphere == 0 ? "star field" : "system sky";
+                EXPECT_EQ(state(dev, D3DRS_CULLMODE), b.cull) << name << " after " << b.what;
+                if (first.empty()) {
+                    first = px;
+                    int sky = 0;
+                    for (D3DCOLOR c : px) sky += brightness(c) != 3 * 0x3F;
+                    EXPECT_GT(sky, int(px.size()) / 2) << name << ": the sphere does not cover the view";
+                } else {
+                    EXPECT_EQ(px, first) << name << (fx ? " (effect)" : " (fixed)") << " after " << b.what;
+                }
+            }
+        }
+    grclearcolour(0, 0, 0, 1);
 }
 
 // The star field and the sky layer kept as a picture: a still camera gets the very pixels and

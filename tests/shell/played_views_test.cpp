@@ -45,6 +45,19 @@ class PlayedViews : public PlayedGame {
     }
     Rgb at(const std::vector<Rgb>& px, int x, int y) { return px[size_t(y) * W + x]; }
 
+    // How squarely the eye looks at the planet's day side: the cosine between the direction
+    // from the planet to the eye and the direction from the planet to the star.
+    double sunfacing() {
+        const Planet& p = *gGame->currentplanet;
+        const double a = gGame->orbitaltime * p.angularspeed;
+        const double sx = -(p.orbitx * std::cos(a) + p.orbity * std::sin(a)),
+                     sy = -(p.orbity * std::cos(a) - p.orbitx * std::sin(a));
+        double e[3];
+        for (int i = 0; i < 3; ++i) e[i] = gHorizon.eye[i] - gHorizon.centre[i];
+        const double el = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]), sl = std::hypot(sx, sy);
+        return (e[0] * sx + e[1] * sy) / (el * sl);
+    }
+
     // The close view turned to the home colony, the advisor's message put away.
     void closetohome(float pitch = 0.0f) {
         Planet* luna = gGame->currentplanet;
@@ -58,12 +71,24 @@ class PlayedViews : public PlayedGame {
     }
 };
 
-// The surface is lit by the key light on one side and falls into shadow on the other; the
-// rim light stays at the rim. Its bluish fill must not wash the whole disc lavender.
+// Turned so that the star stands beside the planet, the surface is lit on one side and falls
+// into shadow on the other; the rim light stays at the rim. Its bluish fill must not wash the
+// whole disc lavender.
 TEST_F(PlayedViews, TheHomePlanetIsLitOnOneSideAndNotLavender) {
-    closetohome(90.0f);
+    closetohome();
     gHideInterface = 1;
-    frame();
+    float side[2] = {0, 0};
+    double least = 2.0;
+    for (int yaw = 0; yaw < 360; yaw += 30)
+        for (int pitch = 30; pitch <= 150; pitch += 30) {
+            viewhooks().setcameraangles(float(yaw), float(pitch), true);
+            frame();
+            const double f = std::abs(sunfacing());
+            if (f < least) least = f, side[0] = float(yaw), side[1] = float(pitch);
+        }
+    ASSERT_LT(least, 0.2);
+    viewhooks().setcameraangles(side[0], side[1], true);
+    frames(3);
     keep("views_lit");
     const std::vector<Rgb> px = readback();
     gHideInterface = 0;
@@ -149,18 +174,6 @@ class PlayedMars : public PlayedViews {
             }
         l.mean = double(sum) / (3.0 * double(n));
         return l;
-    }
-    // How squarely the eye looks at the planet's day side: the cosine between the direction
-    // from the planet to the eye and the direction from the planet to the star.
-    double sunfacing() {
-        const Planet& p = *gGame->currentplanet;
-        const double a = gGame->orbitaltime * p.angularspeed;
-        const double sx = -(p.orbitx * std::cos(a) + p.orbity * std::sin(a)),
-                     sy = -(p.orbity * std::cos(a) - p.orbitx * std::sin(a));
-        double e[3];
-        for (int i = 0; i < 3; ++i) e[i] = gHorizon.eye[i] - gHorizon.centre[i];
-        const double el = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]), sl = std::hypot(sx, sy);
-        return (e[0] * sx + e[1] * sy) / (el * sl);
     }
 };
 

@@ -297,3 +297,152 @@ TEST_F(CloseViewFrames, OutlineStructuresAndLabelsShowWhereTheyBelong) {
 }
 
 }  // namespace
+
+namespace {
+
+// How the close view is lit and which half of the planet it shows, read back at chosen points.
+class CloseViewLight : public CloseViewFrames {
+  protected:
+    // The unit direction from the planet's centre to the eye (after a frame has set the view).
+    void eyedirection(float e[3]) const {
+        float l = 0.0f;
+        for (int i = 0; i < 3; ++i) e[i] = gHorizon.eye[i] - gHorizon.centre[i], l += e[i] * e[i];
+        for (int i = 0; i < 3; ++i) e[i] /= std::sqrt(l);
+    }
+    // The unit direction of sector s as drawn, z negated.
+    void sectordirection(int s, float d[3]) const {
+        d[0] = float(home->sectorx[s]), d[1] = float(home->sectory[s]), d[2] = float(-home->sectorz[s]);
+        const float l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        for (int i = 0; i < 3; ++i) d[i] /= l;
+    }
+    // The surface made again from the planet's present sector colours.
+    void remake() {
+        viewhooks().resetplanetcaches();
+        const int si = home->system ? home->system->index : -1;
+        std::remove(userpath(cachename('C', si, home->index)).c_str());
+        std::remove(userpath(cachename('N', si, home->index)).c_str());
+        renderer->update();
+    }
+    // The orbital time at which the star stands most nearly along (sign 1) or against
+    // (sign -1) the direction d, seen from the planet.
+    double sunalong(const float d[3], float sign) const {
+        const double period = 6.283185307179586 / home->angularspeed;
+        double best = 0.0, most = -2.0;
+        for (int k = 0; k < 720; ++k) {
+            const double t = period * k / 720.0;
+            const double x = -home->orbitposx(1.0, t), y = -home->orbitposy(1.0, t);
+            const double f = sign * (x * d[0] + y * d[1]) / std::hypot(x, y);
+            if (f > most) most = f, best = t;
+        }
+        return best;
+    }
+};
+
+// The disc shows the half of the planet turned to the eye: with the near sectors red and the
+// far ones green, the middle of the disc is red (water keeps its own blue).
+TEST_F(CloseViewLight, TheDiscShowsTheHalfThatFacesTheEye) {
+    std::vector<int32_t> kept(home->structures, home->structures + home->sectorcount);
+    std::fill(home->structures, home->structures + home->sectorcount, -1);  // the ground alone
+    frame();
+    float e[3], d[3];
+    eyedirection(e);
+    for (int s = 0; s < home->sectorcount; ++s) {
+        sectordirection(s, d);
+        home->colours[s] = d[0] * e[0] + d[1] * e[1] + d[2] * e[2] > 0.0f ? 0xFFF03030u : 0xFF30F030u;
+    }
+    remake();
+    for (int fx : {1, 0}) {
+        gUseShaders = uint8_t(fx);
+        const std::vector<D3DCOLOR> px = frame();
+        save(px, fx ? "closeview_nearside.bmp" : "closeview_nearside_fixed.bmp");
+        int near = 0, far = 0;
+        for (int y = H / 2 - 10; y <= H / 2 + 10; y += 2)
+            for (int x = W / 2 - 10; x <= W / 2 + 10; x += 2) {
+                const D3DCOLOR c = at(px, x, y);
+                near += red(c) > green(c) + 20;
+                far += green(c) > red(c) + 20 && green(c) > blue(c);
+            }
+        const char* path = fx ? "effect" : "fixed function";
+        EXPECT_GT(near, 50) << path << ": the near sectors do not fill the middle of the disc";
+        EXPECT_EQ(far, 0) << path << ": the far side shows through";
+    }
+    gUseShaders = 1;
+    std::copy(kept.begin(), kept.end(), home->structures);
+}
+
+// Structures are lit by the star as the ground is: on the night side they are much darker
+// than the same structures in daylight.
+TEST_F(CloseViewLight, StructuresOnTheNightSideStandInTheDark) {
+    game->zoom = 1.0;  // near enough to see them whole
+    renderer->update();
+    frame();
+    float e[3], d[3];
+    eyedirection(e);
+    // A sector turned to the eye that lies well off the planet's poles, so that the star
+    // can stand above it and below it.
+    int s = -1;
+    float bestside = 0.0f;
+    for (int k = 0; k < home->sectorcount; ++k) {
+        sectordirection(k, d);
+        const float side = std::hypot(d[0], d[1]);
+        if (d[0] * e[0] + d[1] * e[1] + d[2] * e[2] > 0.9f && side > bestside && home->neighbours[k][0] > 0)
+            bestside = side, s = k;
+    }
+    ASSERT_GE(s, 0);
+    ASSERT_GT(bestside, 0.5f);
+    sectordirection(s, d);
+    std::vector<int32_t> kept(home->structures, home->structures + home->sectorcount);
+    std::vector<int32_t> placed(size_t(home->sectorcount), -1);
+    placed[size_t(s)] = 3;  // colonial quarters: no lamps of their own
+    for (int j = 1; j <= home->neighbours[s][0]; ++j) placed[size_t(home->neighbours[s][j])] = 3;
+    // The mean brightness of the structures' pixels at orbital time t.
+    auto structures = [&](double t, const char* name) {
+        game->orbitaltime = t;
+        std::copy(placed.begin(), placed.end(), home->structures);
+        const std::vector<D3DCOLOR> with = frame();
+        save(with, name);
+        std::fill(home->structures, home->structures + home->sectorcount, -1);
+        const std::vector<D3DCOLOR> without = frame();
+        long sum = 0, n = 0;
+        for (size_t i = 0; i < with.size(); ++i)
+            if (std::abs(brightness(with[i]) - brightness(without[i])) > 30) sum += brightness(with[i]), ++n;
+        EXPECT_GT(n, 10) << "no structures in sight at " << name;
+        return n ? double(sum) / double(n) : 0.0;
+    };
+    const double day = structures(sunalong(d, 1.0f), "closeview_day.bmp");
+    const double night = structures(sunalong(d, -1.0f), "closeview_night.bmp");
+    std::copy(kept.begin(), kept.end(), home->structures);
+    EXPECT_GT(day, 150.0) << "the structures are dark in daylight";
+    EXPECT_LT(night, 0.6 * day) << "the structures on the night side are lit as if by day";
+}
+
+}  // namespace
+
+namespace {
+
+// The cloud shells are lit by the star as the ground is: what they add to the frame on the
+// night side is much less than in daylight.
+TEST_F(CloseViewLight, CloudsOnTheNightSideAreDark) {
+    renderer->update();
+    frame();
+    float e[3];
+    eyedirection(e);
+    ASSERT_GT(home->atmosphereheight, 0.0);
+    const double height = home->atmosphereheight;
+    auto clouds = [&](double t) {
+        game->orbitaltime = t;
+        const std::vector<D3DCOLOR> with = frame();
+        home->atmosphereheight = 0.0;
+        const std::vector<D3DCOLOR> without = frame();
+        home->atmosphereheight = height;
+        long sum = 0;
+        for (size_t i = 0; i < with.size(); ++i)
+            sum += std::max(0, brightness(with[i]) - brightness(without[i]));
+        return double(sum);
+    };
+    const double day = clouds(sunalong(e, 1.0f)), night = clouds(sunalong(e, -1.0f));
+    EXPECT_GT(day, 0.0) << "no clouds";
+    EXPECT_LT(night, 0.6 * day) << "the clouds on the night side are lit as if by day";
+}
+
+}  // namespace

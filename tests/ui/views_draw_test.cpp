@@ -476,7 +476,17 @@ TEST_F(ViewsDraw, FramesShowTheStarGlowAndTheGalaxyMarker) {
         for (int x = W / 2 - 2; x <= W / 2 + 2; ++x)
             warm = std::max(warm, red(at(px, x, y)) - blue(at(px, x, y)));
     EXPECT_GT(warm, 60);
-    EXPECT_LT(brightness(at(px, 2, 2)), 60);  // far from the star
+    // Far from the star only the sky shows: the same there as with the star's glow gone.
+    Planet& star = game->currentsystem->planets[0];
+    const double size = star.size;
+    star.size = 0.0;
+    grclear(GR_COLOURBIT | GR_DEPTHBIT);
+    game->drawscene();
+    const std::vector<D3DCOLOR> starless = readback();
+    star.size = size;
+    EXPECT_NEAR(brightness(at(px, 2, 2)), brightness(at(starless, 2, 2)), 12)
+        << "the glow reaches the corner";
+    EXPECT_LT(brightness(at(px, 2, 2)), 300);
 
     game->zoom = 20000.0;
     grclear(GR_COLOURBIT | GR_DEPTHBIT);

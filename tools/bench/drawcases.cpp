@@ -26,8 +26,14 @@ void benchstructuresetup() {
     loadbuildingmodels();
 }
 
-// Ten by six structures on a ground seen from above and in front.
+// Ten by six structures on a ground seen from above and in front. They stand before the eye,
+// not on a planet round the frame's origin: the star is set behind them, where it is above
+// every one's horizon, so that none stands in the planet's night.
 void benchstructureframe() {
+    if (effectactive()) {
+        D3DXVECTOR4 star(-0.3f, -0.5f, -0.8f, 0.0f);
+        gEffect->SetVector("gLgtWS", &star);
+    }
     for (int i = 0; i < 60; ++i) {
         const int type = i % 36 == 32 ? 3 : (i * 7) % 36;
         grpushmatrix();

@@ -143,13 +143,14 @@ double measure(const BenchCase& c) {
 void clearonly() {}
 
 // 500 frigates in a loose block in front of the camera, queued and flushed: about the
-// screen size of structures on a close planet.
+// screen size of structures on a close planet. The basic frigate mesh has no textures of
+// its own: it wears the frigate's, with the ships' technique, as a fleet's frigates do.
 Model* gBenchModel = nullptr;
 
 void setupmodels() {
     if (!gBenchModel) {
-        setmodeltechnique("RenderBuild");
-        gBenchModel = loadmodel("Ships/FrigateBasic", nullptr);
+        setmodeltechnique("RenderSurf");
+        gBenchModel = loadmodelretextured("Ships/FrigateBasic", "Ships/Frigate");
     }
 }
 

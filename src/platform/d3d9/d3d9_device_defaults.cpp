@@ -109,7 +109,7 @@ void Device::setdefaultstate() {
     state.ps = nullptr;
     for (auto& s : state.streams) s = StreamSource{};
     state.indices = nullptr;
-    effectprogram = nullptr;
+    seteffectprogram(nullptr);
 }
 
 void Device::applystate(const DeviceState& s, const StateMask* m) {

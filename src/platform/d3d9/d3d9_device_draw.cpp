@@ -136,7 +136,7 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* updata, U
         attribsvalid = true;
     }
     glUseProgram(prog->id);
-    setuniforms(*prog, prog != effectprogram, rhw);
+    setuniforms(*prog, prog != effectprogram && prog != effectopaque, rhw);
     applyrasterstate();
     bindtextures();
     if (indexdata || ibo) {

@@ -9,7 +9,10 @@
 namespace d3dgl {
 
 const Program* Device::selectprogram(bool rhw, const std::vector<D3DVERTEXELEMENT9>& elements) {
-    if (effectprogram) return effectprogram;
+    if (effectprogram) {
+        const bool test = state.rs[D3DRS_ALPHATESTENABLE] && state.rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS;
+        return test || !effectopaque ? effectprogram : effectopaque;
+    }
     FfpDesc d;
     std::memset(&d, 0, sizeof d);
     d.rhw = rhw;

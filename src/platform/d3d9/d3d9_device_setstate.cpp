@@ -272,7 +272,7 @@ HRESULT Device::CreateVertexShader(const DWORD*, IDirect3DVertexShader9** shader
 
 HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader) {
     if (shader) return D3DERR_INVALIDCALL;
-    effectprogram = nullptr;
+    seteffectprogram(nullptr);
     return D3D_OK;
 }
 
@@ -289,7 +289,7 @@ HRESULT Device::CreatePixelShader(const DWORD*, IDirect3DPixelShader9** shader) 
 
 HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader) {
     if (shader) return D3DERR_INVALIDCALL;
-    effectprogram = nullptr;
+    seteffectprogram(nullptr);
     return D3D_OK;
 }
 

@@ -532,7 +532,12 @@ class Device final : public RefCounted<IDirect3DDevice9> {
     void adopt(DeviceChild* c);
     void disown(DeviceChild* c);
     // The program of an effect pass; null goes back to the fixed-function programs.
-    void seteffectprogram(const Program* p) { effectprogram = p; }
+    // `withouttest`, when there is one, is the same program without the alpha test: draws
+    // that pass every fragment run it.
+    void seteffectprogram(const Program* p, const Program* withouttest = nullptr) {
+        effectprogram = p;
+        effectopaque = p ? withouttest : nullptr;
+    }
     const Program* geteffectprogram() const { return effectprogram; }
     void applystate(const DeviceState& s, const StateMask* mask = nullptr);  // through the Set calls
     DeviceState& currentstate() { return state; }
@@ -574,6 +579,7 @@ class Device final : public RefCounted<IDirect3DDevice9> {
     Surface* depthstencil = nullptr;
     DeviceState state;
     const Program* effectprogram = nullptr;
+    const Program* effectopaque = nullptr;
     bool inscene = false;
     DeviceState* recordstart = nullptr;  // the state when recording began
     GLuint fbo = 0, readfbo = 0, resolvefbo = 0, vao = 0, streamvbo = 0, streamibo = 0;

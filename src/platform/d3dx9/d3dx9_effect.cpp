@@ -187,6 +187,13 @@ struct Pass {
     };
     std::vector<Binding> bindings;
     std::vector<std::pair<const Parameter*, DWORD>> units;  // textureunits, resolved
+    // The same program without the alpha test, built at the first commit the test is off
+    // for: a shader that can discard keeps the rasteriser off its faster paths (early depth
+    // test, whole opaque blocks). Draws take it whenever the alpha test passes everything.
+    std::string vertexsource, pixelsource;
+    Program opaque;
+    std::vector<Binding> opaquebindings;
+    bool opaquetried = false;
 };
 
 struct Technique {
@@ -237,7 +244,10 @@ class Effect final : public RefCounted<ID3DXEffect> {
         if (begun) End();
         devicefrom(device)->makecurrent();
         for (auto& t : techniques)
-            for (auto& p : t.passes) destroyprogram(p.program);
+            for (auto& p : t.passes) {
+                destroyprogram(p.program);
+                destroyprogram(p.opaque);
+            }
         for (auto& [n, p] : parameters)
             if (p.texture) p.texture->Release();
         device->Release();
@@ -324,9 +334,9 @@ class Effect final : public RefCounted<ID3DXEffect> {
                 const Shader& vs = shaders[p.vertex];
                 const Shader& ps = shaders[p.pixel];
                 std::string log;
-                p.program =
-                    buildprogram(defines + "#line " + std::to_string(vs.line) + "\n" + vs.source,
-                                 defines + "#line " + std::to_string(ps.line) + "\n" + ps.source, &log);
+                p.vertexsource = defines + "#line " + std::to_string(vs.line) + "\n" + vs.source;
+                p.pixelsource = defines + "#line " + std::to_string(ps.line) + "\n" + ps.source;
+                p.program = buildprogram(p.vertexsource, p.pixelsource, &log);
                 if (!p.program.id) {
                     errors += "technique " + t.name + " pass " + p.name + ":\n" + log;
                     return false;
@@ -353,12 +363,7 @@ class Effect final : public RefCounted<ID3DXEffect> {
         // The parameter table is complete: its entries keep their places from here on.
         for (auto& t : techniques)
             for (auto& p : t.passes) {
-                for (const auto& [name, info] : p.program.info) {
-                    if (name.compare(0, 3, "dx_") == 0 || info.type == GL_SAMPLER_2D) continue;
-                    auto it = parameters.find(name);
-                    if (it == parameters.end()) continue;
-                    p.bindings.push_back({p.program.uniform(name.c_str()), info, &it->second, 0});
-                }
+                bindparameters(p.program, p.bindings);
                 for (const auto& [name, unit] : p.textureunits) p.units.push_back({&parameters[name], unit});
             }
         current = &techniques[0];
@@ -527,13 +532,14 @@ class Effect final : public RefCounted<ID3DXEffect> {
         if (!active) return D3DERR_INVALIDCALL;
         Device* dev = devicefrom(device);
         dev->makecurrent();
-        dev->seteffectprogram(&active->program);
-        glUseProgram(active->program.id);
-        for (Pass::Binding& b : active->bindings) {
-            if (b.uploaded == b.parameter->version) continue;
-            upload(b.location, b.info, *b.parameter);
-            b.uploaded = b.parameter->version;
-        }
+        const DWORD* rs = dev->currentstate().rs;
+        if (!(rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS)) buildopaque(*active);
+        // Both programs hold the parameters: the device picks one by the alpha test at the
+        // draw, which may change after this commit.
+        const Program* opaque = active->opaque.id ? &active->opaque : nullptr;
+        if (opaque) uploadchanged(*opaque, active->opaquebindings);
+        uploadchanged(active->program, active->bindings);
+        dev->seteffectprogram(&active->program, opaque);
         for (const auto& [param, unit] : active->units) device->SetTexture(unit, param->texture);
         return D3D_OK;
     }
@@ -568,6 +574,37 @@ class Effect final : public RefCounted<ID3DXEffect> {
     HRESULT OnResetDevice() override { return D3D_OK; }
 
   private:
+    // The bindings of every parameter the program reads (the table holds them all by now).
+    void bindparameters(const Program& program, std::vector<Pass::Binding>& out) {
+        for (const auto& [name, info] : program.info) {
+            if (name.compare(0, 3, "dx_") == 0 || info.type == GL_SAMPLER_2D) continue;
+            auto it = parameters.find(name);
+            if (it == parameters.end()) continue;
+            out.push_back({program.uniform(name.c_str()), info, &it->second, 0});
+        }
+    }
+
+    void buildopaque(Pass& p) {
+        if (p.opaquetried) return;
+        p.opaquetried = true;
+        std::string log;
+        p.opaque = buildprogram(p.vertexsource, p.pixelsource, &log, false);
+        if (!p.opaque.id) return;  // the pass keeps its one program
+        glUseProgram(p.opaque.id);
+        for (const auto& [name, unit] : p.textureunits)
+            glUniform1i(p.opaque.uniform(name.c_str()), static_cast<GLint>(unit));
+        bindparameters(p.opaque, p.opaquebindings);
+    }
+
+    static void uploadchanged(const Program& program, std::vector<Pass::Binding>& bindings) {
+        glUseProgram(program.id);
+        for (Pass::Binding& b : bindings) {
+            if (b.uploaded == b.parameter->version) continue;
+            upload(b.location, b.info, *b.parameter);
+            b.uploaded = b.parameter->version;
+        }
+    }
+
     Parameter* find(D3DXHANDLE h) {
         if (!h) return nullptr;
         auto it = parameters.find(h);
