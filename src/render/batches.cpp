@@ -1,7 +1,11 @@
 #include "render/batches.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "render/mesh.h"
 #include "render/renderer.h"
@@ -72,17 +76,28 @@ VertexArray* unindexedcopy(Mesh* mesh, uint32_t vertexsize) {
     return copy;
 }
 
-void drawbatch(MeshBuffers& buffers, IDirect3DVertexDeclaration9* decl, uint32_t ready) {
+// Draws `ready` batch vertices as triangles: straight from the vertex buffer, or through
+// the index buffer over its `distinct` vertices when that is given.
+void drawbatch(MeshBuffers& buffers, IDirect3DVertexDeclaration9* decl, uint32_t ready,
+               uint32_t distinct = 0) {
     if (!ready || !gDevice || !buffers.vertices) return;
+    if (distinct && !buffers.indices) return;
     gDevice->SetVertexDeclaration(decl);
     gDevice->SetStreamSource(0, buffers.vertices, 0, buffers.vertexsize);
+    if (distinct) gDevice->SetIndices(buffers.indices);
     UINT triangles = ready / 3;
+    auto drawlist = [&] {
+        if (distinct)
+            gDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, distinct, 0, triangles);
+        else
+            gDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, triangles);
+    };
     if (effectactive()) {
         UINT passes = 0;
         gEffect->Begin(&passes, 0);
         for (UINT p = 0; p < passes; ++p) {
             gEffect->BeginPass(p);
-            gDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, triangles);
+            drawlist();
             gEffect->EndPass();
         }
         gEffect->End();
@@ -92,8 +107,9 @@ void drawbatch(MeshBuffers& buffers, IDirect3DVertexDeclaration9* decl, uint32_t
         gDevice->SetVertexShader(nullptr);
         gDevice->SetPixelShader(nullptr);
         gDevice->SetTexture(0, gFixedTexture);
-        gDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, triangles);
+        drawlist();
     }
+    if (distinct) gDevice->SetIndices(nullptr);
 }
 
 void finishbatch(VertexArray& array, MeshBuffers& buffers, uint32_t& ready) {
@@ -218,7 +234,9 @@ void ImmediateBatch::draw() { drawbatch(buffers, gRenderer ? gRenderer->immediat
 // Kind B
 
 MeshBatch::MeshBatch(uint32_t cap) : VertexArray(cap, sizeof(MeshVertex)) {
-    makebuffers(buffers, cap, sizeof(MeshVertex));
+    // 16-bit indices: every vertex of a full batch stays addressable.
+    buffers.indexcount = std::min<uint32_t>(cap, 65535);
+    makebuffers(buffers, std::min<uint32_t>(cap, 65535), sizeof(MeshVertex));
 }
 
 void atlastriangle(MeshBatch* batch, const GrVertex& e0, const GrVertex& e1, const GrVertex& e2) {
@@ -297,9 +315,39 @@ void MeshBatch::addmesh(Mesh* mesh) {
     }
 }
 
-void MeshBatch::finish() { finishbatch(*this, buffers, ready); }
+void MeshBatch::finish() {
+    ready = distinct = 0;
+    uint32_t n = std::min(count, buffers.indexcount);
+    n -= n % 3;
+    count = 0;
+    if (!n || !buffers.vertices || !buffers.indices) return;
+    // Vertices are alike only when every byte is: the buffer then draws the very same data.
+    std::vector<uint16_t> order(n);
+    std::vector<uint32_t> firsts;
+    std::unordered_map<std::string_view, uint16_t> seen;
+    seen.reserve(n);
+    const char* bytes = reinterpret_cast<const char*>(block);
+    for (uint32_t i = 0; i < n; ++i) {
+        auto found = seen.emplace(std::string_view(bytes + size_t(i) * vertexsize, vertexsize),
+                                  uint16_t(firsts.size()));
+        if (found.second) firsts.push_back(i);
+        order[i] = found.first->second;
+    }
+    void* v = buffers.lockvertices(uint32_t(firsts.size()) * vertexsize);
+    if (!v) return;
+    for (size_t k = 0; k < firsts.size(); ++k)
+        std::memcpy(static_cast<uint8_t*>(v) + k * vertexsize, bytes + size_t(firsts[k]) * vertexsize,
+                    vertexsize);
+    buffers.unlockvertices();
+    uint16_t* idx = buffers.lockindices();
+    if (!idx) return;
+    std::memcpy(idx, order.data(), order.size() * sizeof(uint16_t));
+    buffers.unlockindices();
+    ready = n;
+    distinct = uint32_t(firsts.size());
+}
 
-void MeshBatch::draw() { drawbatch(buffers, gRenderer ? gRenderer->meshdecl : nullptr, ready); }
+void MeshBatch::draw() { drawbatch(buffers, gRenderer ? gRenderer->meshdecl : nullptr, ready, distinct); }
 
 // ---------------------------------------------------------------------------------------
 // The end hook and the queues

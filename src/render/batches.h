@@ -73,7 +73,9 @@ class ImmediateBatch : public VertexBatch, public VertexArray {
     MeshBuffers buffers;
 };
 
-// Kind B: mesh vertices (triangles in the planet atlas layout, meshes).
+// Kind B: mesh vertices (triangles in the planet atlas layout, meshes). Finish stores each
+// distinct vertex once with an index list in the collected order, so a vertex that many
+// triangles share (a sector's centre, a corner) is transformed once per draw.
 class MeshBatch : public VertexBatch, public VertexArray {
   public:
     explicit MeshBatch(uint32_t capacity);
@@ -82,6 +84,7 @@ class MeshBatch : public VertexBatch, public VertexArray {
     void finish() override;
     void draw() override;
     MeshBuffers buffers;
+    uint32_t distinct = 0;  // vertices in the buffer behind the `ready` indices
 };
 
 // The end hook that feeds the renderer's current batch.

@@ -265,6 +265,10 @@ class LineWalk final : public TextLineWalk {
   public:
     LineWalk(const std::string& line, double x, double y, float scale, Font* f)
         : text(line), penx(x), peny(y), s(scale), font(f) {}
+    void bind() override {
+        grenable(GR_TEXTURE2D);
+        grbindtexture(GR_TEXTURE2D, gFontTexture);
+    }
     void emit() override {
         grbegin(GR_QUADS);
         gSnap = snap.on ? &snap : nullptr;
@@ -296,11 +300,12 @@ void drawmarkuptext(const std::string& text, double x, double y, double size, ui
         return;
     }
     if (colour != kKeepColour) gCurrentColour = colour;
-    grenable(GR_TEXTURE2D);
-    grbindtexture(GR_TEXTURE2D, gFontTexture);
     grpushmatrix();
     LineWalk walk(text, x, py, s, font);
+    // A line from the text cache's atlas never binds the font: a run of them changes nothing
+    // on the device between its quads.
     if (!font || !font->cache->drawline(text, x, y, size, walk)) {
+        walk.bind();
         walk.emit();
         grend();
     }

@@ -173,12 +173,15 @@ bool eachlevel(IDirect3DTexture9* texture, DWORD flags, Use use) {
 }  // namespace
 
 long texturelevelbytes(IDirect3DTexture9* texture) {
+    // From the level sizes alone: a lock would read every level back from the device.
+    if (!texture) return -1;
     long total = 0;
-    const bool ok = eachlevel(texture, D3DLOCK_READONLY, [&](uint8_t*, size_t bytes) {
-        total += long(bytes);
-        return true;
-    });
-    return ok ? total : -1;
+    for (DWORD l = 0; l < texture->GetLevelCount(); ++l) {
+        D3DSURFACE_DESC d;
+        if (FAILED(texture->GetLevelDesc(l, &d))) return -1;
+        total += long(d.Width) * long(d.Height) * 4;
+    }
+    return total;
 }
 
 bool writetexturelevels(FILE* file, IDirect3DTexture9* texture) {

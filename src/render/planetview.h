@@ -20,6 +20,9 @@ uint32_t atmospherecolour(const Planet& p);
 uint32_t planetmarkercolour(const Planet& p);
 // A packed ARGB colour as the r, g, b (0..1) an effect vector takes.
 void argbtoshadercolour(uint32_t argb, float out[3]);
+// Whether a sphere of the given radius about the current local origin lies wholly outside
+// the view of the drawing layer's world, view and projection matrices.
+bool sphereoutsideview(float radius);
 // The effect's vector parameter with a fourth component of 1.
 void setshadervector(const char* name, const float v[3]);
 

@@ -42,41 +42,39 @@ int64_t floordiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) 
 // Sets device states for a while and puts back only those it changed.
 class StateScope {
   public:
-    StateScope() = default;
+    explicit StateScope(IDirect3DDevice9* device = gDevice) : d(device) {}
     StateScope(const StateScope&) = delete;
     StateScope& operator=(const StateScope&) = delete;
     ~StateScope() {
         for (int i = count - 1; i >= 0; --i) {
             const Saved& s = saved[i];
             switch (s.kind) {
-                case RS: gDevice->SetRenderState(D3DRENDERSTATETYPE(s.type), s.value); break;
-                case TSS:
-                    gDevice->SetTextureStageState(s.stage, D3DTEXTURESTAGESTATETYPE(s.type), s.value);
-                    break;
-                case SAMP: gDevice->SetSamplerState(s.stage, D3DSAMPLERSTATETYPE(s.type), s.value); break;
+                case RS: d->SetRenderState(D3DRENDERSTATETYPE(s.type), s.value); break;
+                case TSS: d->SetTextureStageState(s.stage, D3DTEXTURESTAGESTATETYPE(s.type), s.value); break;
+                case SAMP: d->SetSamplerState(s.stage, D3DSAMPLERSTATETYPE(s.type), s.value); break;
             }
         }
     }
     void rs(D3DRENDERSTATETYPE t, DWORD v) {
         DWORD old = 0;
-        gDevice->GetRenderState(t, &old);
+        d->GetRenderState(t, &old);
         if (old == v) return;
         remember(RS, 0, t, old);
-        gDevice->SetRenderState(t, v);
+        d->SetRenderState(t, v);
     }
     void tss(DWORD stage, D3DTEXTURESTAGESTATETYPE t, DWORD v) {
         DWORD old = 0;
-        gDevice->GetTextureStageState(stage, t, &old);
+        d->GetTextureStageState(stage, t, &old);
         if (old == v) return;
         remember(TSS, stage, t, old);
-        gDevice->SetTextureStageState(stage, t, v);
+        d->SetTextureStageState(stage, t, v);
     }
     void samp(DWORD stage, D3DSAMPLERSTATETYPE t, DWORD v) {
         DWORD old = 0;
-        gDevice->GetSamplerState(stage, t, &old);
+        d->GetSamplerState(stage, t, &old);
         if (old == v) return;
         remember(SAMP, stage, t, old);
-        gDevice->SetSamplerState(stage, t, v);
+        d->SetSamplerState(stage, t, v);
     }
 
   private:
@@ -89,9 +87,22 @@ class StateScope {
         if (count < kMax) saved[count++] = {k, stage, type, value};
     }
     static constexpr int kMax = 16;
+    IDirect3DDevice9* d;
     Saved saved[kMax];
     int count = 0;
 };
+
+// How a quad from the atlas samples it and lands: texel for pixel, premultiplied.
+void compositestates(StateScope& states) {
+    states.rs(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    states.tss(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    states.tss(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    states.tss(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    states.tss(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    states.samp(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    states.samp(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    states.samp(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+}
 
 DWORD rsof(D3DRENDERSTATETYPE t) {
     DWORD v = 0;
@@ -131,6 +142,7 @@ TextCache::TextCache() : enabled(std::getenv("DROVANEL_NOTEXTCACHE") == nullptr)
 TextCache::~TextCache() { releasedeviceobjects(); }
 
 void TextCache::releasedeviceobjects() {
+    flushqueue();
     if (atlassurface) atlassurface->Release();
     if (atlas) atlas->Release();
     atlassurface = nullptr;
@@ -342,44 +354,119 @@ bool TextCache::renderinto(const Line& line, const Placement& p, int originx, in
     return ok;
 }
 
+namespace {
+
+// A slot's quad: GUI corners over its whole pixels and its atlas rectangle.
+struct SlotQuad {
+    float left, right, top, bottom, u0, u1, v0, v1;
+};
+
+SlotQuad slotquad(int sx, int sy, int w, int h, double ax, double bx, double ay, double by, int x, int y) {
+    const double x0 = x - 0.5, x1 = x0 + w, y0 = y - 0.5, y1 = y0 + h;
+    const double size = TextCache::ATLAS_SIZE;
+    return {float((x0 - bx) / ax), float((x1 - bx) / ax),  float((y0 - by) / ay), float((y1 - by) / ay),
+            float(sx / size),      float((sx + w) / size), float(sy / size),      float((sy + h) / size)};
+}
+
+}  // namespace
+
 // One quad over the slot's whole pixels, texel for pixel, premultiplied over the screen.
 void TextCache::composite(const Line& line, const Placement& p, int originx, int originy) {
-    const double x0 = originx + line.rx - 0.5, x1 = x0 + line.w;
-    const double y0 = originy + line.ry - 0.5, y1 = y0 + line.h;
-    const float left = float((x0 - p.bx) / p.ax), right = float((x1 - p.bx) / p.ax);
-    const float top = float((y0 - p.by) / p.ay), bottom = float((y1 - p.by) / p.ay);
-    const float u0 = float(line.sx) / ATLAS_SIZE, u1 = float(line.sx + line.w) / ATLAS_SIZE;
-    const float v0 = float(line.sy) / ATLAS_SIZE, v1 = float(line.sy + line.h) / ATLAS_SIZE;
+    const SlotQuad q = slotquad(line.sx, line.sy, line.w, line.h, p.ax, p.bx, p.ay, p.by, originx + line.rx,
+                                originy + line.ry);
     IDirect3DBaseTexture9* texture = nullptr;
     gDevice->GetTexture(0, &texture);
     const uint32_t colour = gCurrentColour;
     {
         StateScope states;
-        states.rs(D3DRS_SRCBLEND, D3DBLEND_ONE);
-        states.tss(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-        states.tss(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        states.tss(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-        states.tss(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-        states.samp(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
-        states.samp(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
-        states.samp(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+        compositestates(states);
         gDevice->SetTexture(0, atlas);
         gCurrentColour = 0xFFFFFFFF;
         // The corners in the order the glyphs take, so culling treats the quad as it treats them.
         grbegin(GR_QUADS);
-        grtexcoord2(u0, v1);
-        grvertex2(left, bottom);
-        grtexcoord2(u1, v1);
-        grvertex2(right, bottom);
-        grtexcoord2(u1, v0);
-        grvertex2(right, top);
-        grtexcoord2(u0, v0);
-        grvertex2(left, top);
+        grtexcoord2(q.u0, q.v1);
+        grvertex2(q.left, q.bottom);
+        grtexcoord2(q.u1, q.v1);
+        grvertex2(q.right, q.bottom);
+        grtexcoord2(q.u1, q.v0);
+        grvertex2(q.right, q.top);
+        grtexcoord2(q.u0, q.v0);
+        grvertex2(q.left, q.top);
         grend();
     }
     gCurrentColour = colour;
     gDevice->SetTexture(0, texture);
     if (texture) texture->Release();
+}
+
+// The line's quad joins the ones waiting for one draw, with the device left as drawing it at
+// once would leave it. False when the device cannot hold it back.
+bool TextCache::queue(const Line& line, const Placement& p, int originx, int originy) {
+    if (!batching) return false;
+    IDirect3DDevice9* d = gDevice;
+    if (!queued.empty() && d->GetDeferredDraw() != this) flushqueue();
+    gruploadmatrices();
+    // The line's end unbinds the font; a quad drawn at once leaves no lighting, no shader, the
+    // layer's vertex format and stream 0 unset. Each changes nothing for a run of lines, and
+    // puts out the quads waiting before when it does.
+    d->SetTexture(0, nullptr);
+    d->SetRenderState(D3DRS_LIGHTING, FALSE);
+    d->SetVertexShader(nullptr);
+    d->SetFVF(GR_VERTEXFVF);
+    d->SetStreamSource(0, nullptr, 0, 0);
+    if (queued.empty() && FAILED(d->SetDeferredDraw(this))) return false;
+    const SlotQuad q = slotquad(line.sx, line.sy, line.w, line.h, p.ax, p.bx, p.ay, p.by, originx + line.rx,
+                                originy + line.ry);
+    auto corner = [&](float x, float y, float u, float v) {
+        GrVertex c{};
+        c.x = x;
+        c.y = y;
+        c.z = gDefaultDepth;
+        c.colour = 0xFFFFFFFF;
+        c.u = u;
+        c.v = v;
+        return c;
+    };
+    // Split as the layer splits a quad: a b c, then d a c.
+    const GrVertex a = corner(q.left, q.bottom, q.u0, q.v1), b = corner(q.right, q.bottom, q.u1, q.v1);
+    const GrVertex c = corner(q.right, q.top, q.u1, q.v0), e = corner(q.left, q.top, q.u0, q.v0);
+    queued.insert(queued.end(), {a, b, c, e, a, c});
+    return true;
+}
+
+void TextCache::place(const Line& line, const Placement& p, int originx, int originy) {
+    if (!queue(line, p, originx, originy)) composite(line, p, originx, originy);
+}
+
+// The device calls this, having forgotten the cache, before anything that would change how the
+// waiting quads land: they are drawn under the states and transforms they were queued with.
+void TextCache::flushdeferred() {
+    if (queued.empty()) return;
+    IDirect3DDevice9* d = device;
+    IDirect3DBaseTexture9* texture = nullptr;
+    d->GetTexture(0, &texture);
+    {
+        StateScope states(d);
+        compositestates(states);
+        d->SetTexture(0, atlas);
+        if (SUCCEEDED(d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(queued.size() / 3), queued.data(),
+                                         sizeof(GrVertex)))) {
+            gDrawStats.primitives += 1;
+            gDrawStats.vertices += uint32_t(queued.size());
+            ++stats.batches;
+        }
+    }
+    d->SetTexture(0, texture);
+    if (texture) texture->Release();
+    queued.clear();
+}
+
+void TextCache::dropdeferred() { queued.clear(); }
+
+void TextCache::flushqueue() {
+    if (queued.empty()) return;
+    if (device->GetDeferredDraw() == this) device->SetDeferredDraw(nullptr);
+    flushdeferred();
 }
 
 bool TextCache::drawline(const std::string& text, double x, double y, double size, TextLineWalk& walk) {
@@ -393,6 +480,7 @@ bool TextCache::drawline(const std::string& text, double x, double y, double siz
     walk.snap = {
         true, p.ax, p.bx, p.ay, p.by, ox, oy, double(qx) / SUBPIXEL_STEPS, double(qy) / SUBPIXEL_STEPS};
     auto direct = [&] {
+        walk.bind();
         walk.emit();
         grend();
         ++stats.direct;
@@ -428,7 +516,7 @@ bool TextCache::drawline(const std::string& text, double x, double y, double siz
     if (auto it = lines.find(h); it != lines.end()) {
         Line& line = it->second;
         if (!(line.key == key && line.text == text)) return direct();
-        composite(line, p, originx, originy);
+        place(line, p, originx, originy);
         shelves[size_t(line.shelf)].lastused = frame;
         walk.effects();
         ++stats.hits;
@@ -442,6 +530,7 @@ bool TextCache::drawline(const std::string& text, double x, double y, double siz
     last->second = frame;
     if (!again || insertsthisframe >= INSERTS_PER_FRAME || atlasfailed) return direct();
 
+    walk.bind();
     walk.emit();
     const uint32_t n = gVertexCount;
     if (n == 0 || n + 6 >= GR_MAXVERTICES) {
@@ -476,7 +565,7 @@ bool TextCache::drawline(const std::string& text, double x, double y, double siz
     ++insertsthisframe;
     ++stats.inserts;
     shelf->lines.push_back(h);
-    composite(line, p, originx, originy);
+    place(line, p, originx, originy);
     lines.emplace(h, std::move(line));
     return true;
 }

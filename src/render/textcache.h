@@ -5,7 +5,11 @@
 // drawing is cached (a scale and a translation, source-alpha blending, no fog, alpha test or
 // stencil); anything else, and lines the atlas has no room for this frame, are drawn glyph by
 // glyph as before. The tags of a line run on every draw, so colours, help regions and the
-// tooltip's help id come out as when the line is drawn directly.
+// tooltip's help id come out as when the line is drawn directly. The quads of consecutive
+// lines from the atlas wait in one vertex list and reach the device as one draw, just before
+// the device next changes anything that draw reads, draws anything else, clears, presents,
+// changes its target, reads pixels or resets (D3DDeferredDraw); a device that cannot hold
+// drawing back gets each quad at once.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "platform/d3d9/d3d9.h"
+#include "render/gr.h"
 
 // Screen-aligned text puts its glyph corners on whole 64ths of a pixel, counted from the
 // line's origin, itself on a whole 64th: the same line then covers the same pixels wherever
@@ -27,11 +32,13 @@ struct TextSnap {
     float y(double gui) const;
 };
 
-// One line's walk, supplied by the text drawing: `emit` begins the line's quad primitive and
-// walks the line into gVertices without ending it; `effects` walks the line with its tags
-// acting and nothing emitted. Either leaves the colours as the line's tags leave them.
+// One line's walk, supplied by the text drawing: `bind` binds the font texture for drawing
+// glyphs; `emit` begins the line's quad primitive and walks the line into gVertices without
+// ending it; `effects` walks the line with its tags acting and nothing emitted. Either walk
+// leaves the colours as the line's tags leave them.
 class TextLineWalk {
   public:
+    virtual void bind() = 0;
     virtual void emit() = 0;
     virtual void effects() = 0;
     TextSnap snap;  // set by the cache before either runs
@@ -40,7 +47,7 @@ class TextLineWalk {
     ~TextLineWalk() = default;
 };
 
-class TextCache {
+class TextCache final : private D3DDeferredDraw {
   public:
     static constexpr int ATLAS_SIZE = 1024;      // square, A8R8G8B8: 4 MB
     static constexpr int MAX_LINE_HEIGHT = 128;  // taller lines are drawn directly
@@ -52,6 +59,7 @@ class TextCache {
         uint32_t inserts = 0;  // lines drawn into the atlas
         uint32_t direct = 0;   // lines drawn glyph by glyph
         uint32_t evictions = 0;
+        uint32_t batches = 0;  // draws that put out queued quads
     };
 
     TextCache();
@@ -61,7 +69,8 @@ class TextCache {
 
     // Draws screen-aligned text (the font texture bound, the line's colour current): from the
     // atlas, into it, or glyph by glyph with snapped corners, and returns true. Returns false
-    // having done nothing for any other text: the caller then draws it directly.
+    // having done nothing for any other text: the caller then binds the font and draws it
+    // directly.
     bool drawline(const std::string& text, double x, double y, double size, TextLineWalk& walk);
 
     // The atlas belongs to the device: it goes before a reset and is made again at its next use.
@@ -70,7 +79,9 @@ class TextCache {
     void clear();
 
     bool enabled = true;
+    bool batching = true;  // false: each quad from the atlas is drawn at once
     Stats stats;
+    size_t queuedquads() const { return queued.size() / 6; }
     size_t entries() const { return lines.size(); }
 
   private:
@@ -105,7 +116,12 @@ class TextCache {
     void evict(Shelf& s);
     bool renderinto(const Line& line, const Placement& p, int originx, int originy);
     void composite(const Line& line, const Placement& p, int originx, int originy);
+    bool queue(const Line& line, const Placement& p, int originx, int originy);
+    void place(const Line& line, const Placement& p, int originx, int originy);
     void newframe();
+    void flushdeferred() override;
+    void dropdeferred() override;
+    void flushqueue();
 
     IDirect3DDevice9* device = nullptr;  // the device the atlas was made on
     IDirect3DTexture9* atlas = nullptr;
@@ -117,4 +133,7 @@ class TextCache {
     int nextshelf = 0;  // top of the atlas's unused rows
     uint32_t frame = 0;
     int insertsthisframe = 0;
+    // Quads from the atlas waiting for their draw; while any wait, `device` calls back
+    // flushdeferred before anything that would change how they land.
+    std::vector<GrVertex> queued;
 };

@@ -1,6 +1,7 @@
 // The vertex batches: triangle orders of each primitive kind, the planet atlas mapping, mesh
 // additions, routing of blended primitives, capacity limits and the glow and beam queues.
 #include <cmath>
+#include <cstring>
 
 #include "render/renderer_fixture.h"
 
@@ -231,6 +232,51 @@ TEST_F(Batches, FinishHandsOverTheCountAndKeepsTheContents) {
     a.buffers.unlockvertices();
     a.finish();  // nothing new collected
     EXPECT_EQ(a.ready, 0u);
+}
+
+// Kind B keeps each distinct vertex once: the index list gives back the collected
+// sequence byte for byte, and a second finish (a planet changed) replaces the first.
+TEST_F(Batches, MeshBatchesStoreEachDistinctVertexOnceInCollectedOrder) {
+    MeshBatch& b = *renderer->batchB[BATCH_SURFACE];
+    auto vertex = [](float x, float y, float u) {
+        MeshVertex v{};
+        v.x = x, v.y = y, v.z = 1, v.u = u, v.nz = 1, v.tx = 1, v.by = 1;
+        return v;
+    };
+    const MeshVertex A = vertex(0, 0, 0.5f), B = vertex(1, 0, 0.9f), C = vertex(0, 1, 0.5f),
+                     D = vertex(-1, 0, 0.1f), E = vertex(0, -1, 0.5f);
+    MeshVertex seam = B;  // the same place with another texture coordinate stays apart
+    seam.u = 0.9f - 1.0f;
+    struct Case {
+        const char* name;
+        std::vector<MeshVertex> collected;
+        uint32_t distinct;
+    } cases[] = {
+        {"a fan round A closed across the seam", {A, B, C, A, C, D, A, D, E, A, E, seam}, 6},
+        {"triangles sharing nothing", {B, C, D, A, E, seam}, 6},
+        {"one vertex thrice", {A, A, A}, 1},
+    };
+    for (const Case& c : cases) {
+        b.count = 0;
+        for (const MeshVertex& v : c.collected) *b.at<MeshVertex>(b.count++) = v;
+        b.finish();
+        EXPECT_EQ(b.count, 0u) << c.name;
+        ASSERT_EQ(b.ready, uint32_t(c.collected.size())) << c.name;
+        ASSERT_EQ(b.distinct, c.distinct) << c.name;
+        auto* v = static_cast<MeshVertex*>(b.buffers.lockvertices(b.distinct * sizeof(MeshVertex)));
+        uint16_t* idx = b.buffers.lockindices();
+        ASSERT_NE(v, nullptr);
+        ASSERT_NE(idx, nullptr);
+        for (uint32_t i = 0; i < b.ready; ++i) {
+            ASSERT_LT(idx[i], b.distinct) << c.name << " index " << i;
+            EXPECT_EQ(std::memcmp(&v[idx[i]], &c.collected[i], sizeof(MeshVertex)), 0) << c.name << " " << i;
+        }
+        b.buffers.unlockindices();
+        b.buffers.unlockvertices();
+    }
+    b.finish();  // nothing new collected
+    EXPECT_EQ(b.ready, 0u);
+    EXPECT_EQ(b.distinct, 0u);
 }
 
 TEST(Queues, GlowsAndBeamsStopAt1048) {

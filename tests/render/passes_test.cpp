@@ -1,6 +1,8 @@
 // The effect passes: the vertices they build (glows, beams, halos), the sky brightness by
 // zoom, the states they leave, and frames drawn through each pass on both paths, read back.
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "render/planettextures.h"
 #include "render/renderer_fixture.h"
@@ -35,6 +37,19 @@ class Passes : public RendererTest {
     std::vector<D3DCOLOR> frame() {
         std::vector<D3DCOLOR> px = readback();
         return px;
+    }
+    // The renderer made the planet textures with the device: a mid grey to show through.
+    void greyplanettexture() {
+        IDirect3DTexture9* t = PlanetTextureSynth::get().colour;
+        ASSERT_NE(t, nullptr);
+        for (DWORD l = 0; l < t->GetLevelCount(); ++l) {
+            D3DLOCKED_RECT r;
+            D3DSURFACE_DESC d;
+            t->GetLevelDesc(l, &d);
+            ASSERT_EQ(t->LockRect(l, &r, nullptr, 0), D3D_OK);
+            std::memset(r.pBits, 0x80, size_t(r.Pitch) * d.Height);
+            t->UnlockRect(l);
+        }
     }
     // Planets through the system batch: a ball of the given colour in front of the camera,
     // in the planet map's window of a new rocky body, as the system view draws one.
@@ -276,17 +291,7 @@ TEST_F(Passes, PlanetBodiesAndTheAsteroidBelt) {
 // counter-clockwise triangles are culled, with the effect and without, whatever cull mode the
 // scene left, and that mode is back after the pass.
 TEST_F(Passes, SurfaceBatchDrawsItsAtlasTrianglesFacingTheEye) {
-    // The renderer made the planet textures with the device: a mid grey to show through.
-    IDirect3DTexture9* t = PlanetTextureSynth::get().colour;
-    ASSERT_NE(t, nullptr);
-    for (DWORD l = 0; l < t->GetLevelCount(); ++l) {
-        D3DLOCKED_RECT r;
-        D3DSURFACE_DESC d;
-        t->GetLevelDesc(l, &d);
-        ASSERT_EQ(t->LockRect(l, &r, nullptr, 0), D3D_OK);
-        std::memset(r.pBits, 0x80, size_t(r.Pitch) * d.Height);
-        t->UnlockRect(l);
-    }
+    greyplanettexture();
     for (int fx : {1, 0})
         for (bool clockwise : {true, false}) {
             gUseShaders = uint8_t(fx);
@@ -365,6 +370,69 @@ TEST_F(Passes, SkySpheresDrawTheSameWhateverCameBefore) {
             }
         }
     grclearcolour(0, 0, 0, 1);
+}
+
+// The surface batch draws its distinct vertices through an index list: the frame is the
+// one the whole collected sequence gives, pixel for pixel, on both paths.
+TEST_F(Passes, IndexedSurfaceBatchDrawsTheFrameOfItsWholeSequence) {
+    greyplanettexture();
+    MeshBatch& b = *renderer->batchB[BATCH_SURFACE];
+    // A bumpy grid of quads whose corners the neighbouring triangles share, wound clockwise on
+    // screen as the surface's near side is.
+    auto point = [](int i, int j) {
+        const float x = float(i) - 3.0f, y = float(j) - 3.0f;
+        return std::array<float, 3>{x, y, 0.4f * std::sin(x * 1.3f) * std::cos(y * 0.7f)};
+    };
+    for (int fx : {1, 0}) {
+        gUseShaders = uint8_t(fx);
+        camera();
+        renderer->currentbatch = &b;
+        gEndHook = collectprimitive;
+        grcolourargb(0xFFFFFFFFu);
+        grpushmatrix();
+        grtranslate(0, 0, -8);
+        grbegin(GR_TRIANGLES);
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 6; ++j)
+                for (auto [di, dj] : {std::pair{0, 0}, {1, 1}, {1, 0}, {0, 0}, {0, 1}, {1, 1}}) {
+                    const auto p = point(i + di, j + dj);
+                    grnormal3(0.3f * std::cos(p[0]), 0.3f * std::sin(p[1]), 1);
+                    grvertex3(p[0], p[1], p[2]);
+                }
+        grend();
+        grpopmatrix();
+        gEndHook = nullptr;
+        renderer->currentbatch = nullptr;
+        std::vector<MeshVertex> sequence(b.count);
+        std::memcpy(sequence.data(), b.block, sequence.size() * sizeof(MeshVertex));
+        b.finish();
+        ASSERT_EQ(b.ready, 6u * 36u);
+        // One for each of the 49 grid points, and a second for the four on the map's seam,
+        // which the triangles on its two sides see at u = 0 and u = 1.
+        EXPECT_EQ(b.distinct, 53u);
+        grclear(GR_COLOURBIT | GR_DEPTHBIT);
+        renderer->drawplanetsurface();
+        const std::vector<D3DCOLOR> indexed = frame();
+
+        // The same triangles as a plain list, as the batch drew them before it was indexed.
+        const uint32_t distinct = b.distinct;
+        void* v = b.buffers.lockvertices(uint32_t(sequence.size() * sizeof(MeshVertex)));
+        ASSERT_NE(v, nullptr);
+        std::memcpy(v, sequence.data(), sequence.size() * sizeof(MeshVertex));
+        b.buffers.unlockvertices();
+        b.distinct = 0;
+        grclear(GR_COLOURBIT | GR_DEPTHBIT);
+        renderer->drawplanetsurface();
+        const std::vector<D3DCOLOR> listed = frame();
+        int lit = 0, differ = 0;
+        for (size_t i = 0; i < listed.size(); ++i) {
+            lit += brightness(listed[i]) > 20;
+            differ += listed[i] != indexed[i];
+        }
+        EXPECT_GT(lit, int(listed.size()) / 4) << (fx ? "effect" : "fixed");
+        EXPECT_EQ(differ, 0) << (fx ? "effect" : "fixed") << ", " << distinct << " distinct vertices";
+        b.ready = 0;
+    }
 }
 
 // The star field and the sky layer kept as a picture: a still camera gets the very pixels and

@@ -1,10 +1,14 @@
 // Bodies of the solar-system view drawn with the game's own planet map: each gas giant takes
 // the colour of its own shell on the map, banded by latitude, on both drawing paths.
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "render/batches.h"
 #include "render/gr.h"
+#include "render/planetview.h"
+#include "render/shellglobals.h"
+#include "render/systemview.h"
 #include "render/renderer_fixture.h"
 #include "world/planet.h"
 
@@ -85,4 +89,74 @@ TEST_F(PlanetBody, GasGiantsTakeTheirShellColourInBands) {
             EXPECT_EQ(brightness(at(px, 1, 1)), 0) << "nothing in the corner";
         }
     }
+}
+
+// The view test bodies are culled by. The drawing layer's frustum from 1 to 100 looks down
+// -z and the device clips depth to 0..1: seen are -100 <= z <= -1.98 and |x|, |y| <= -z / 4.
+// The sphere has radius 1 (0.1 in a world scaled by 10).
+TEST_F(PlanetBody, SpheresOutsideTheViewAreThoseWhollyBehindAPlane) {
+    struct Case {
+        const char* name;
+        float x, y, z;
+        bool scaled;
+        bool outside;
+    } cases[] = {
+        {"ahead", 0, 0, -10, false, false},
+        {"across the right plane", 3, 0, -10, false, false},
+        {"past the right plane", 4, 0, -10, false, true},
+        {"past the left plane", -4, 0, -10, false, true},
+        {"past the top plane", 0, 4, -10, false, true},
+        {"before the near plane, reaching through it", 0, 0, -1.5f, false, false},
+        {"behind the eye", 0, 0, 10, false, true},
+        {"across the far plane", 0, 0, -100.5f, false, false},
+        {"past the far plane", 0, 0, -150, false, true},
+        {"across the right plane, scaled", 0.3f, 0, -1, true, false},
+        {"past the right plane, scaled", 0.4f, 0, -1, true, true},
+    };
+    grmatrixmode(GR_PROJECTION);
+    grpushmatrix();
+    grloadidentity();
+    grfrustum(-1, 1, -1, 1, 1, 100);
+    grmatrixmode(GR_MODELVIEW);
+    for (const Case& c : cases) {
+        grpushmatrix();
+        if (c.scaled) grscale(10, 10, 10);
+        grtranslate(c.x, c.y, c.z);
+        EXPECT_EQ(sphereoutsideview(c.scaled ? 0.1f : 1.0f), c.outside) << c.name;
+        grpopmatrix();
+    }
+    grmatrixmode(GR_PROJECTION);
+    grpopmatrix();
+    grmatrixmode(GR_MODELVIEW);
+}
+
+// A body out of the view collects nothing into the system batches; one in it its sphere.
+TEST_F(PlanetBody, BodiesOutOfTheViewAreNotCollected) {
+    // Big enough on screen from an eye at the origin, whatever an earlier test left.
+    const int32_t height = gScreenHeight;
+    float eye[3];
+    std::copy(gEyePosition, gEyePosition + 3, eye);
+    gScreenHeight = 720;
+    std::fill(gEyePosition, gEyePosition + 3, 0.0f);
+    for (float x : {0.0f, 40.0f}) {
+        Planet p;
+        p.size = 4;
+        p.atmosphereheight = 0.5;
+        camera();
+        renderer->currentbatch = renderer->batchA[BATCH_SYSTEM];
+        gEndHook = collectprimitive;
+        grpushmatrix();
+        grtranslate(x, 0, -3);
+        p.drawbody();
+        grpopmatrix();
+        gEndHook = nullptr;
+        renderer->currentbatch = nullptr;
+        // A blend an earlier test left on sends the sphere to the system's second batch.
+        uint32_t& opaque = renderer->batchA[BATCH_SYSTEM]->count;
+        uint32_t& blended = renderer->batchA[BATCH_BLENDED]->count;
+        EXPECT_EQ(opaque + blended > 0, x == 0.0f) << "at x = " << x;
+        opaque = blended = 0;
+    }
+    gScreenHeight = height;
+    std::copy(eye, eye + 3, gEyePosition);
 }

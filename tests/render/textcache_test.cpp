@@ -91,6 +91,7 @@ TEST_F(TextCacheDraw, LinesFromTheAtlasMatchTheGlyphs) {
     const std::vector<D3DCOLOR> got = cached(draw);
     EXPECT_EQ(cache().stats.hits, lines.size()) << "every line comes from the atlas";
     EXPECT_EQ(cache().stats.direct, 0u);
+    EXPECT_EQ(cache().stats.batches, 1u) << "one run of lines, one draw";
     expectsame(want, got, "overlay lines");
 }
 
@@ -295,6 +296,117 @@ TEST_F(TextCacheDraw, AFullAtlasFallsBackAndEvictsWhatIsNoLongerDrawn) {
     EXPECT_GT(cache().stats.evictions, 0u);
     EXPECT_GT(cache().stats.hits, 0u);
     expectsame(direct(page(1000)), frame(page(1000)), "the second page");
+}
+
+// A run of lines from the atlas reaches the device as one draw, put out before whatever comes
+// between lines: other drawing, state changes, clears, target changes, read-backs and the
+// atlas's loss. The picture is the one each quad drawn at once gives, to the byte.
+TEST_F(TextCacheDraw, QueuedQuadsLandBeforeWhatFollowsThem) {
+    IDirect3DDevice9* d = dev;
+    TextCache& tc = cache();
+    Font* f = font;
+    std::vector<D3DCOLOR> midframe;
+    // A half-transparent orange panel over the whole screen, in the vertex colour.
+    auto panel = [d] {
+        grdisable(GR_TEXTURE2D);
+        d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+        d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+        const uint32_t colour = gCurrentColour;
+        gCurrentColour = 0x80FF8000;
+        grbegin(GR_QUADS);
+        grvertex2(-2, -1);
+        grvertex2(2, -1);
+        grvertex2(2, 1);
+        grvertex2(-2, 1);
+        grend();
+        gCurrentColour = colour;
+        d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> between;  // after the first two lines
+        uint32_t hits = 4;              // lines from the atlas in the frame
+        uint32_t batches = 2;           // draws that put out queued quads
+    };
+    const Case cases[] = {
+        {"a panel drawn over the first lines", panel},
+        {"an additive panel",
+         [&] {
+             grblendfunc(GR_SRCALPHA, GR_ONE);
+             panel();
+             grblendfunc(GR_SRCALPHA, GR_ONEMINUSSRCALPHA);
+         }},
+        {"a cleared rectangle",
+         [d] {
+             D3DRECT r = {0, 0, 200, 60};
+             d->Clear(1, &r, D3DCLEAR_TARGET, 0xFF102030, 1, 0);
+         }},
+        {"a scissor rectangle for the later lines",
+         [d] {
+             RECT r = {30, 0, 150, 160};
+             d->SetScissorRect(&r);
+             d->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+         }},
+        {"the later lines moved", [] { grtranslate(0.2f, -0.1f, 0); }},
+        {"a read-back", [&] { midframe = readback(); }},
+        {"a trip to another target",
+         [d] {
+             IDirect3DTexture9* other = nullptr;
+             IDirect3DSurface9* surface = nullptr;
+             IDirect3DSurface9* back = nullptr;
+             d->GetRenderTarget(0, &back);
+             d->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &other,
+                              nullptr);
+             other->GetSurfaceLevel(0, &surface);
+             d->StretchRect(back, nullptr, surface, nullptr, D3DTEXF_NONE);
+             d->SetRenderTarget(0, surface);
+             d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1, 0);
+             d->SetRenderTarget(0, back);
+             D3DVIEWPORT9 v = {0, 0, W, H, 0, 1};
+             d->SetViewport(&v);
+             surface->Release();
+             other->Release();
+             back->Release();
+         }},
+        // Every line goes into the atlas again, each quad put out by the next line's insert.
+        {"the atlas let go", [f] { f->releasedeviceobjects(); }, 0, 4},
+    };
+    auto lines = [] {
+        drawtextleft("<#FC4>First<#> queued line <@13>", -0.95, 0.6, 0.12);
+        drawtextleft("second <?12>with help<?>", -0.95, 0.25, 0.12);
+    };
+    auto later = [] {
+        drawtextleft("<#0F0>third<#>, after it", -0.9, 0.1, 0.12);
+        drawtextleft("and the fourth <@15> line", -0.85, -0.3, 0.12);
+    };
+    for (const Case& c : cases) {
+        auto draw = [&] {
+            grpushmatrix();
+            lines();
+            c.between();
+            later();
+            grpopmatrix();
+            d->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+        };
+        const std::vector<D3DCOLOR> want = direct(draw);
+        tc.batching = false;
+        const std::vector<D3DCOLOR> unbatched = cached(draw);
+        const std::vector<D3DCOLOR> unbatchedmid = midframe;
+        EXPECT_EQ(tc.stats.batches, 0u);
+        tc.batching = true;
+        const std::vector<D3DCOLOR> got = cached(draw);
+        EXPECT_EQ(tc.stats.hits, c.hits) << c.what;
+        EXPECT_EQ(tc.queuedquads(), 0u) << c.what << ": the read-back put out the last run";
+        EXPECT_EQ(tc.stats.batches, c.batches) << c.what;
+        EXPECT_TRUE(got == unbatched) << c.what << ": the same picture as each quad drawn at once";
+        EXPECT_TRUE(midframe == unbatchedmid) << c.what << ": the same picture in the middle of the frame";
+        expectsame(want, got, c.what);
+    }
 }
 
 TEST_F(TextCacheDraw, TheAtlasIsRebuiltAfterTheDeviceLetsItGo) {

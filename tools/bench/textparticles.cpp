@@ -35,6 +35,8 @@ void benchtextframe() {
     grmatrixmode(GR_MODELVIEW);
     grpushmatrix();
     grloadidentity();
+    // White ink: the lines keep the current colour (0xFFFFFFFF asks for that, not for white).
+    gCurrentColour = 0xFFFFFFFF;
     for (int i = 0; i < 2000; ++i) {
         double x = -gAspect + (i / 100) * (2 * gAspect / 20), y = 0.98 - (i % 100) * 0.0198;
         drawmarkuptext(kLine, x, y, 0.015, 0xFFFFFFFF);

@@ -1141,6 +1141,21 @@ struct IDirect3DStateBlock9 : IUnknown {
     virtual HRESULT Apply() = 0;
 };
 
+// Ours, not Direct3D's: drawing that a layer above the device holds back to hand it over in
+// one draw (a run of quads queued one by one). Set on a device, it is called once, and
+// forgotten, before the device changes any value a draw reads, draws, clears, presents,
+// changes its targets, reads or locks pixels, or resets: the held-back drawing then lands as
+// it would have had each piece been drawn at once.
+class D3DDeferredDraw {
+  public:
+    virtual void flushdeferred() = 0;
+    // The device is going: what is held back can no longer be drawn.
+    virtual void dropdeferred() = 0;
+
+  protected:
+    ~D3DDeferredDraw() = default;
+};
+
 struct IDirect3DDevice9 : IUnknown {
     virtual HRESULT TestCooperativeLevel() = 0;
     virtual UINT GetAvailableTextureMem() = 0;
@@ -1249,6 +1264,10 @@ struct IDirect3DDevice9 : IUnknown {
     virtual HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) = 0;
     virtual HRESULT SetPixelShader(IDirect3DPixelShader9* shader) = 0;
     virtual HRESULT GetPixelShader(IDirect3DPixelShader9** shader) = 0;
+    // Ours (see D3DDeferredDraw); null takes it back, another one puts out the one set
+    // before. A device that cannot call it back refuses, and the caller draws at once instead.
+    virtual HRESULT SetDeferredDraw(D3DDeferredDraw*) { return D3DERR_INVALIDCALL; }
+    virtual D3DDeferredDraw* GetDeferredDraw() { return nullptr; }
 };
 
 // Creates the Direct3D object; null when the SDK version is not D3D_SDK_VERSION or SDL's

@@ -45,6 +45,8 @@ Device::Device(Direct3D* d, UINT a, D3DDEVTYPE t, HWND f, DWORD flags)
 }
 
 Device::~Device() {
+    if (deferred) deferred->dropdeferred();
+    deferred = nullptr;
     if (recordstart) {
         releasestate(*recordstart);
         delete recordstart;
@@ -155,6 +157,7 @@ void Device::destroyswapchain() {
 
 HRESULT Device::Reset(D3DPRESENT_PARAMETERS* params) {
     if (!params) return D3DERR_INVALIDCALL;
+    beforechange();
     makecurrent();
     if (rendertarget) rendertarget->Release();
     if (depthstencil) depthstencil->Release();
@@ -272,6 +275,7 @@ void Device::writecapture() {
 }
 
 HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
+    beforechange();
     if (inscene) return D3DERR_INVALIDCALL;
     makecurrent();
     backbuffer->resolve();

@@ -113,6 +113,7 @@ void Device::setdefaultstate() {
 }
 
 void Device::applystate(const DeviceState& s, const StateMask* m) {
+    beforechange();
     auto want = [&](bool b) { return !m || b; };
     for (DWORD i = 0; i < D3DRS_COUNT; ++i)
         if (want(m && m->rs[i])) state.rs[i] = s.rs[i];

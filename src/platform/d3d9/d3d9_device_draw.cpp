@@ -157,12 +157,14 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* updata, U
 }
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT count) {
+    beforechange();
     return draw(type, count, nullptr, 0, 0, nullptr, 0, 0, 0, GL_NONE, 0, start,
                 static_cast<uint64_t>(start) + vertexcount(type, count));
 }
 
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT basevertex, UINT, UINT, UINT startindex,
                                      UINT count) {
+    beforechange();
     IndexBuffer* ib = state.indices;
     if (!ib) return D3DERR_INVALIDCALL;
     UINT isize = ib->format == D3DFMT_INDEX32 ? 4 : 2;
@@ -179,6 +181,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT basevertex, UINT
 }
 
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* data, UINT stride) {
+    beforechange();
     if (!data || stride == 0) return D3DERR_INVALIDCALL;
     UINT n = vertexcount(type, count);
     HRESULT hr = draw(type, count, static_cast<const uint8_t*>(data), n * stride, stride, nullptr, 0, 0, 0,
@@ -191,6 +194,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* d
 HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minindex, UINT numvertices, UINT count,
                                        const void* indexdata, D3DFORMAT indexformat, const void* data,
                                        UINT stride) {
+    beforechange();
     if (!data || !indexdata || stride == 0 ||
         (indexformat != D3DFMT_INDEX16 && indexformat != D3DFMT_INDEX32))
         return D3DERR_INVALIDCALL;

@@ -34,7 +34,10 @@ static D3DMATRIX* transformslot(DeviceState& s, D3DTRANSFORMSTATETYPE t) {
 HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE t, const D3DMATRIX* m) {
     D3DMATRIX* slot = transformslot(state, t);
     if (!m) return D3DERR_INVALIDCALL;
-    if (slot) *slot = *m;
+    if (slot && std::memcmp(slot, m, sizeof *m) != 0) {
+        beforechange();
+        *slot = *m;
+    }
     return D3D_OK;
 }
 
@@ -49,6 +52,7 @@ HRESULT Device::MultiplyTransform(D3DTRANSFORMSTATETYPE t, const D3DMATRIX* m) {
     D3DMATRIX* slot = transformslot(state, t);
     if (!m) return D3DERR_INVALIDCALL;
     if (slot) {
+        beforechange();
         D3DXMATRIX a(*m), b(*slot), r;
         D3DXMatrixMultiply(&r, &a, &b);
         *slot = r;
@@ -58,6 +62,7 @@ HRESULT Device::MultiplyTransform(D3DTRANSFORMSTATETYPE t, const D3DMATRIX* m) {
 
 HRESULT Device::SetViewport(const D3DVIEWPORT9* v) {
     if (!v) return D3DERR_INVALIDCALL;
+    if (std::memcmp(&state.viewport, v, sizeof *v) != 0) beforechange();
     state.viewport = *v;
     return D3D_OK;
 }
@@ -70,6 +75,7 @@ HRESULT Device::GetViewport(D3DVIEWPORT9* v) {
 
 HRESULT Device::SetMaterial(const D3DMATERIAL9* m) {
     if (!m) return D3DERR_INVALIDCALL;
+    if (std::memcmp(&state.material, m, sizeof *m) != 0) beforechange();
     state.material = *m;
     return D3D_OK;
 }
@@ -86,6 +92,7 @@ HRESULT Device::SetLight(DWORD index, const D3DLIGHT9* light) {
     if (!light || index >= kMaxLightIndex || light->Type < D3DLIGHT_POINT ||
         light->Type > D3DLIGHT_DIRECTIONAL)
         return D3DERR_INVALIDCALL;
+    beforechange();
     if (state.lights.size() <= index) state.lights.resize(index + 1);
     state.lights[index].light = *light;
     state.lights[index].set = true;
@@ -102,6 +109,7 @@ HRESULT Device::LightEnable(DWORD index, BOOL enable) {
     if (index >= kMaxLightIndex) return D3DERR_INVALIDCALL;
     if (state.lights.size() <= index) state.lights.resize(index + 1);
     LightSlot& l = state.lights[index];
+    if (!l.set || l.enabled != (enable != FALSE)) beforechange();
     if (!l.set) {
         l.light = kDefaultLight;
         l.set = true;
@@ -118,6 +126,7 @@ HRESULT Device::GetLightEnable(DWORD index, BOOL* enable) {
 
 HRESULT Device::SetClipPlane(DWORD index, const float* plane) {
     if (!plane || index >= 6) return D3DERR_INVALIDCALL;
+    if (std::memcmp(state.clipplanes[index], plane, sizeof(float) * 4) != 0) beforechange();
     std::memcpy(state.clipplanes[index], plane, sizeof(float) * 4);
     return D3D_OK;
 }
@@ -130,6 +139,7 @@ HRESULT Device::GetClipPlane(DWORD index, float* plane) {
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE s, DWORD v) {
     if (s >= D3DRS_COUNT) return D3DERR_INVALIDCALL;
+    if (state.rs[s] != v) beforechange();
     state.rs[s] = v;
     return D3D_OK;
 }
@@ -176,6 +186,7 @@ HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture9** out) {
 
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* tex) {
     if (stage >= D3D_MAX_SAMPLERS) return D3D_OK;  // displacement and vertex samplers: not used
+    if (state.textures[stage] != tex) beforechange();
     if (tex) tex->AddRef();
     if (state.textures[stage]) state.textures[stage]->Release();
     state.textures[stage] = tex;
@@ -190,6 +201,7 @@ HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE t, DW
 
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE t, DWORD v) {
     if (stage >= D3D_MAX_TEXTURE_STAGES || t >= D3DTSS_COUNT) return D3DERR_INVALIDCALL;
+    if (state.tss[stage][t] != v) beforechange();
     state.tss[stage][t] = v;
     return D3D_OK;
 }
@@ -203,6 +215,7 @@ HRESULT Device::GetSamplerState(DWORD s, D3DSAMPLERSTATETYPE t, DWORD* v) {
 HRESULT Device::SetSamplerState(DWORD s, D3DSAMPLERSTATETYPE t, DWORD v) {
     if (s >= D3D_MAX_SAMPLERS) return D3D_OK;
     if (t >= D3DSAMP_COUNT) return D3DERR_INVALIDCALL;
+    if (state.samp[s][t] != v) beforechange();
     state.samp[s][t] = v;
     return D3D_OK;
 }
@@ -214,6 +227,7 @@ HRESULT Device::ValidateDevice(DWORD* passes) {
 
 HRESULT Device::SetScissorRect(const RECT* r) {
     if (!r) return D3DERR_INVALIDCALL;
+    if (std::memcmp(&state.scissor, r, sizeof *r) != 0) beforechange();
     state.scissor = *r;
     return D3D_OK;
 }
@@ -238,6 +252,7 @@ HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* e, IDirect3DVer
 
 HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* d) {
     auto* decl = static_cast<VertexDeclaration*>(d);
+    if (state.decl != decl) beforechange();
     if (decl) decl->AddRef();
     if (state.decl) state.decl->Release();
     state.decl = decl;
@@ -253,6 +268,7 @@ HRESULT Device::GetVertexDeclaration(IDirect3DVertexDeclaration9** out) {
 
 // An FVF code replaces the declaration.
 HRESULT Device::SetFVF(DWORD fvf) {
+    if (state.decl || state.fvf != fvf) beforechange();
     if (state.decl) state.decl->Release();
     state.decl = nullptr;
     state.fvf = fvf;
@@ -302,6 +318,8 @@ HRESULT Device::GetPixelShader(IDirect3DPixelShader9** shader) {
 HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* vb, UINT offset, UINT stride) {
     if (stream >= D3D_MAX_STREAMS) return D3DERR_INVALIDCALL;
     auto* b = static_cast<VertexBuffer*>(vb);
+    const StreamSource& was = state.streams[stream];
+    if (was.buffer != b || was.offset != offset || was.stride != stride) beforechange();
     if (b) b->AddRef();
     if (state.streams[stream].buffer) state.streams[stream].buffer->Release();
     state.streams[stream] = {b, offset, stride};
@@ -319,6 +337,7 @@ HRESULT Device::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** vb, UINT* 
 
 HRESULT Device::SetIndices(IDirect3DIndexBuffer9* ib) {
     auto* b = static_cast<IndexBuffer*>(ib);
+    if (state.indices != b) beforechange();
     if (b) b->AddRef();
     if (state.indices) state.indices->Release();
     state.indices = b;

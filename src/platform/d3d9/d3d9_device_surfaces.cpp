@@ -75,6 +75,7 @@ static bool samesize(Surface* a, Surface* b) {
 
 HRESULT Device::UpdateSurface(IDirect3DSurface9* src, const RECT* srcrect, IDirect3DSurface9* dst,
                               const POINT* dstpoint) {
+    beforechange();
     auto* s = static_cast<Surface*>(src);
     auto* d = static_cast<Surface*>(dst);
     if (!s || !d) return D3DERR_INVALIDCALL;
@@ -95,6 +96,7 @@ HRESULT Device::UpdateSurface(IDirect3DSurface9* src, const RECT* srcrect, IDire
 }
 
 HRESULT Device::UpdateTexture(IDirect3DBaseTexture9* src, IDirect3DBaseTexture9* dst) {
+    beforechange();
     Texture* s = texturefrom(src);
     Texture* d = texturefrom(dst);
     if (!s || !d || s->width != d->width || s->height != d->height) return D3DERR_INVALIDCALL;
@@ -105,6 +107,7 @@ HRESULT Device::UpdateTexture(IDirect3DBaseTexture9* src, IDirect3DBaseTexture9*
 }
 
 HRESULT Device::GetRenderTargetData(IDirect3DSurface9* rt, IDirect3DSurface9* dst) {
+    beforechange();
     auto* s = static_cast<Surface*>(rt);
     auto* d = static_cast<Surface*>(dst);
     if (!samesize(s, d) || !s->gltexture()) return D3DERR_INVALIDCALL;
@@ -114,6 +117,7 @@ HRESULT Device::GetRenderTargetData(IDirect3DSurface9* rt, IDirect3DSurface9* ds
 }
 
 HRESULT Device::GetFrontBufferData(UINT, IDirect3DSurface9* dst) {
+    beforechange();
     auto* d = static_cast<Surface*>(dst);
     if (!samesize(backbuffer, d)) return D3DERR_INVALIDCALL;
     std::vector<uint8_t> px;
@@ -123,6 +127,7 @@ HRESULT Device::GetFrontBufferData(UINT, IDirect3DSurface9* dst) {
 
 HRESULT Device::StretchRect(IDirect3DSurface9* src, const RECT* srcrect, IDirect3DSurface9* dst,
                             const RECT* dstrect, D3DTEXTUREFILTERTYPE filter) {
+    beforechange();
     auto* s = static_cast<Surface*>(src);
     auto* d = static_cast<Surface*>(dst);
     if (!s || !d || s->kind == Surface::DEPTH || d->kind == Surface::DEPTH) return D3DERR_INVALIDCALL;
@@ -168,6 +173,7 @@ HRESULT Device::StretchRect(IDirect3DSurface9* src, const RECT* srcrect, IDirect
 }
 
 HRESULT Device::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR colour) {
+    beforechange();
     auto* s = static_cast<Surface*>(surface);
     if (!s || s->kind == Surface::DEPTH) return D3DERR_INVALIDCALL;
     RECT r = rect ? *rect : RECT{0, 0, static_cast<LONG>(s->width), static_cast<LONG>(s->height)};
@@ -184,6 +190,7 @@ HRESULT Device::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR
 }
 
 HRESULT Device::SetRenderTarget(DWORD index, IDirect3DSurface9* rt) {
+    beforechange();
     auto* s = static_cast<Surface*>(rt);
     if (index != 0 || !s || !s->gltexture()) return D3DERR_INVALIDCALL;
     s->AddRef();
@@ -204,6 +211,7 @@ HRESULT Device::GetRenderTarget(DWORD index, IDirect3DSurface9** out) {
 }
 
 HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* z) {
+    beforechange();
     auto* s = static_cast<Surface*>(z);
     if (s && s->kind != Surface::DEPTH) return D3DERR_INVALIDCALL;
     if (s) s->AddRef();
@@ -221,12 +229,14 @@ HRESULT Device::GetDepthStencilSurface(IDirect3DSurface9** out) {
 }
 
 HRESULT Device::BeginScene() {
+    beforechange();
     if (inscene) return D3DERR_INVALIDCALL;
     inscene = true;
     return D3D_OK;
 }
 
 HRESULT Device::EndScene() {
+    beforechange();
     if (!inscene) return D3DERR_INVALIDCALL;
     inscene = false;
     makecurrent();
@@ -269,6 +279,7 @@ void Device::bindtargets() {
 
 HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z,
                       DWORD stencil) {
+    beforechange();
     if ((count && !rects) || !rendertarget) return D3DERR_INVALIDCALL;
     bindtargets();
     GLbitfield mask = 0;

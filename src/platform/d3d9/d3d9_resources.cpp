@@ -232,7 +232,13 @@ GLuint Surface::gltexture() const {
     return kind == COLOURTARGET ? tex : 0;
 }
 
+// Pixels read or written outside a draw: drawing the device holds back lands first.
+static void beforepixels(Device* d) {
+    if (d) d->beforechange();
+}
+
 bool Surface::readpixels(std::vector<uint8_t>& out) {
+    beforepixels(owner);
     out.resize(static_cast<size_t>(width) * height * 4);
     switch (kind) {
         case MEMORY: out = memory; return true;
@@ -243,6 +249,7 @@ bool Surface::readpixels(std::vector<uint8_t>& out) {
 }
 
 bool Surface::writepixels(const uint8_t* data) {
+    beforepixels(owner);
     switch (kind) {
         case MEMORY: std::memcpy(memory.data(), data, memory.size()); return true;
         case TEXTURELEVEL: return container && container->writelevel(static_cast<UINT>(level), data);
@@ -266,6 +273,7 @@ static bool lockoffset(const RECT* r, UINT w, UINT h, size_t& offset) {
 
 HRESULT Surface::LockRect(D3DLOCKED_RECT* lr, const RECT* rect, DWORD flags) {
     if (!lr || locked || kind == DEPTH) return D3DERR_INVALIDCALL;
+    beforepixels(owner);
     if (kind == TEXTURELEVEL)
         return container ? container->LockRect(static_cast<UINT>(level), lr, rect, flags)
                          : D3DERR_INVALIDCALL;
@@ -349,6 +357,7 @@ HRESULT Texture::GetDevice(IDirect3DDevice9** device) { return givedevice(owner,
 
 void Texture::GenerateMipSubLevels() {
     if (!tex || !owner) return;
+    owner->beforechange();
     owner->makecurrent();
     glBindTexture(GL_TEXTURE_2D, tex);
     glGenerateMipmap(GL_TEXTURE_2D);
@@ -392,6 +401,7 @@ HRESULT Texture::GetSurfaceLevel(UINT level, IDirect3DSurface9** out) {
 
 HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* lr, const RECT* rect, DWORD flags) {
     if (!lr || level >= levels || lockedlevels[level]) return D3DERR_INVALIDCALL;
+    beforepixels(owner);
     // Only the default pool's textures live in the driver alone; a managed one without its
     // OpenGL name (its device is gone) has nothing to lock.
     if (shadow.empty() && (pool != D3DPOOL_MANAGED || !tex)) return D3DERR_INVALIDCALL;
@@ -419,6 +429,7 @@ HRESULT Texture::UnlockRect(UINT level) {
 }
 
 bool Texture::readlevel(UINT l, std::vector<uint8_t>& out) {
+    beforepixels(owner);
     if (l >= levels) return false;
     if (!shadow.empty()) {
         out = shadow[l];
@@ -430,6 +441,7 @@ bool Texture::readlevel(UINT l, std::vector<uint8_t>& out) {
 }
 
 bool Texture::writelevel(UINT l, const uint8_t* data) {
+    beforepixels(owner);
     if (l >= levels) return false;
     if (!shadow.empty()) std::memcpy(shadow[l].data(), data, shadow[l].size());
     if (tex) {

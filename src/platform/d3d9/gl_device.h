@@ -526,8 +526,22 @@ class Device final : public RefCounted<IDirect3DDevice9> {
     HRESULT CreatePixelShader(const DWORD*, IDirect3DPixelShader9** shader) override;
     HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override;
     HRESULT GetPixelShader(IDirect3DPixelShader9** shader) override;
+    HRESULT SetDeferredDraw(D3DDeferredDraw* d) override {
+        if (d && deferred != d) beforechange();
+        deferred = d;
+        return D3D_OK;
+    }
+    D3DDeferredDraw* GetDeferredDraw() override { return deferred; }
 
     // Internal.
+    // Before the device changes a value a draw reads, draws, clears, presents, changes its
+    // targets, reads pixels or resets: drawing held back above it is put out first, once.
+    void beforechange() {
+        if (!deferred) return;
+        D3DDeferredDraw* d = deferred;
+        deferred = nullptr;
+        d->flushdeferred();
+    }
     void makecurrent();
     void adopt(DeviceChild* c);
     void disown(DeviceChild* c);
@@ -535,8 +549,10 @@ class Device final : public RefCounted<IDirect3DDevice9> {
     // `withouttest`, when there is one, is the same program without the alpha test: draws
     // that pass every fragment run it.
     void seteffectprogram(const Program* p, const Program* withouttest = nullptr) {
+        const Program* opaque = p ? withouttest : nullptr;
+        if (effectprogram != p || effectopaque != opaque) beforechange();
         effectprogram = p;
-        effectopaque = p ? withouttest : nullptr;
+        effectopaque = opaque;
     }
     const Program* geteffectprogram() const { return effectprogram; }
     void applystate(const DeviceState& s, const StateMask* mask = nullptr);  // through the Set calls
@@ -580,6 +596,7 @@ class Device final : public RefCounted<IDirect3DDevice9> {
     DeviceState state;
     const Program* effectprogram = nullptr;
     const Program* effectopaque = nullptr;
+    D3DDeferredDraw* deferred = nullptr;
     bool inscene = false;
     DeviceState* recordstart = nullptr;  // the state when recording began
     GLuint fbo = 0, readfbo = 0, resolvefbo = 0, vao = 0, streamvbo = 0, streamibo = 0;
