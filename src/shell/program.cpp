@@ -307,6 +307,9 @@ HRESULT ondevicereset(IDirect3DDevice9*, const D3DSURFACE_DESC*, void*) {
     grmatrixmode(GR_MODELVIEW);
     dialogsdevicereset();
     setupguirender();
+    // A reset device is back to identity transforms: the matrices sent before must go again,
+    // or the interface is drawn without its aspect ratio.
+    grresetuploads();
     if (gRenderer) gRenderer->onresetdevice();
     return S_OK;
 }

@@ -50,9 +50,12 @@ void drawtextcentred(const std::string& text, float x, float y, float size) {
     ::drawtextcentred(text, x, y, size);
 }
 void drawtext(const std::string& text, float x, float y, float size) { drawtextleft(text, x, y, size); }
-void beginbar() {
-    if (gTexturehandler) grbindtexture(GR_TEXTURE2D, gTexturehandler->gettextureid(TEX_SPACEICONS));
+void bindicons() {
     grenable(GR_TEXTURE2D);
+    if (gTexturehandler) grbindtexture(GR_TEXTURE2D, gTexturehandler->gettextureid(TEX_SPACEICONS));
+}
+void beginbar() {
+    bindicons();
     enableblend();
 }
 void endbar() { grdisable(GR_TEXTURE2D); }
@@ -101,6 +104,7 @@ void Message::draw(int slot) const {
         }
     }
     messageglue::setcolour(colour);
+    messageglue::bindicons();
     messageglue::quad(x, y - 0.075f, x + 0.075f, y, cu, cv, cu + 0.1f, cv + 0.1f);
     if (read) messageglue::halvealpha();
     if (!title.empty()) messageglue::drawtextright(title, x - 0.019f, y - 0.056f, 0.036f);

@@ -18,6 +18,8 @@ void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, 
 void drawtextright(const std::string& text, float x, float y, float size);
 void drawtextcentred(const std::string& text, float x, float y, float size);
 void drawtext(const std::string& text, float x, float y, float size);
+// Binds the icon sheet; the texts drawn between icons leave no texture bound.
+void bindicons();
 void beginbar();
 void endbar();
 std::string hovertag(int helpid);

@@ -15,7 +15,9 @@
 #include "platform/d3d9/d3d9_testing.h"
 #include "platform/dsound/dsound_testing.h"
 #include "platform/win32/sdl_bridge.h"
+#include "render/gr.h"
 #include "render/renderer.h"
+#include "render/shellglobals.h"
 #include "shell/audio.h"
 #include "shell/music.h"
 #include "shell/optionsdialog.h"
@@ -287,6 +289,27 @@ TEST_F(OptionsDialogTest, OkChangesResolutionAndWindowModeAndWritesTheSettings) 
     lines = settingslines();
     EXPECT_TRUE(haslines(lines, {"WINDOWED 1", "CLIPTOWINDOW 1", "MULTISAMPLE 0"}));
     for (const std::string& l : lines) EXPECT_NE(l.rfind("WIDTH", 0), 0u) << l;
+}
+
+// OK resets the device even when nothing changed; the reset device starts from identity
+// transforms, and the interface must still be drawn with its projection afterwards.
+TEST_F(OptionsDialogTest, OkKeepsTheInterfaceProjectionOnTheResetDevice) {
+    start();
+    gruploadmatrices();
+    for (int round = 0; round < 2; ++round) {
+        toggleoptions();
+        click(IDC_OK);
+        ASSERT_FALSE(options.isshown());
+        gruploadmatrices();
+        D3DMATRIX drawn{}, wanted{};
+        ASSERT_EQ(gDevice->GetTransform(D3DTS_PROJECTION, &drawn), D3D_OK);
+        // What the current stacks give when everything is sent again.
+        grresetuploads();
+        ASSERT_EQ(gDevice->GetTransform(D3DTS_PROJECTION, &wanted), D3D_OK);
+        ASSERT_NE(wanted.m[0][0], 1.0f);  // the aspect ratio is in it
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(drawn.m[r][c], wanted.m[r][c]) << round << r << c;
+    }
 }
 
 TEST_F(OptionsDialogTest, CancelAndF2CloseWithoutApplyingAndWriteTheFile) {

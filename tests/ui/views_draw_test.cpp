@@ -24,6 +24,8 @@
 #include "world/colony.h"
 #include "world/faction.h"
 #include "world/game.h"
+#include "world/message.h"
+#include "world/messagelog.h"
 #include "world/planet.h"
 #include "world/starsystem.h"
 
@@ -517,4 +519,46 @@ TEST_F(ViewsDraw, TheStarGlowIsHeldToATenthOfTheEyesDistance) {
         game->drawsystemstar();
         EXPECT_NEAR(gGlows[0].size, c.size, 1e-3 * c.size) << c.eye;
     }
+}
+
+namespace {
+
+IDirect3DBaseTexture9* sBound[256];
+int sQuads = 0;
+void recordbound() {
+    if (gPrimitiveMode != GR_QUADS || sQuads >= 256) return;
+    IDirect3DBaseTexture9* t = nullptr;
+    gDevice->GetTexture(0, &t);
+    if (t) t->Release();
+    sBound[sQuads++] = t;
+}
+
+}  // namespace
+
+// Each message's title is drawn with the font, which leaves no texture bound: every icon
+// after the first must still come from the icon sheet, not be a plain white square.
+TEST_F(ViewsDraw, EveryMessageIconOfTheBarIsDrawnFromTheIconSheet) {
+    MessageLog& log = game->messagelog;
+    for (int i = 0; i < 3; ++i) {
+        Message* m = new Message();
+        m->title = "Orders " + std::to_string(i);
+        m->slide = 1.0f;
+        log.append(m);
+    }
+    sQuads = 0;
+    gEndHook = recordbound;
+    log.draw();
+    gEndHook = nullptr;
+    IDirect3DBaseTexture9* icons = nullptr;
+    gDevice->SetTexture(0, nullptr);
+    gTexturehandler->bind(gTexturehandler->gettextureid(TEX_SPACEICONS), 0);
+    gDevice->GetTexture(0, &icons);
+    ASSERT_NE(icons, nullptr);
+    icons->Release();
+    // The font's glyphs are quads too: the icons are the ones drawn with the sheet or with none.
+    std::vector<IDirect3DBaseTexture9*> iconquads;
+    for (int i = 0; i < sQuads; ++i)
+        if (sBound[i] == icons || sBound[i] == nullptr) iconquads.push_back(sBound[i]);
+    ASSERT_EQ(iconquads.size(), 3u);
+    for (IDirect3DBaseTexture9* t : iconquads) EXPECT_EQ(t, icons);
 }
