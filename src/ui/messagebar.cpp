@@ -104,6 +104,7 @@ void Message::draw(int slot) const {
         }
     }
     messageglue::setcolour(colour);
+    // The title before was drawn with the font's texture: each icon binds the sheet again.
     messageglue::bindicons();
     messageglue::quad(x, y - 0.075f, x + 0.075f, y, cu, cv, cu + 0.1f, cv + 0.1f);
     if (read) messageglue::halvealpha();
@@ -123,11 +124,8 @@ int MessageLog::hittest() const {
 
 void MessageLog::draw() const {
     int n = std::min(count, int(kBarSlots));
-    for (int i = 0; i < n; ++i) {
-        // The title before was drawn with the font's texture: each icon binds the atlas again.
-        messageglue::beginbar();
-        array[i]->draw(i);
-    }
+    messageglue::beginbar();
+    for (int i = 0; i < n; ++i) array[i]->draw(i);
     messageglue::endbar();
     if (count > kBarSlots) {
         std::string label = messageglue::hovertag(4274) + "+" + std::to_string(count - kBarSlots) + "<?>";
