@@ -196,9 +196,7 @@ void Planet::drawsectors(int32_t mode, SectorColourFn colour) {
             gRenderer->currentbatch = batch;
             gEndHook = collectprimitive;
         }
-        allocsectorcolours();
-        for (int32_t s = 0; s < sectorcount; ++s)
-            if (colours[s] == 0) coloursector(s);
+        colourunsetsectors();
         for (int32_t s = 0; s < sectorcount; ++s) {
             (this->*colour)(mesh.sectors[s].colour, s);
             clampcolour(mesh.sectors[s].colour);

@@ -91,6 +91,10 @@ class Planet {
     void generate(double size, double period);
     void addwater(int percent);
     void coloursector(int sector);
+    // Colours every sector still without one from the body's own seed, so its look does not
+    // hang on what drew from the game's generator before it was first shown; the game's
+    // generator is left as it was.
+    void colourunsetsectors();
 
     // The building checks, the planet steps and the per-frame step (planetsteps.cpp).
     int canbuild(int sector, int type, int faction);  // 0 or a build-failure code

@@ -1,5 +1,6 @@
 #include "world/surface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "foundation/gamerand.h"
 #include "world/viewhooks.h"
 #include "world/planet.h"
+#include "world/starsystem.h"
 
 int gPlanetSeed = 0;
 
@@ -197,6 +199,17 @@ const Scheme kSchemes[13] = {{{0.5, 0.5, 0.5}, 31, 0x222222, 0x777777, 0xFFFFFF}
                              {{0.9, 0.9, 0.9}, 31, 0x777755, 0xAAAA77, 0xFFFFCC},
                              {{0.2, 1.0, 0.4}, 255, 0x118844, 0x33AA88, 0xFFFFFF}};
 }  // namespace
+
+void Planet::colourunsetsectors() {
+    allocsectorcolours();
+    if (!colours || std::find(colours, colours + sectorcount, 0u) == colours + sectorcount) return;
+    const uint32_t state = gamerandstate();
+    const int32_t si = system ? system->index : -1;
+    gamesrand(uint32_t(si + 1) * 65599u + uint32_t(index) * 257u + 12345u);
+    for (int s = 0; s < sectorcount; ++s)
+        if (colours[s] == 0) coloursector(s);
+    gamesrand(state);
+}
 
 void Planet::coloursector(int s) {
     const bool valid = s >= 0 && s < sectorcount && latitude && longitude;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -257,6 +258,31 @@ TEST(Surface, SectorColours) {
     EXPECT_EQ((c >> 16) & 255, (c >> 8) & 255);
     EXPECT_DOUBLE_EQ(dry.tint[0], 0.8);
     EXPECT_TRUE(dry.isdry());
+}
+
+// A body first shown late in a game, after other draws on the generator, looks as it does when
+// shown at once; the colours already given stay, and the game's generator is left untouched.
+TEST(Surface, UnsetSectorsTakeTheirColoursFromTheBodyAlone) {
+    auto coloured = [](uint32_t stateBefore) {
+        Planet p;
+        p.type = 1;
+        p.index = 4;
+        gPlanetSeed = 3;
+        p.makesurface(1.0, 0.0);
+        p.allocsectorcolours();
+        p.colours[2] = 0x123456;
+        gamesrand(stateBefore);
+        p.colourunsetsectors();
+        EXPECT_EQ(gamerandstate(), stateBefore);
+        EXPECT_EQ(p.colours[2], 0x123456u);
+        std::vector<uint32_t> out(p.colours, p.colours + p.sectorcount);
+        EXPECT_EQ(std::count(out.begin(), out.end(), 0u), 0);
+        return out;
+    };
+    const std::vector<uint32_t> early = coloured(1), late = coloured(987654321u);
+    EXPECT_EQ(early, late);
+    // Sectors are still jittered, not one flat tone.
+    EXPECT_GT(std::set<uint32_t>(early.begin(), early.end()).size(), 3u);
 }
 
 }  // namespace
