@@ -9,6 +9,7 @@
 #include "ui/menuscreen.h"
 #include "ui/playguide.h"
 #include "ui/storypanel.h"
+#include "world/building.h"
 #include "world/clock.h"
 #include "ui_fixture.h"
 
@@ -83,6 +84,33 @@ TEST(PlayGuideText, TheShippedManualHasEveryChapterTheGameLooksUp) {
             EXPECT_FALSE(c->body.empty()) << title;
         }
     }
+    gPlayGuide = previous;
+}
+
+// Sub-chapters show indented under the numbered chapter before them: every building's
+// chapter belongs under "3. Colonies", not under a later chapter such as the ship equipment.
+TEST(PlayGuideText, TheShippedManualListsTheBuildingsUnderColonies) {
+    ScopedPack pack;
+    PlayGuide* previous = gPlayGuide;
+    const bool owntables = !gBuildingNames;
+    if (owntables) initbuildingtables();
+    {
+        PlayGuide guide;
+        const Chapter* colonies = guide.findchapter("3. Colonies");
+        const Chapter* research = guide.findchapter("4. Research");
+        ASSERT_NE(colonies, nullptr);
+        ASSERT_NE(research, nullptr);
+        int found = 0;
+        for (int t = 0; t < kBuildingTypes; ++t) {
+            const Chapter* c = guide.findchapter(gBuildingNames[t]);
+            if (!c) continue;
+            ++found;
+            EXPECT_GT(c->index, colonies->index) << gBuildingNames[t];
+            EXPECT_LT(c->index, research->index) << gBuildingNames[t];
+        }
+        EXPECT_GE(found, 20);
+    }
+    if (owntables) freebuildingtables();
     gPlayGuide = previous;
 }
 
