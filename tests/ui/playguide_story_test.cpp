@@ -1,8 +1,10 @@
 // The manual's chapters from a small text, the chapter list, and the story pages' sequence
 // with the menu each ending opens.
+#include <cctype>
 #include <string>
 
 #include "campaign/mission_fixture.h"
+#include "render/font.h"
 #include "render/shellglobals.h"
 #include "ui/guimanager.h"
 #include "ui/layout.h"
@@ -112,6 +114,36 @@ TEST(PlayGuideText, TheShippedManualListsTheBuildingsUnderColonies) {
     }
     if (owntables) freebuildingtables();
     gPlayGuide = previous;
+}
+
+// Each entry of the chapter list is one row: a title that wrapped would draw its second line
+// over the entry below. Short sub-chapters keep their full indent.
+TEST(PlayGuideText, EveryShippedChapterEntryFitsOnItsRow) {
+    ScopedPack pack;
+    Font* font = new Font;
+    font->load("Fonts/Normal.Fnt");
+    PlayGuide* previous = gPlayGuide;
+    {
+        PlayGuide guide;
+        Window window;
+        ScrollList* list = new ScrollList(&window, nullptr);
+        fillchapterlist(list);
+        ASSERT_EQ(list->rowcount(), int(guide.chapters.size()));
+        bool shortened = false;
+        for (const auto& c : guide.chapters) {
+            const Widget* row = list->find(MENUID_CHAPTER + c->index);
+            ASSERT_NE(row, nullptr);
+            EXPECT_LE(measuremarkuptext(row->text) * 0.05, 0.7) << row->text;
+            EXPECT_EQ(row->text.substr(row->text.find_first_not_of(' ')), c->title);
+            EXPECT_EQ(row->text[0], ' ') << row->text;
+            shortened = shortened || (!std::isdigit(static_cast<unsigned char>(c->title[0])) &&
+                                      row->text.compare(0, 6, "      ") != 0);
+        }
+        EXPECT_TRUE(shortened) << "the longest building name needs less than the full indent";
+        EXPECT_EQ(list->find(MENUID_CHAPTER + guide.findchapter("Fuel")->index)->text, "      Fuel");
+    }
+    gPlayGuide = previous;
+    delete font;
 }
 
 // ---- Story pages
