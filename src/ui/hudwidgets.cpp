@@ -44,6 +44,27 @@ int32_t playerfaction() { return gMissionHooks ? gMissionHooks->playerfaction() 
 
 std::string num(int64_t v) { return std::to_string(v); }
 
+// A line of text centred in its widget, drawn smaller when it would come closer to the
+// widget's sides than the margin: a fleet button's place name, which would otherwise run
+// into the name on the next button.
+class FittedText : public Widget {
+  public:
+    FittedText() : Widget(plaintheme()) {}
+    void drawcontent(GuiOrigin origin) override {
+        if (text.empty()) return;
+        double size = kTextHeight;
+        const double room = width - 2.0 * kMargin;
+        const double w = measuremarkuptext(text);
+        if (w * size > room && w > 0.0 && room > 0.0) size = room / w;
+        drawmarkuptextcentred(text, origin.x + width / 2.0f, origin.y + height / 2.0f - size / 2.0, size,
+                              enabled ? 0xFFFFFFFFu : 0xFFFFFF00u);
+    }
+
+  private:
+    static constexpr double kTextHeight = 0.05;
+    static constexpr double kMargin = 0.0125;
+};
+
 }  // namespace
 
 // ---- Fleet buttons
@@ -102,7 +123,7 @@ void fillfleetpanel(FleetButton* b, Fleet* f, bool orbit) {
         const int32_t underway = f->building >= 0 && ordered > 0 ? f->builddays : 0;
         b->completion = float(built + underway) / float(full);
     }
-    Widget* name = new Widget(plaintheme());
+    Widget* name = new FittedText;
     const Planet* place = f->destination ? f->destination : f->location;
     b->add(name, -1, (f->destination ? ">" : "") + (place ? place->name : std::string()));
     name->setrect(0.0f, 0.0625f, 0.25f, 0.125f);

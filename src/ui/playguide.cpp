@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "foundation/packfile.h"
+#include "render/font.h"
 #include "render/shellglobals.h"
 #include "render/texturehandler.h"
 #include "ui/guimanager.h"
@@ -16,6 +17,9 @@ PlayGuide* gPlayGuide = nullptr;
 namespace {
 
 constexpr int LINE_BUFFER = 1024;
+// The chapter list's width and its entries' text height (PlayGuideWindow::drawat).
+constexpr double kChapterListWidth = 0.7;
+constexpr double kChapterTextHeight = 0.05;
 
 bool startswith(const std::string& s, const char* prefix) {
     return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
@@ -104,7 +108,13 @@ void fillchapterlist(ScrollList* list) {
         const bool numbered = !c->title.empty() && std::isdigit(static_cast<unsigned char>(c->title[0]));
         Label* label = new Label(theme);
         label->colour = 0xFFFFFF00u;
-        list->add(label, MENUID_CHAPTER + c->index, (numbered ? " " : "      ") + c->title);
+        // A sub-chapter's indent gives way to a title that would otherwise wrap: its second
+        // line would be drawn over the entry below.
+        std::string prefix = numbered ? " " : "      ";
+        while (prefix.size() > 1 &&
+               measuremarkuptext(prefix + c->title) * kChapterTextHeight > kChapterListWidth)
+            prefix.pop_back();
+        list->add(label, MENUID_CHAPTER + c->index, prefix + c->title);
     }
 }
 

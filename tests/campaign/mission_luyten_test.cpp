@@ -36,13 +36,14 @@ class LuytenMissionTest : public ScriptedMissionTest {
             c->populationcount = 5000;
         }
     }
-    // A travelling fleet of one cruiser (a hyperdrive chassis) at `p`.
+    // A travelling fleet of one cruiser (a hyperdrive chassis) at `p`, of the design the
+    // cruiser's button opens.
     Fleet* cruiserfleet(Planet& p) {
         Fleet* f = new Fleet(true, &p);
-        Design& d = game->designs[1];
+        Design& d = game->designs[3];
         d.setchassis(CHASSIS_CRUISER);
         d.valid = 1;
-        f->addship(1, true);
+        f->addship(3, true);
         Ship* s = new Ship(&d, 20);
         s->owner = FACTION_ASIAN;
         f->ships.pushback(s);
@@ -172,6 +173,26 @@ TEST_F(LuytenMissionTest, AFreshStartIsThePreparedStateInThePack) {
     const std::string saved = savedbody(*game);
     ASSERT_TRUE(loadbody(*game, saved));
     EXPECT_EQ(savedbody(*game), saved);
+}
+
+// Each chassis button of the design window opens a design of its own: the prepared designs
+// stand where their chassis's buttons find them, and the fleets' ships are of those designs.
+TEST_F(LuytenMissionTest, EachChassisButtonOpensADesignOfItsChassis) {
+    int prepared = 0;
+    for (int c : {CHASSIS_FIGHTER, CHASSIS_CORVETTE, CHASSIS_FRIGATE, CHASSIS_CRUISER}) {
+        game->editeddesign = nullptr;
+        press(PANEL_DESIGN, kFirstChassisButton + c);
+        ASSERT_NE(game->editeddesign, nullptr) << c;
+        EXPECT_EQ(game->editeddesign->chassis, c);
+        if (game->editeddesign->valid) ++prepared;
+    }
+    EXPECT_EQ(prepared, 2) << "the corvette and the frigate come ready";
+    for (linkable* l = game->fleets.head; l; l = l->next)
+        for (linkable* s = static_cast<Fleet*>(l)->ships.head; s; s = s->next) {
+            const Design* d = static_cast<const Ship*>(s)->design;
+            ASSERT_NE(d, nullptr);
+            EXPECT_TRUE(d->chassis == CHASSIS_CORVETTE || d->chassis == CHASSIS_FRIGATE) << d->chassis;
+        }
 }
 
 TEST_F(LuytenMissionTest, ARestartBeginsAtStageZeroAndALoadReadsTheStageBack) {

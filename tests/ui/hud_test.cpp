@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "campaign/mission.h"
+#include "render/font.h"
 #include "render/shellglobals.h"
 #include "shell/framework/app.h"
 #include "render/scene.h"
@@ -422,6 +423,54 @@ TEST_F(HudTest, FleetButtonContents) {
     fillfleetpanel(&button, nullptr, false);
     EXPECT_EQ(button.visible, 0);
     EXPECT_TRUE(button.children.isempty());
+}
+
+// Fleet buttons stand side by side: the place name keeps clear of its button's sides, drawn
+// smaller where the whole name would not fit, at the standard text height where it would.
+TEST_F(HudTest, FleetButtonPlaceNameKeepsInsideTheButton) {
+    ScopedPack pack;
+    Font font;
+    font.load("Fonts/Normal.Fnt");
+    Font::setfont(1);  // any texture: only the quads are looked at
+    // The height of the tallest quad a widget's text is drawn with.
+    auto drawnheight = [](Widget* w) {
+        QuadCapture capture;
+        w->drawcontent({0.5f, 0.0f});
+        float h = 0.0f;
+        for (const DrawnQuad& q : QuadCapture::quads()) h = std::max(h, std::fabs(q.y1 - q.y0));
+        return h;
+    };
+    Planet* home = makeworld(false);
+    home->name = "Luyten";
+    Fleet* trip = new Fleet(true, home);
+    trip->ships.pushback(new Ship(nullptr, 0));
+    trip->daysleft = 10;
+    FleetButton button(nullptr);
+    const struct Case {
+        const char* name;
+        bool shrunk;
+    } cases[] = {{"Hippensa", true}, {"Wolf", false}, {"", false}};
+    for (const Case& c : cases) {
+        trip->destination = &game->systems[0].planets[2];
+        trip->destination->name = c.name;
+        fillfleetpanel(&button, trip, false);
+        Widget* name = static_cast<Widget*>(button.children.tail);
+        ASSERT_EQ(name->text, std::string(">") + c.name);
+        Widget plain(nullptr);  // the same text drawn at the standard height
+        plain.text = name->text;
+        plain.setrect(name->x, name->y, name->width, name->height);
+        const float full = drawnheight(&plain);
+        ASSERT_GT(full, 0.0f) << c.name;
+        const double size = 0.05 * drawnheight(name) / full;
+        const double extent = measuremarkuptext(name->text);
+        // The long case is one that would come within the margin at the standard height.
+        EXPECT_EQ(extent * 0.05 > 0.25 - 0.025, c.shrunk) << c.name;
+        EXPECT_LE(extent * size, 0.25 - 0.025 + 1e-4) << c.name;
+        if (!c.shrunk) {
+            EXPECT_NEAR(size, 0.05, 1e-6) << c.name;
+        }
+    }
+    Font::setfont(-1);
 }
 
 TEST_F(HudTest, DialogsAndResearchWindowAsBuilt) {

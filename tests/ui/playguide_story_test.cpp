@@ -1,14 +1,17 @@
 // The manual's chapters from a small text, the chapter list, and the story pages' sequence
 // with the menu each ending opens.
+#include <cctype>
 #include <string>
 
 #include "campaign/mission_fixture.h"
+#include "render/font.h"
 #include "render/shellglobals.h"
 #include "ui/guimanager.h"
 #include "ui/layout.h"
 #include "ui/menuscreen.h"
 #include "ui/playguide.h"
 #include "ui/storypanel.h"
+#include "world/building.h"
 #include "world/clock.h"
 #include "ui_fixture.h"
 
@@ -84,6 +87,63 @@ TEST(PlayGuideText, TheShippedManualHasEveryChapterTheGameLooksUp) {
         }
     }
     gPlayGuide = previous;
+}
+
+// Sub-chapters show indented under the numbered chapter before them: every building's
+// chapter belongs under "3. Colonies", not under a later chapter such as the ship equipment.
+TEST(PlayGuideText, TheShippedManualListsTheBuildingsUnderColonies) {
+    ScopedPack pack;
+    PlayGuide* previous = gPlayGuide;
+    const bool owntables = !gBuildingNames;
+    if (owntables) initbuildingtables();
+    {
+        PlayGuide guide;
+        const Chapter* colonies = guide.findchapter("3. Colonies");
+        const Chapter* research = guide.findchapter("4. Research");
+        ASSERT_NE(colonies, nullptr);
+        ASSERT_NE(research, nullptr);
+        int found = 0;
+        for (int t = 0; t < kBuildingTypes; ++t) {
+            const Chapter* c = guide.findchapter(gBuildingNames[t]);
+            if (!c) continue;
+            ++found;
+            EXPECT_GT(c->index, colonies->index) << gBuildingNames[t];
+            EXPECT_LT(c->index, research->index) << gBuildingNames[t];
+        }
+        EXPECT_GE(found, 20);
+    }
+    if (owntables) freebuildingtables();
+    gPlayGuide = previous;
+}
+
+// Each entry of the chapter list is one row: a title that wrapped would draw its second line
+// over the entry below. Short sub-chapters keep their full indent.
+TEST(PlayGuideText, EveryShippedChapterEntryFitsOnItsRow) {
+    ScopedPack pack;
+    Font* font = new Font;
+    font->load("Fonts/Normal.Fnt");
+    PlayGuide* previous = gPlayGuide;
+    {
+        PlayGuide guide;
+        Window window;
+        ScrollList* list = new ScrollList(&window, nullptr);
+        fillchapterlist(list);
+        ASSERT_EQ(list->rowcount(), int(guide.chapters.size()));
+        bool shortened = false;
+        for (const auto& c : guide.chapters) {
+            const Widget* row = list->find(MENUID_CHAPTER + c->index);
+            ASSERT_NE(row, nullptr);
+            EXPECT_LE(measuremarkuptext(row->text) * 0.05, 0.7) << row->text;
+            EXPECT_EQ(row->text.substr(row->text.find_first_not_of(' ')), c->title);
+            EXPECT_EQ(row->text[0], ' ') << row->text;
+            shortened = shortened || (!std::isdigit(static_cast<unsigned char>(c->title[0])) &&
+                                      row->text.compare(0, 6, "      ") != 0);
+        }
+        EXPECT_TRUE(shortened) << "the longest building name needs less than the full indent";
+        EXPECT_EQ(list->find(MENUID_CHAPTER + guide.findchapter("Fuel")->index)->text, "      Fuel");
+    }
+    gPlayGuide = previous;
+    delete font;
 }
 
 // ---- Story pages

@@ -43,16 +43,17 @@ constexpr Settlement kSettlements[] = {
 };
 
 struct Fit {
+    int slot;  // the design the chassis's button in the design window opens
     int chassis;
     int weapons[4];
     int modules[3];
 };
 // What is left of the Asian navy: corvettes and frigates, none of them able to jump.
 constexpr Fit kDesigns[] = {
-    {CHASSIS_CORVETTE, {20, 20, 3, 3}, {MODULE_ENERGISEDPLATING, MODULE_ENERGYSHIELD, 0}},
-    {CHASSIS_FRIGATE, {28, 28, 20, 20}, {MODULE_ENERGISEDPLATING, MODULE_ENERGYSHIELD, MODULE_ARMOUR}},
+    {1, CHASSIS_CORVETTE, {20, 20, 3, 3}, {MODULE_ENERGISEDPLATING, MODULE_ENERGYSHIELD, 0}},
+    {2, CHASSIS_FRIGATE, {28, 28, 20, 20}, {MODULE_ENERGISEDPLATING, MODULE_ENERGYSHIELD, MODULE_ARMOUR}},
 };
-// Ships of each design in each of the three fleets.
+// Ships of each of kDesigns in each of the three fleets.
 constexpr int kFleets[3][2] = {{3, 0}, {2, 1}, {0, 2}};
 
 bool fail(const char* what) {
@@ -69,7 +70,7 @@ bool buildstart(Game& game) {
         simulateplanetyear(p);
     }
     for (int i = 0; i < int(sizeof kDesigns / sizeof kDesigns[0]); ++i) {
-        Design& d = game.designs[i];
+        Design& d = game.designs[kDesigns[i].slot];
         d.setchassis(kDesigns[i].chassis);
         for (int w : kDesigns[i].weapons)
             if (w) d.addweapon(w);
@@ -81,8 +82,9 @@ bool buildstart(Game& game) {
     const int player = gMission->playerfaction();
     for (const auto& counts : kFleets) {
         Fleet* f = new Fleet(true, star);
-        for (int d = 0; d < 2; ++d)
-            for (int n = 0; n < counts[d]; ++n) {
+        for (int k = 0; k < 2; ++k)
+            for (int n = 0; n < counts[k]; ++n) {
+                const int d = kDesigns[k].slot;
                 f->addship(d, true);
                 Ship* s = new Ship(&game.designs[d], 0);
                 s->owner = player;
