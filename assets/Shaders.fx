@@ -256,10 +256,59 @@ vec3 mappednormal(sampler2D map, vec2 uv, vec3 n, vec3 t, vec3 b)
         return g;
     return normalize(normalize(t) * m.x + normalize(b) * m.y + g * m.z);
 }
+// The same with the texture's footprint given: the other half of the atlas is sampled only
+// near the polar discs' edge, where the derivatives are not taken.
+vec3 mappednormalgrad(sampler2D map, vec2 uv, vec2 gx, vec2 gy, vec3 n, vec3 t, vec3 b)
+{
+    vec3 g = length(n) > 0.0 ? -normalize(n) : vec3(0.0, 0.0, 1.0);
+    if (length(t) == 0.0 || length(b) == 0.0)
+        return g;
+    vec3 m = textureGrad(map, uv, gx, gy).rgb * 2.0 - 1.0;
+    if (dot(m, m) < 0.01)
+        return g;
+    return normalize(normalize(t) * m.x + normalize(b) * m.y + g * m.z);
+}
+vec3 unitor(vec3 v, vec3 fallback) { return dot(v, v) > 0.0 ? normalize(v) : fallback; }
 void main()
 {
     vec4 t = texture(g_txScene, uv);
     vec3 n = mappednormal(g_txSceneNM, uv, normal, tangent, binormal);
+    // The atlas holds each polar cap as a disc and the rest as a band, and a triangle takes
+    // one or the other whole: where the discs give way to the band the rock's detail would
+    // change at once, along the triangles' jagged edges. Across a belt of latitudes each
+    // pixel blends the two, the other one's coordinates and tangent frame made here as the
+    // batch makes them for a vertex. The planet's centre is the frame's origin.
+    vec3 d = length(worldPos) > 0.0 ? -normalize(worldPos) : vec3(0.0, 0.0, 1.0);
+    vec3 ddx = dFdx(d), ddy = dFdy(d);
+    float r2 = 2.0 * (d.x * d.x + d.y * d.y);
+    float toband = smoothstep(0.6, 0.9, r2);
+    bool inband = uv.y > 0.5;  // the band lies in the atlas's lower half
+    float other = inband ? 1.0 - toband : toband;
+    if (other > 0.0) {
+        vec2 ouv, gx, gy;
+        vec3 ot, ob;
+        if (inband) {
+            ouv = vec2(-0.35355339 * d.x + 0.25, 0.35355339 * d.y + 0.25);
+            gx = vec2(-0.35355339 * ddx.x, 0.35355339 * ddx.y);
+            gy = vec2(-0.35355339 * ddy.x, 0.35355339 * ddy.y);
+            if (d.z > 0.0) {
+                ouv = vec2(ouv.x + 0.5, 0.5 - ouv.y);
+                gx.y = -gx.y;
+                gy.y = -gy.y;
+            }
+            ot = unitor(vec3(0.0, -normal.z, normal.y), vec3(0.0));
+            ob = unitor(cross(ot, normal), vec3(0.0));
+        } else {
+            float s = max(d.x * d.x + d.y * d.y, 1e-8);
+            ouv = vec2(atan(d.x, d.y) * 0.15915494 + 0.5, 0.25 * d.z + 0.75);
+            gx = vec2((d.y * ddx.x - d.x * ddx.y) / s * 0.15915494, 0.25 * ddx.z);
+            gy = vec2((d.y * ddy.x - d.x * ddy.y) / s * 0.15915494, 0.25 * ddy.z);
+            ob = unitor(vec3(-normal.y, normal.x, 0.0), vec3(0.0));
+            ot = unitor(cross(ob, normal), vec3(0.0));
+        }
+        t = mix(t, textureGrad(g_txScene, ouv, gx, gy), other);
+        n = unitor(mix(n, mappednormalgrad(g_txSceneNM, ouv, gx, gy, normal, ot, ob), other), n);
+    }
     // The star's light travels along gLgtWS to the planet, whose frame shares the system's
     // axes; a planet at the star itself takes the fixed key light.
     vec3 l = dot(gLgtWS.xyz, gLgtWS.xyz) > 0.0 ? -normalize(gLgtWS.xyz) : normalize(lhtDir.xyz);
@@ -291,12 +340,15 @@ layout(location = DX_TEXCOORD0) in vec2 inUV;
 layout(location = DX_NORMAL) in vec3 inNormal;
 out vec3 worldPos;
 out vec3 normal;
+out vec3 fromCentre;
 out vec2 uv;
 void main()
 {
     gl_Position = g_mWVP * vec4(inPos, 1.0);
     worldPos = (g_mWorld * vec4(inPos, 1.0)).xyz;
     normal = (g_mNormal * vec4(inNormal, 0.0)).xyz;
+    // The shells turn and scale about the planet's centre, their frame's origin.
+    fromCentre = worldPos - g_mWorld[3].xyz;
     uv = inUV;
 }
 endshader
@@ -309,17 +361,23 @@ uniform vec4 lhtDir = vec4(1.0, 0.0, 0.0, 1.0);
 uniform vec4 gLgtWS = vec4(0.0);
 in vec3 worldPos;
 in vec3 normal;
+in vec3 fromCentre;
 in vec2 uv;
 void main()
 {
     vec4 t = texture(g_txScene, uv);
     float density = max(max(t.r, t.g), t.b);
     // Lit by the star as the ground below: the shells are mirrored, so the light follows
-    // the direction from the planet's centre (the frame's origin), not the mesh's normals.
+    // the direction from the planet's centre, not the mesh's normals.
     vec3 l = dot(gLgtWS.xyz, gLgtWS.xyz) > 0.0 ? -normalize(gLgtWS.xyz) : normalize(lhtDir.xyz);
-    vec3 up = length(worldPos) > 0.0 ? normalize(worldPos) : l;
+    vec3 up = length(fromCentre) > 0.0 ? normalize(fromCentre) : l;
     float lit = smoothstep(-0.15, 0.4, dot(up, l)) * 0.8 + 0.2;
-    dx_FragColor = vec4(MaterialDiffuse.rgb * lit, MaterialDiffuse.a * density * t.a);
+    // The shells stand well above the ground: seen edge-on towards their rim they would
+    // pile up into a glassy veil round the planet with a hard outline. They thin out there
+    // instead, so the clouds sit over the disc and fade into the halo.
+    vec3 v = normalize(g_vEye.xyz - worldPos);
+    float edge = smoothstep(0.1, 0.75, dot(up, v));
+    dx_FragColor = vec4(MaterialDiffuse.rgb * lit, MaterialDiffuse.a * density * t.a * edge);
 }
 endshader
 
