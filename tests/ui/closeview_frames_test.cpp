@@ -395,7 +395,9 @@ TEST_F(CloseViewLight, StructuresOnTheNightSideStandInTheDark) {
     std::vector<int32_t> placed(size_t(home->sectorcount), -1);
     placed[size_t(s)] = 3;  // colonial quarters: no lamps of their own
     for (int j = 1; j <= home->neighbours[s][0]; ++j) placed[size_t(home->neighbours[s][j])] = 3;
-    // The mean brightness of the structures' pixels at orbital time t.
+    // The mean brightness of the structures' pixels at orbital time t, and of the ground
+    // they stand over.
+    double ground = 0.0;
     auto structures = [&](double t, const char* name) {
         game->orbitaltime = t;
         std::copy(placed.begin(), placed.end(), home->structures);
@@ -403,16 +405,22 @@ TEST_F(CloseViewLight, StructuresOnTheNightSideStandInTheDark) {
         save(with, name);
         std::fill(home->structures, home->structures + home->sectorcount, -1);
         const std::vector<D3DCOLOR> without = frame();
-        long sum = 0, n = 0;
+        long sum = 0, under = 0, n = 0;
         for (size_t i = 0; i < with.size(); ++i)
-            if (std::abs(brightness(with[i]) - brightness(without[i])) > 30) sum += brightness(with[i]), ++n;
+            if (std::abs(brightness(with[i]) - brightness(without[i])) > 30)
+                sum += brightness(with[i]), under += brightness(without[i]), ++n;
         EXPECT_GT(n, 10) << "no structures in sight at " << name;
+        ground = n ? double(under) / double(n) : 0.0;
         return n ? double(sum) / double(n) : 0.0;
     };
+    // The star straight overhead: the structures' roofs in full light, their walls in the
+    // sky's alone.
     const double day = structures(sunalong(d, 1.0f), "closeview_day.bmp");
+    const double dayground = ground;
     const double night = structures(sunalong(d, -1.0f), "closeview_night.bmp");
     std::copy(kept.begin(), kept.end(), home->structures);
     EXPECT_GT(day, 150.0) << "the structures are dark in daylight";
+    EXPECT_GT(day, 0.95 * dayground) << "the structures are gloomy beside the sunlit ground";
     EXPECT_LT(night, 0.6 * day) << "the structures on the night side are lit as if by day";
 }
 
