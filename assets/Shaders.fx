@@ -256,17 +256,47 @@ vec3 mappednormal(sampler2D map, vec2 uv, vec3 n, vec3 t, vec3 b)
         return g;
     return normalize(normalize(t) * m.x + normalize(b) * m.y + g * m.z);
 }
+vec3 unitor(vec3 v, vec3 fallback) { return dot(v, v) > 0.0 ? normalize(v) : fallback; }
 void main()
 {
     vec4 t = texture(g_txScene, uv);
     vec3 n = mappednormal(g_txSceneNM, uv, normal, tangent, binormal);
-    // The star's light travels along gLgtWS to the planet, whose frame shares the system's
-    // axes; a planet at the star itself takes the fixed key light.
-    vec3 l = dot(gLgtWS.xyz, gLgtWS.xyz) > 0.0 ? -normalize(gLgtWS.xyz) : normalize(lhtDir.xyz);
+    // The atlas holds each polar cap as a disc and the rest as a band, and a triangle takes
+    // one or the other whole: where the discs give way to the band the rock's detail would
+    // change at once, along the triangles' jagged edges. Across a belt of latitudes each
+    // pixel blends in the other half's colour, its coordinates made here as the batch makes
+    // them for a vertex, and the relief, whose directions differ between the two halves,
+    // flattens out.
     // The planet's centre is the frame's origin. Its bulk shades the night side, however a
     // slope there faces: else the steep slopes near the rim catch the light from behind.
     vec3 g = length(normal) > 0.0 ? -normalize(normal) : n;
     vec3 up = length(worldPos) > 0.0 ? normalize(worldPos) : g;
+    vec3 d = -up;
+    vec3 ddx = dFdx(d), ddy = dFdy(d);
+    float r2 = 2.0 * (d.x * d.x + d.y * d.y);
+    float toband = smoothstep(0.6, 0.9, r2);
+    bool inband = uv.y > 0.5;  // the band lies in the atlas's lower half
+    float other = inband ? 1.0 - toband : toband;
+    vec2 capuv = vec2(-0.35355339 * d.x + 0.25, 0.35355339 * d.y + 0.25);
+    vec2 capgx = vec2(-0.35355339 * ddx.x, 0.35355339 * ddx.y);
+    vec2 capgy = vec2(-0.35355339 * ddy.x, 0.35355339 * ddy.y);
+    if (d.z > 0.0) {
+        capuv = vec2(capuv.x + 0.5, 0.5 - capuv.y);
+        capgx.y = -capgx.y;
+        capgy.y = -capgy.y;
+    }
+    float around = max(d.x * d.x + d.y * d.y, 1e-8);
+    vec2 banduv = vec2(atan(d.x, d.y) * 0.15915494 + 0.5, 0.25 * d.z + 0.75);
+    vec2 bandgx = vec2((d.y * ddx.x - d.x * ddx.y) / around * 0.15915494, 0.25 * ddx.z);
+    vec2 bandgy = vec2((d.y * ddy.x - d.x * ddy.y) / around * 0.15915494, 0.25 * ddy.z);
+    if (other > 0.0)
+        t = mix(t, textureGrad(g_txScene, inband ? capuv : banduv, inband ? capgx : bandgx,
+                               inband ? capgy : bandgy), other);
+    float even = smoothstep(0.5, 0.65, r2) * (1.0 - smoothstep(0.9, 1.0, r2));
+    n = unitor(mix(n, g, even), n);
+    // The star's light travels along gLgtWS to the planet, whose frame shares the system's
+    // axes; a planet at the star itself takes the fixed key light.
+    vec3 l = dot(gLgtWS.xyz, gLgtWS.xyz) > 0.0 ? -normalize(gLgtWS.xyz) : normalize(lhtDir.xyz);
     float day = smoothstep(-0.05, 0.2, dot(up, l));
     float lit = max(dot(n, l), 0.0) * day;
     vec3 v = normalize(g_vEye.xyz - worldPos);
@@ -286,40 +316,44 @@ shader CloudVS
 uniform mat4 g_mWVP;
 uniform mat4 g_mWorld;
 uniform mat4 g_mNormal;
+uniform vec4 g_vEye;
+uniform vec4 lhtDir = vec4(1.0, 0.0, 0.0, 1.0);
+uniform vec4 gLgtWS = vec4(0.0);
 layout(location = DX_POSITION) in vec3 inPos;
 layout(location = DX_TEXCOORD0) in vec2 inUV;
 layout(location = DX_NORMAL) in vec3 inNormal;
-out vec3 worldPos;
-out vec3 normal;
+out vec2 shade;
 out vec2 uv;
 void main()
 {
     gl_Position = g_mWVP * vec4(inPos, 1.0);
-    worldPos = (g_mWorld * vec4(inPos, 1.0)).xyz;
-    normal = (g_mNormal * vec4(inNormal, 0.0)).xyz;
+    vec3 worldPos = (g_mWorld * vec4(inPos, 1.0)).xyz;
+    // Lit by the star as the ground below: the shells are mirrored, so the light follows
+    // the direction from the planet's centre, the shells' frame's origin, not the mesh's
+    // normals. Both terms change slowly over a shell: they are worked out per vertex.
+    vec3 l = dot(gLgtWS.xyz, gLgtWS.xyz) > 0.0 ? -normalize(gLgtWS.xyz) : normalize(lhtDir.xyz);
+    vec3 fromCentre = worldPos - g_mWorld[3].xyz;
+    vec3 up = dot(fromCentre, fromCentre) > 0.0 ? normalize(fromCentre) : l;
+    shade.x = smoothstep(-0.15, 0.4, dot(up, l)) * 0.8 + 0.2;
+    // The shells stand well above the ground: seen edge-on towards their rim they would
+    // pile up into a glassy veil round the planet with a hard outline. They thin out there
+    // instead, so the clouds sit over the disc and fade into the halo.
+    vec3 toeye = g_vEye.xyz - worldPos;
+    shade.y = dot(toeye, toeye) > 0.0 ? smoothstep(0.1, 0.75, dot(up, normalize(toeye))) : 1.0;
     uv = inUV;
 }
 endshader
 
 shader CloudPS
 uniform sampler2D g_txScene;
-uniform vec4 g_vEye;
 uniform vec4 MaterialDiffuse = vec4(1.0);
-uniform vec4 lhtDir = vec4(1.0, 0.0, 0.0, 1.0);
-uniform vec4 gLgtWS = vec4(0.0);
-in vec3 worldPos;
-in vec3 normal;
+in vec2 shade;
 in vec2 uv;
 void main()
 {
     vec4 t = texture(g_txScene, uv);
     float density = max(max(t.r, t.g), t.b);
-    // Lit by the star as the ground below: the shells are mirrored, so the light follows
-    // the direction from the planet's centre (the frame's origin), not the mesh's normals.
-    vec3 l = dot(gLgtWS.xyz, gLgtWS.xyz) > 0.0 ? -normalize(gLgtWS.xyz) : normalize(lhtDir.xyz);
-    vec3 up = length(worldPos) > 0.0 ? normalize(worldPos) : l;
-    float lit = smoothstep(-0.15, 0.4, dot(up, l)) * 0.8 + 0.2;
-    dx_FragColor = vec4(MaterialDiffuse.rgb * lit, MaterialDiffuse.a * density * t.a);
+    dx_FragColor = vec4(MaterialDiffuse.rgb * shade.x, MaterialDiffuse.a * density * t.a * shade.y);
 }
 endshader
 
@@ -384,14 +418,19 @@ void main()
     // Daylight: the star's light and the sky's fill go at dusk; only some ambient stays.
     float day = smoothstep(-0.05, 0.2, dot(up, key));
     float lit = max(dot(n, key), 0.0) * day;
-    float fill = max(dot(n, -key), 0.0) * day;
+    // The fill is the lit sky's: strongest on what faces up, still there on walls, so a
+    // structure under a high star keeps its sides.
     float facing = dot(n, up) * 0.5 + 0.5;
-    vec3 ambient = mix(BuildAmbiB.rgb, BuildAmbiO.rgb, facing) * mix(1.4, 2.0, day);
+    float fill = facing * day;
+    vec3 ambient = mix(BuildAmbiB.rgb, BuildAmbiO.rgb, facing) * mix(1.0, 1.4, day);
     vec3 v = normalize(g_vEye.xyz - worldPos);
     vec3 h = normalize(key + v);
     float specular = pow(max(dot(n, h), 0.0), 24.0) * 0.35 * lit;
     vec3 albedo = mix(t.rgb, t.rgb * g_FactionCol.rgb, (1.0 - t.a) * 0.8);
-    vec3 c = albedo * (lightDiffuse.rgb * lit * 0.55 + lightFill.rgb * fill * 0.4 + ambient) + specular;
+    // The lights at the planet's own strengths, through the ground's exposure curve, so
+    // that a structure in daylight is as bright as the ground it stands on.
+    vec3 e = albedo * (lightDiffuse.rgb * lit + lightFill.rgb * fill + ambient);
+    vec3 c = 1.0 - exp(-1.5 * e) + specular;
     dx_FragColor = vec4(c, 1.0);
 }
 endshader

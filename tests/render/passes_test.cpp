@@ -254,6 +254,44 @@ TEST_F(Passes, FramesThroughEachPassOnBothPaths) {
     }
 }
 
+// The cloud shells stand well above the ground: they thin out towards their rim, where they
+// are seen edge-on, instead of closing round the planet in a veil with a hard outline.
+TEST_F(Passes, CloudShellsFadeTowardsTheirRim) {
+    gUseShaders = 1;
+    ASSERT_TRUE(effectactive());
+    const D3DXVECTOR4 fromeye(0, 0, 1, 0);  // the star behind the eye: the near side in daylight
+    gEffect->SetVector("gLgtWS", &fromeye);
+    grclear(GR_COLOURBIT | GR_DEPTHBIT);
+    camera();
+    const float distance = 3.0f, outer = 1.2f;
+    grpushmatrix();
+    grtranslate(0, 0, -distance);
+    renderer->drawclouds(0xFFFFFFFFu, 1.0f, outer);
+    grpopmatrix();
+    const D3DXVECTOR4 none(0, 0, 0, 0);
+    gEffect->SetVector("gLgtWS", &none);
+    const std::vector<D3DCOLOR> px = frame();
+    save(px, "pass_clouds_rim.bmp");
+    // The outer shell's outline on the screen, in pixels from the middle.
+    const float rim = grprojectionmatrix()->_22 * std::tan(std::asin(outer / distance)) * float(H) / 2.0f;
+    ASSERT_GT(rim, 10.0f);
+    double middle = 0, edge = 0;
+    int nmiddle = 0, nedge = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const float r = std::hypot(x + 0.5f - W / 2.0f, y + 0.5f - H / 2.0f) / rim;
+            const int b = brightness(at(px, x, y));
+            if (r < 0.4f) middle += b, ++nmiddle;
+            if (r > 0.9f && r < 0.99f) edge += b, ++nedge;
+        }
+    ASSERT_GT(nmiddle, 0);
+    ASSERT_GT(nedge, 0);
+    middle /= nmiddle;
+    edge /= nedge;
+    EXPECT_GT(middle, 20.0) << "no clouds over the middle";
+    EXPECT_LT(edge, 0.25 * middle) << "the shells' rim stands out: " << edge << " against " << middle;
+}
+
 TEST_F(Passes, PlanetBodiesAndTheAsteroidBelt) {
     for (int fx : {1, 0}) {
         gUseShaders = uint8_t(fx);

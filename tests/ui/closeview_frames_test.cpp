@@ -395,7 +395,9 @@ TEST_F(CloseViewLight, StructuresOnTheNightSideStandInTheDark) {
     std::vector<int32_t> placed(size_t(home->sectorcount), -1);
     placed[size_t(s)] = 3;  // colonial quarters: no lamps of their own
     for (int j = 1; j <= home->neighbours[s][0]; ++j) placed[size_t(home->neighbours[s][j])] = 3;
-    // The mean brightness of the structures' pixels at orbital time t.
+    // The mean brightness of the structures' pixels at orbital time t, and of the ground
+    // they stand over.
+    double ground = 0.0;
     auto structures = [&](double t, const char* name) {
         game->orbitaltime = t;
         std::copy(placed.begin(), placed.end(), home->structures);
@@ -403,16 +405,22 @@ TEST_F(CloseViewLight, StructuresOnTheNightSideStandInTheDark) {
         save(with, name);
         std::fill(home->structures, home->structures + home->sectorcount, -1);
         const std::vector<D3DCOLOR> without = frame();
-        long sum = 0, n = 0;
+        long sum = 0, under = 0, n = 0;
         for (size_t i = 0; i < with.size(); ++i)
-            if (std::abs(brightness(with[i]) - brightness(without[i])) > 30) sum += brightness(with[i]), ++n;
+            if (std::abs(brightness(with[i]) - brightness(without[i])) > 30)
+                sum += brightness(with[i]), under += brightness(without[i]), ++n;
         EXPECT_GT(n, 10) << "no structures in sight at " << name;
+        ground = n ? double(under) / double(n) : 0.0;
         return n ? double(sum) / double(n) : 0.0;
     };
+    // The star straight overhead: the structures' roofs in full light, their walls in the
+    // sky's alone.
     const double day = structures(sunalong(d, 1.0f), "closeview_day.bmp");
+    const double dayground = ground;
     const double night = structures(sunalong(d, -1.0f), "closeview_night.bmp");
     std::copy(kept.begin(), kept.end(), home->structures);
     EXPECT_GT(day, 150.0) << "the structures are dark in daylight";
+    EXPECT_GT(day, 0.95 * dayground) << "the structures are gloomy beside the sunlit ground";
     EXPECT_LT(night, 0.6 * day) << "the structures on the night side are lit as if by day";
 }
 
@@ -443,6 +451,78 @@ TEST_F(CloseViewLight, CloudsOnTheNightSideAreDark) {
     const double day = clouds(sunalong(e, 1.0f)), night = clouds(sunalong(e, -1.0f));
     EXPECT_GT(day, 0.0) << "no clouds";
     EXPECT_LT(night, 0.6 * day) << "the clouds on the night side are lit as if by day";
+}
+
+}  // namespace
+
+namespace {
+
+// Where the atlas's polar discs give way to its band the surface changes over a belt of
+// latitudes, not at once along the triangles' edges: with the discs painted red and the band
+// blue, a ring of blended pixels stands between them.
+TEST_F(CloseViewLight, ThePolarDiscsBlendIntoTheBand) {
+    std::vector<int32_t> kept(home->structures, home->structures + home->sectorcount);
+    std::fill(home->structures, home->structures + home->sectorcount, -1);
+    const double height = home->atmosphereheight;
+    home->atmosphereheight = 0.0;  // no clouds over the ground
+    renderer->update();
+    frame();
+    float e[3];
+    eyedirection(e);
+    game->orbitaltime = sunalong(e, 1.0f);
+    // Every level of the planet's textures painted: the discs' rows in one colour, the
+    // band's in another; the normal map flat.
+    PlanetTextureSynth& synth = PlanetTextureSynth::get();
+    ASSERT_NE(synth.colour, nullptr);
+    ASSERT_NE(synth.normal, nullptr);
+    auto paint = [&](uint32_t discs, uint32_t band) {
+        for (IDirect3DTexture9* t : {synth.colour, synth.normal})
+            for (DWORD l = 0; l < t->GetLevelCount(); ++l) {
+                D3DSURFACE_DESC desc;
+                D3DLOCKED_RECT r;
+                t->GetLevelDesc(l, &desc);
+                ASSERT_EQ(t->LockRect(l, &r, nullptr, 0), D3D_OK);
+                for (UINT y = 0; y < desc.Height; ++y) {
+                    auto* row =
+                        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.pBits) + size_t(y) * r.Pitch);
+                    const bool inband = y * 100 >= desc.Height * 52;
+                    for (UINT x = 0; x < desc.Width; ++x)
+                        row[x] = t == synth.normal ? 0xFF8080FFu : inband ? band : discs;
+                }
+                t->UnlockRect(l);
+            }
+    };
+    // The eye over a pole and low over the equator: the discs' edge seen face on and from the side.
+    for (float pitch : {0.0f, -60.0f}) {
+        getcamera()->setangles(20.0f, pitch, true);
+        paint(0xFF00FF00u, 0xFF00FF00u);  // the planet's disc in green
+        const std::vector<D3DCOLOR> ground = frame();
+        paint(0xFFFF0000u, 0xFF0000FFu);
+        const std::vector<D3DCOLOR> px = frame();
+        save(px, pitch == 0.0f ? "closeview_seam_pole.bmp" : "closeview_seam_side.bmp");
+        int discs = 0, band = 0, mixed = 0;
+        for (size_t i = 0; i < px.size(); ++i) {
+            const D3DCOLOR c = px[i];
+            const int r = red(c), b = blue(c), top = std::max(r, b);
+            if (green(ground[i]) < 100 || green(ground[i]) < 2 * std::max(red(ground[i]), blue(ground[i])))
+                continue;  // not the planet's ground
+            if (top < 60) continue;
+            if (std::min(r, b) * 100 > top * 35)
+                ++mixed;
+            else if (r > b)
+                ++discs;
+            else
+                ++band;
+        }
+        EXPECT_GT(discs, 100) << "pitch " << pitch << ": no disc in sight";
+        EXPECT_GT(band, 100) << "pitch " << pitch << ": no band in sight";
+        EXPECT_GT(mixed, std::min(discs, band) / 8)
+            << "pitch " << pitch << ": the discs meet the band at once (" << discs << " disc, " << band
+            << " band, " << mixed << " blended pixels)";
+    }
+    home->atmosphereheight = height;
+    std::copy(kept.begin(), kept.end(), home->structures);
+    getcamera()->setangles(20.0f, -35.0f, true);
 }
 
 }  // namespace

@@ -406,6 +406,37 @@ TEST_F(ViewsDraw, TheBeltIsSixJitteredBandsFromTheGamesGenerator) {
     EXPECT_EQ(kBeltStrips[2].laststep * 360.0 / kBeltStrips[2].divisor, 262.8);
 }
 
+// The belt's quads take the asteroid image whole, whatever texture window the body drawn
+// before it left for the bodies' spheres: built after a rocky body's window it is the same.
+TEST_F(ViewsDraw, TheBeltIsTheSameWhateverBodyCameBefore) {
+    auto build = [&](float scale, float u, float v) {
+        gBatchTexScale = scale;
+        gBatchTexOffset[0] = u;
+        gBatchTexOffset[1] = v;
+        gamesrand(99);
+        drawasteroidbelt();
+        gBatchTexScale = 1.0f;
+        gBatchTexOffset[0] = gBatchTexOffset[1] = 0.0f;
+        ImmediateBatch* belt = renderer->batchA[BATCH_ASTEROIDS];
+        const GrVertex* all = static_cast<const GrVertex*>(belt->buffers.lockvertices());
+        std::vector<GrVertex> verts(all, all + (all ? belt->ready : 0));
+        belt->buffers.unlockvertices();
+        return verts;
+    };
+    const std::vector<GrVertex> plain = build(1.0f, 0.0f, 0.0f);
+    const Planet rocky;
+    const std::vector<GrVertex> after = build(rocky.material[0], rocky.material[1], rocky.material[2]);
+    ASSERT_FALSE(plain.empty());
+    ASSERT_EQ(plain.size(), after.size());
+    for (size_t i = 0; i < plain.size(); ++i) {
+        ASSERT_TRUE(plain[i].u == 0.0f || plain[i].u == 1.0f) << i << ": u " << plain[i].u;
+        ASSERT_TRUE(plain[i].v == -1.0f || plain[i].v == 0.0f || plain[i].v == 1.0f)
+            << i << ": v " << plain[i].v;
+        ASSERT_EQ(plain[i].u, after[i].u) << i;
+        ASSERT_EQ(plain[i].v, after[i].v) << i;
+    }
+}
+
 TEST_F(ViewsDraw, SceneKeepsTheStacksAndOrdersTheOverlay) {
     D3DXMATRIX mark;
     D3DXMatrixTranslation(&mark, 1, 2, 3);
