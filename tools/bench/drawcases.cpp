@@ -13,6 +13,7 @@
 #include "render/weaponfire.h"
 #include "world/building.h"
 #include "world/design.h"
+#include "world/planet.h"
 
 namespace {
 
@@ -21,9 +22,7 @@ std::vector<Design*> sDesigns;
 }  // namespace
 
 void benchstructuresetup() {
-    if (gBuildingModels) return;
-    initbuildingtables();
-    loadbuildingmodels();
+    if (!gBuildingModels) Planet::initalise();
 }
 
 // Ten by six structures on a ground seen from above and in front. They stand before the eye,
@@ -49,7 +48,6 @@ void benchstructureframe() {
 
 void benchfiresetup() {
     if (!sDesigns.empty()) return;
-    linkmodels();
     Design::initalise();
     const int chassis[] = {CHASSIS_FRIGATE,    CHASSIS_CRUISER,    CHASSIS_FIGHTER, CHASSIS_CORVETTE,
                            CHASSIS_BATTLESHIP, CHASSIS_ADVFIGHTER, CHASSIS_GEN1,    CHASSIS_EXODUS};

@@ -75,3 +75,7 @@ void benchparticleframe() {
     grdisable(GR_CULLFACE);
     if (ParticleSystem* ps = ParticleSystem::get()) ps->draw();
 }
+
+void benchparticleteardown() {
+    if (ParticleSystem* ps = ParticleSystem::get()) ps->clear();
+}

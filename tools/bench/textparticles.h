@@ -4,4 +4,5 @@
 void benchtextsetup();
 void benchtextframe();  // 2,000 lines of markup text
 void benchparticlesetup();
-void benchparticleframe();  // 5,000 particles
+void benchparticleframe();     // 5,000 particles
+void benchparticleteardown();  // the particles go: no later case draws them
