@@ -18,11 +18,17 @@
 namespace {
 
 std::vector<Design*> sDesigns;
+D3DXVECTOR4 sLightBefore(0, 0, 0, 0);  // the effect's star direction before the structures
 
 }  // namespace
 
 void benchstructuresetup() {
     if (!gBuildingModels) Planet::initalise();
+    if (effectactive()) gEffect->GetVector("gLgtWS", &sLightBefore);
+}
+
+void benchstructureteardown() {
+    if (effectactive()) gEffect->SetVector("gLgtWS", &sLightBefore);
 }
 
 // Ten by six structures on a ground seen from above and in front. They stand before the eye,

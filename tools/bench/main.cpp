@@ -19,11 +19,13 @@
 #include <vector>
 
 #include "foundation/bitmap.h"
+#include "foundation/gamerand.h"
 #include "foundation/packfile.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/offscreendevice.h"
 #include "platform/win32/windows.h"
 #include "render/batches.h"
+#include "render/font.h"
 #include "render/gr.h"
 #include "render/mesh.h"
 #include "render/models.h"
@@ -63,6 +65,9 @@ struct BenchCase {
 };
 
 IDirect3DDevice9* gDev = nullptr;
+// The device's whole state before the first case: each case starts from it, whatever the
+// cases before it set (the overlay's texture filters after the text, say).
+IDirect3DStateBlock9* gStartState = nullptr;
 std::string gShotFolder;
 
 void camera() {
@@ -132,6 +137,13 @@ void childmemory(const char* name) {
 
 // Average milliseconds of one frame of the case (clear, draw, present).
 double measure(const BenchCase& c) {
+    if (gStartState) {
+        gStartState->Apply();
+        grresetuploads();  // the drawing layer's matrices are on the device again
+    }
+    // The generator as at program start: what a case builds from it (the belt's jitter, say)
+    // does not depend on what the cases before it drew.
+    gamesrand(1);
     gUseShaders = c.shaders ? 1 : 0;
     if (c.setup) c.setup();
     for (int i = 0; i < 5; ++i) {
@@ -310,6 +322,8 @@ void systemframe() {
 }
 
 void shutdown(OffscreenDevice& offscreen) {
+    if (gStartState) gStartState->Release();
+    gStartState = nullptr;
     delete gBenchModel;
     delete gRenderer;
     gDevice = nullptr;
@@ -359,8 +373,10 @@ int main(int argc, char** argv) {
     grmatrixmode(GR_MODELVIEW);
     new Texturehandler;
     gTexturehandler->loadtextures();
+    Font::setfont(gTexturehandler->gettextureid(TEX_FONT));  // as the program's start-up: labels draw
     new Renderer;
     gRenderer->onresetdevice();
+    gDev->CreateStateBlock(D3DSBT_ALL, &gStartState);
 
     const BenchCase cases[] = {
         {"500 queued models, effect", setupmodels, models, nullptr, true},
@@ -379,12 +395,13 @@ int main(int argc, char** argv) {
         {"100 beams, fixed function", nullptr, beams, nullptr, false},
         {"system frame, all passes, effect", setuppasses, systemframe, passesteardown, true},
         {"system frame, all passes, fixed function", setuppasses, systemframe, passesteardown, false},
-        {"2,000 lines of markup text", benchtextsetup, benchtextframe, nullptr, true},
+        {"2,000 lines of markup text", benchtextsetup, benchtextframe, benchtextteardown, true},
         {"5,000 particles, effect", benchparticlesetup, benchparticleframe, benchparticleteardown, true},
         {"5,000 particles, fixed function", benchparticlesetup, benchparticleframe, benchparticleteardown,
          false},
-        {"close view, 60 structures, effect", benchstructuresetup, structures, nullptr, true},
-        {"close view, 60 structures, fixed function", benchstructuresetup, structures, nullptr, false},
+        {"close view, 60 structures, effect", benchstructuresetup, structures, benchstructureteardown, true},
+        {"close view, 60 structures, fixed function", benchstructuresetup, structures, benchstructureteardown,
+         false},
         {"battle, 50 ships a side with fire, effect", benchfiresetup, fire, nullptr, true},
         {"battle, 50 ships a side with fire, fixed", benchfiresetup, fire, nullptr, false},
         {"galaxy view, effect", benchgalaxysetup, benchviewframe, nullptr, true},

@@ -78,7 +78,11 @@ void benchclosesetup() {
 void benchsynthesissetup() { setupgame(VIEW_SURFACE, 3.0); }
 void benchsynthesisframe() { maketextures(false); }
 void benchcacheframe() { maketextures(true); }
-void benchvicinitysetup() { setupgame(VIEW_ORBIT, 60.0); }
+// Below the close zoom the frame's update gives the planet its textures, as for the close view.
+void benchvicinitysetup() {
+    setupgame(VIEW_ORBIT, 60.0);
+    maketextures(true);
+}
 
 void benchviewframe() {
     if (gGame) gGame->drawscene();
