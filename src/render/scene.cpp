@@ -196,6 +196,9 @@ void Game::drawscene() {
         return;
     setoverlaystates();
     if (gamespeed() == 0 && !modal) drawpaused();
+    // The building preview at the cursor lies on the map, under the message bar and the
+    // windows.
+    scenehooks().drawbuildpreview();
     if (!scenehooks().battleview()) scenehooks().drawmessagebar();
     scenehooks().drawoverlay();
 }

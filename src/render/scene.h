@@ -6,14 +6,16 @@
 #include <cstdint>
 
 // What the scene asks of the interface: its battle flag, the hovered body and star system
-// of the map pick, the message bar and the windows. The interface implements it and the
-// program wires it; the Null one hovers nothing and draws nothing.
+// of the map pick, the building preview at the cursor, the message bar and the windows. The
+// interface implements it and the program wires it; the Null one hovers nothing and draws
+// nothing.
 class SceneHooks {
   public:
     virtual ~SceneHooks() = default;
     virtual bool battleview() = 0;
     virtual int32_t hoveredplanet() = 0;
     virtual int32_t hoveredsystem() = 0;
+    virtual void drawbuildpreview() = 0;
     virtual void drawmessagebar() = 0;
     virtual void drawoverlay() = 0;
 };
@@ -22,6 +24,7 @@ class NullSceneHooks : public SceneHooks {
     bool battleview() override { return false; }
     int32_t hoveredplanet() override { return -1; }
     int32_t hoveredsystem() override { return -1; }
+    void drawbuildpreview() override {}
     void drawmessagebar() override {}
     void drawoverlay() override {}
 };

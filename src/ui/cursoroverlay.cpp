@@ -1,5 +1,6 @@
-// The cursor overlay, drawn once a frame over the scene or the menu screen: the deployment
-// hint of a selected travelling fleet and the preview of the chosen building at the cursor.
+// What follows the cursor over the map: the preview of the chosen building, drawn by the
+// scene's 2D pass under the message bar and the windows, and the deployment hint of a
+// selected travelling fleet, drawn over the scene or the menu screen.
 #include <string>
 
 #include "render/font.h"
@@ -35,13 +36,42 @@ const char* threatcolour(int defence, int strength) {
 
 bool ontravellinglist(const Game& g, const Fleet* f) { return f && f->owner == &g.fleets; }
 
+// The map's cursor marks show only over the game view, and not while a dialog or a battle
+// holds it.
+bool cursormarksshown() {
+    const GuiManager* gm = gGuiManager;
+    return gm && gGame && gMouse && !gm->menu && !gm->modal && !gm->battle;
+}
+
 }  // namespace
 
-void drawcursoroverlay() {
+void drawbuildpreview() {
+    if (!cursormarksshown()) return;
     GuiManager* gm = gGuiManager;
     Game* g = gGame;
     Mouse* mouse = gMouse;
-    if (!gm || !g || !mouse || gm->menu || gm->modal || gm->battle) return;
+    Planet* planet = g->currentplanet;
+    const int sector = g->hoveredsector;
+    if (!g->buildpanelopen() || !planet || !planet->validsector(sector) || selectedsectorishub() ||
+        gm->tooltip.visible == 1)
+        return;
+    const int r = planet->canbuild(sector, g->buildtype, missionplayerfaction());
+    grcolourargb(r == 0 ? kBuildable : kRefused);
+    grenable(GR_BLEND);
+    grbindtexture(GR_TEXTURE2D, guitexture(TEX_BUILDINGIMAGES));
+    const int t = g->buildtype;
+    const float column = float(t % 8), row = float(t / 8 + 1);
+    const float s0 = column * 0.125f + 0.002f, t0 = 1.0f - row * 0.125f + 0.002f;
+    const float x = float(mouse->x), y = float(mouse->y);
+    drawtexturedquad(x, y - kPreviewSize, x + kPreviewSize, y, s0, t0, s0 + 0.121f, t0 + 0.121f);
+    grbindtexture(GR_TEXTURE2D, -1);
+}
+
+void drawcursoroverlay() {
+    if (!cursormarksshown()) return;
+    GuiManager* gm = gGuiManager;
+    Game* g = gGame;
+    Mouse* mouse = gMouse;
 
     Fleet* fleet = g->selectedfleet;
     const int body = gm->hoveredplanet;
@@ -54,21 +84,5 @@ void drawcursoroverlay() {
             text = std::string("<#") + threatcolour(defence, fleet->strength()) + ">" + text + "</col>";
         }
         drawwrappedtext(text, mouse->x, mouse->y - 0.05, 0.025, 1.0);
-    }
-
-    Planet* planet = g->currentplanet;
-    const int sector = g->hoveredsector;
-    if (g->buildpanelopen() && planet && planet->validsector(sector) && !selectedsectorishub() &&
-        gm->tooltip.visible != 1) {
-        const int r = planet->canbuild(sector, g->buildtype, missionplayerfaction());
-        grcolourargb(r == 0 ? kBuildable : kRefused);
-        grenable(GR_BLEND);
-        grbindtexture(GR_TEXTURE2D, guitexture(TEX_BUILDINGIMAGES));
-        const int t = g->buildtype;
-        const float column = float(t % 8), row = float(t / 8 + 1);
-        const float s0 = column * 0.125f + 0.002f, t0 = 1.0f - row * 0.125f + 0.002f;
-        const float x = float(mouse->x), y = float(mouse->y);
-        drawtexturedquad(x, y - kPreviewSize, x + kPreviewSize, y, s0, t0, s0 + 0.121f, t0 + 0.121f);
-        grbindtexture(GR_TEXTURE2D, -1);
     }
 }

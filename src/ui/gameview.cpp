@@ -3,6 +3,8 @@
 // what the layer would draw, with the layer's type and the object's index as pick names.
 #include "ui/gameview.h"
 
+#include <cmath>
+
 #include "platform/win32/windows.h"
 #include "render/camera.h"
 #include "render/gr.h"
@@ -295,6 +297,36 @@ void Game::pick() {
     } else if (pressed == MOUSE_RIGHT) {
         selectedfleet = nullptr;
     }
+}
+
+Colony* selectviewedcolony() {
+    Game* g = gGame;
+    GuiManager* gm = gGuiManager;
+    if (!g || !gm || g->viewlevel > VIEW_SURFACE || !g->currentplanet) return nullptr;
+    Planet* planet = g->currentplanet;
+    // The eye looks along the view's z axis: the point it faces turns to (0, 0, -1).
+    const float* r = getcamera()->rotation;
+    Colony* best = nullptr;
+    double nearest = 2.0;
+    for (linkable* l = planet->colonies.head; l; l = l->next) {
+        Colony* c = static_cast<Colony*>(l);
+        const int s = c->homesector;
+        if (c->factionid() != missionplayerfaction() || !planet->validsector(s)) continue;
+        // Sectors are drawn at (x, y, -z).
+        const double p[3] = {planet->sectorx[s], planet->sectory[s], -planet->sectorz[s]};
+        const double length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        if (length <= 0.0) continue;
+        const double z = (p[0] * r[2] + p[1] * r[6] + p[2] * r[10]) / length;
+        if (z < nearest) {
+            nearest = z;
+            best = c;
+        }
+    }
+    if (!best) return nullptr;
+    g->selectedcolony = best;
+    gm->setcolony(best);
+    gm->showpanel(PANEL_COLONY, true);
+    return best;
 }
 
 void buildclick(int sector, bool shiftdrag) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class Colony;
+
 // The cursor ray through the mouse's pixel, from the current projection, view and world
 // tops: direction normalised, origin 10 behind the near point.
 void cursorray(float* origin, float* direction);
@@ -16,6 +18,15 @@ double pickdepth(uint32_t mindepth, uint32_t maxdepth);
 // new-colony type starts a colonisation; shiftdrag repeats it every frame without popups.
 void buildclick(int sector, bool shiftdrag);
 
-// Draws, over the scene or the menu, the building preview at the cursor and the deployment
-// hint of a selected travelling fleet.
+// After a game is loaded in a surface view: the player's colony on the current planet whose
+// hub the restored view faces most squarely becomes the selected colony, with its panel open.
+// The save holds no selection, and a player who saved with a colony open expects it back.
+// Returns the colony, or null when there is none to show.
+Colony* selectviewedcolony();
+
+// The preview of the chosen building at the cursor, tinted by whether the hovered sector
+// takes it; the scene's 2D pass draws it before the message bar and the windows, so the
+// panels lie over it, and hides it with them.
+void drawbuildpreview();
+// Draws, over the scene or the menu, the deployment hint of a selected travelling fleet.
 void drawcursoroverlay();

@@ -493,6 +493,7 @@ void GuiManager::showcolonisedialog(const std::string& text, bool enabled) {
 void GuiManager::showtechnology(int32_t id) {
     constexpr int32_t first = 4164, end = 4210;
     if (id < first || id >= end) return;
+    techshown = id - first;
     if (researchwindow && techpreview)
         if (Widget* button = researchwindow->find(id))
             if (button->theme) techpreview->setimage(techpreview->normal, button->theme->normal);

@@ -145,6 +145,7 @@ class GuiManager {
     GridLayout* researchgrid = nullptr;
     Theme* techpreview = nullptr;
     ScrollTextList* techtext = nullptr;
+    int32_t techshown = -1;  // the technology the preview and its text show, -1 none
     ScrollBar* techscrollbar = nullptr;
     GridLayout* chassisgrid = nullptr;
     GridLayout* equipmentgrid = nullptr;

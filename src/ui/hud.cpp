@@ -366,6 +366,10 @@ void GuiManager::refreshbuttons() {
             w->enabled = r && t >= 0 && t < TECHNOLOGY_COUNT && (r->flags[t] & TOPIC_AVAILABLE) ? 1 : 0;
         }
         researchgrid->setrect(researchgrid->x, researchgrid->y, researchgrid->width, researchgrid->height);
+        // The preview follows the current topic however it was chosen: a loaded game or a
+        // new manager starts with it empty, and a click shows the topic it chooses anyway.
+        if (r && r->currenttopic >= 0 && r->currenttopic < TECHNOLOGY_COUNT && r->currenttopic != techshown)
+            showtechnology(BUILDBUTTON_BASE + r->currenttopic);
     }
 }
 

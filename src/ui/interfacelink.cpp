@@ -2,6 +2,7 @@
 
 #include "render/scene.h"
 #include "ui/deploy.h"
+#include "ui/gameview.h"
 #include "ui/guimanager.h"
 #include "ui/hotkeys.h"
 #include "ui/menuscreen.h"
@@ -94,6 +95,7 @@ class GuiSceneHooks : public SceneHooks {
     bool battleview() override { return gGuiManager && gGuiManager->battle; }
     int32_t hoveredplanet() override { return gGuiManager ? gGuiManager->hoveredplanet : -1; }
     int32_t hoveredsystem() override { return gGuiManager ? gGuiManager->hoveredsystem : -1; }
+    void drawbuildpreview() override { ::drawbuildpreview(); }
     void drawmessagebar() override {
         if (gGame) gGame->messagelog.draw();
     }

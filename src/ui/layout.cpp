@@ -106,6 +106,16 @@ int32_t ScrollList::scroll(int32_t n) {
     return offset;
 }
 
+void ScrollList::showrow(int32_t n) {
+    if (n < 0 || n >= rowcount() || itemheight <= 0.0f) return;
+    // Whole rows only; the small allowance keeps 2.0 / 0.0625 at 32 rows.
+    const int32_t page = std::max(1, int32_t(double(height) / double(itemheight) + 1e-4));
+    if (n < offset)
+        offset = n;
+    else if (n >= offset + page)
+        offset = n - page + 1;
+}
+
 void ScrollList::handleinputat(Mouse* mouse, GuiOrigin o, bool mask) {
     Widget::handleinputat(mouse, o, mask);
     if (ishovered()) scroll(2 * gWheelSteps);

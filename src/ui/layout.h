@@ -76,6 +76,9 @@ class ScrollList : public Widget {
     // Moves the offset by n rows, kept between 0 and the last offset that still fills the
     // list; returns the new offset.
     int32_t scroll(int32_t n);
+    // Scrolls the least that brings row n wholly into view; a row already in view, or no
+    // such row, leaves the offset alone.
+    void showrow(int32_t n);
     // Rebuilds the rows from the list's own text, one label per wrapped line.
     void wraptext();
     int32_t rowcount() const { return int32_t(children.count()); }

@@ -13,6 +13,7 @@
 #include "render/mouse.h"
 #include "render/shellglobals.h"
 #include "render/texturehandler.h"
+#include "ui/gameview.h"
 #include "ui/guimanager.h"
 #include "ui/layout.h"
 #include "ui/menuhooks.h"
@@ -360,6 +361,7 @@ void MenuScreen::onloadrow(int32_t slot) {
         case LoadResult::Loaded:
             // A load may rebuild the manager: ask for the live one.
             if (gGuiManager) gGuiManager->setmenu(MENU_NONE, MENU_INGAME);
+            selectviewedcolony();
             return;
     }
 }

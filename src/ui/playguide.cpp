@@ -146,6 +146,8 @@ void PlayGuideWindow::drawat(GuiOrigin origin, Theme* t) {
         textbar->setrect(fa - 0.05f, -0.8125f, 0.05f, 1.625f);
         buttons->setrect(fa - 0.5f, -1.0f, 0.5f, 0.125f);
         textlist->wraptext();
+        // The chosen chapter's row is in view, wherever it stands in the list.
+        if (PlayGuide* guide = PlayGuide::get()) chapterlist->showrow(guide->selected);
     }
     Widget::drawat(origin, t);
 }

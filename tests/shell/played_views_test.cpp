@@ -1,6 +1,7 @@
 // What a player sees near the home planet in the first mission, read back from the frames
 // the game draws and checked at chosen places: the surface's light and the colony's flag.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "played_game.h"
@@ -146,6 +147,47 @@ TEST_F(PlayedViews, TheColonyFlagShowsOverItsHub) {
         }
     EXPECT_GT(changed, 20) << "no label at the hub (" << lx << ", " << ly << ")";
     EXPECT_GT(pale, 20) << "the label does not show the colony's flag";
+}
+
+// The chosen building's preview follows the cursor over the map, tinted green where the
+// building can go. It belongs to the map: with the cursor on the build panel, where the
+// sector picked last is still the hovered one, the panel is drawn over it.
+TEST_F(PlayedViews, TheBuildPreviewFollowsTheCursorUnderThePanels) {
+    closetohome();
+    Game& g = *gGame;
+    ASSERT_TRUE(g.buildpanelopen());
+    clickwidget(gGuiManager->buildpanel, 4164 + BUILD_HYDROPONICS);
+    ASSERT_EQ(g.buildtype, BUILD_HYDROPONICS);
+    // The share of the preview's square (right of and below the cursor) tinted green.
+    const int side = int(0.132 * H / 2);
+    auto greenshare = [&](int x0, int y0) {
+        frame();
+        const std::vector<Rgb> px = readback();
+        int green = 0, all = 0;
+        for (int y = y0 + 2; y < y0 + side - 2 && y < H; ++y)
+            for (int x = x0 + 2; x < x0 + side - 2 && x < W; ++x, ++all) {
+                const Rgb c = at(px, x, y);
+                green += c.g > c.r + 20 && c.g > c.b + 20;
+            }
+        return all ? double(green) / all : 0.0;
+    };
+    const int s = freesector(BUILD_HYDROPONICS);
+    ASSERT_GE(s, 0);
+    int px = 0, py = 0;
+    ASSERT_TRUE(hoversector(s, px, py));
+    EXPECT_GT(greenshare(px, py), 0.4) << "no green preview at the cursor over free land";
+    keep("views_preview_map");
+
+    // On the panel, clear of its buttons, with the preview's square inside the panel.
+    const PanelWindow* panel = gGuiManager->buildpanel;
+    const int bx = int(std::lround((panel->x + panel->width * 0.75) * H / 2 + W / 2));
+    const int by = int(std::lround(H / 2 - (panel->y + panel->height - 0.005) * H / 2));
+    ASSERT_LT(by + side, H + side / 2);
+    moveto(bx, by);
+    frame();
+    ASSERT_EQ(g.hoveredsector, s) << "the map took the cursor on the panel";
+    EXPECT_LT(greenshare(bx, by), 0.05) << "the preview is drawn over the build panel";
+    keep("views_preview_panel");
 }
 
 // The second mission opens over Mars.

@@ -230,6 +230,31 @@ TEST_F(ScrollFixture, RowsFromTheOffsetAreShownHalfARowMayStickOut) {
     EXPECT_FLOAT_EQ(row5->width, 0.5f);
 }
 
+TEST_F(ScrollFixture, ShowingARowScrollsTheLeastThatBringsItWhollyIntoView) {
+    rows(30);  // ten rows fit
+    struct Case {
+        int from, row, to;
+    } cases[] = {
+        {5, 7, 5},    // in view: left alone
+        {5, 14, 5},   // the last row in view
+        {5, 15, 6},   // just below: one row on, at the bottom
+        {0, 29, 20},  // the last row: the last full page
+        {12, 3, 3},   // above: at the top
+        {5, -1, 5},   // no such row
+        {5, 30, 5},
+    };
+    for (const Case& c : cases) {
+        list->offset = c.from;
+        list->showrow(c.row);
+        EXPECT_EQ(list->offset, c.to) << "row " << c.row << " from " << c.from;
+    }
+    // Part of a row does not count: 9.7 rows fit, so row 9 is not wholly shown at 0.
+    list->setrect(0.0f, 0.0f, 0.5f, 0.97f);
+    list->offset = 0;
+    list->showrow(9);
+    EXPECT_EQ(list->offset, 1);
+}
+
 TEST(ScrollTextList, WrappedTextBecomesRowsOfLabels) {
     ScopedPack pack;
     Font* font = new Font;

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "campaign/mission_fixture.h"
 #include "foundation/textreader.h"
@@ -19,6 +21,7 @@
 #include "ui/playguide.h"
 #include "ui_fixture.h"
 #include "ui/guimanager.h"
+#include "ui/hudwidgets.h"
 #include "ui/layout.h"
 #include "ui/menuscreen.h"
 #include "ui/saveslots.h"
@@ -26,7 +29,10 @@
 #include "world/clock.h"
 #include "world/colony.h"
 #include "world/interfacehooks.h"
+#include "world/faction.h"
 #include "world/planet.h"
+#include "world/research.h"
+#include "world/viewhooks.h"
 
 namespace {
 
@@ -144,6 +150,18 @@ class MenuFlow : public MissionTest {
     void rununtilclosed(int n) {
         for (int i = 0; i < n && menu(); ++i) frame();
     }
+    // The first mission from the main menu with the game's own save body, its story
+    // skipped, in play.
+    void playfirstmission() {
+        setsavebody(nullptr);
+        click(MENUID_START);
+        click(MENUID_LEVELROW + 0);
+        ASSERT_EQ(mode(), MENU_STORY);
+        click(STORY_SKIP_ID);
+        click(STORY_NEXT_ID);
+        rununtilclosed(40);
+        ASSERT_EQ(menu(), nullptr);
+    }
     bool floating(const char* text) const {
         for (linkable* l = gGuiManager->floatingtexts.head; l; l = l->next) {
             const FloatingText* t = static_cast<const FloatingText*>(l);
@@ -208,13 +226,7 @@ TEST_F(MenuFlow, NewGameFromTheLevelListSaveQuitToTheMenuAndLoad) {
 // before: a window open, the objectives summary read, a stage of the mission finished, or a
 // game saved, left and loaded again from the main menu.
 TEST_F(MenuFlow, EscDuringPlayAlwaysOpensTheInGameMenu) {
-    setsavebody(nullptr);  // the game's own save and load
-    click(MENUID_START);
-    click(MENUID_LEVELROW + 0);
-    click(STORY_SKIP_ID);
-    click(STORY_NEXT_ID);
-    rununtilclosed(40);
-    ASSERT_EQ(menu(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(playfirstmission());
     auto colony = [&] { return static_cast<Colony*>(game->currentplanet->colonies.head); };
     struct Case {
         const char* name;
@@ -273,14 +285,7 @@ TEST_F(MenuFlow, EscDuringPlayAlwaysOpensTheInGameMenu) {
 }
 
 TEST_F(MenuFlow, TheWholeWorldSavesAndLoadsThroughTheSlots) {
-    setsavebody(nullptr);  // the game's own save and load
-    click(MENUID_START);
-    click(MENUID_LEVELROW + 0);
-    ASSERT_EQ(mode(), MENU_STORY);
-    click(STORY_SKIP_ID);
-    click(STORY_NEXT_ID);
-    rununtilclosed(40);
-    ASSERT_EQ(menu(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(playfirstmission());
     for (int i = 0; i < 200; ++i) frame();  // a few days of play
     const int32_t day = game->day, month = game->month;
     ingamemenu();
@@ -299,6 +304,85 @@ TEST_F(MenuFlow, TheWholeWorldSavesAndLoadsThroughTheSlots) {
     EXPECT_EQ(game->day, day);
     EXPECT_EQ(game->month, month);
     EXPECT_EQ(gMission, gMissions[0]);
+}
+
+// The save holds no selection; a game loaded in a surface view shows the player's colony
+// that the restored view faces, with its panel open, and the research window the topic in
+// progress, as the player left them.
+TEST_F(MenuFlow, ALoadedGameShowsTheColonyItsViewFacesAndTheTopicInProgress) {
+    ASSERT_NO_FATAL_FAILURE(playfirstmission());
+    gGuiManager->showpanel(PANEL_MESSAGE, false);
+    Planet* luna = game->currentplanet;
+    ASSERT_NE(luna, nullptr);
+    Colony* home = static_cast<Colony*>(luna->colonies.head);
+    ASSERT_NE(home, nullptr);
+    // A second colony of the player's, as far round the planet as one can be founded.
+    auto facing = [&](int a, int b) {
+        return luna->sectorx[a] * luna->sectorx[b] + luna->sectory[a] * luna->sectory[b] +
+               luna->sectorz[a] * luna->sectorz[b];
+    };
+    std::vector<int> far;
+    for (int s = 0; s < luna->sectorcount; ++s) far.push_back(s);
+    std::sort(far.begin(), far.end(),
+              [&](int a, int b) { return facing(a, home->homesector) < facing(b, home->homesector); });
+    Faction* player = &gFactions[gMission->playerfaction()];
+    for (size_t i = 0; i < far.size() && luna->colonies.count() < 2; ++i) colonise(luna, player, far[i]);
+    ASSERT_EQ(luna->colonies.count(), 2);
+    const int homes[2] = {home->homesector, static_cast<Colony*>(luna->colonies.tail)->homesector};
+    Research::get()->makeavailable(0);
+    Research::get()->currenttopic = 0;
+
+    struct Case {
+        const char* name;
+        int view;
+        int faced;  // the colony the camera is turned to
+        bool shown;
+    } cases[] = {
+        {"the surface view turned to the first colony", VIEW_SURFACE, 0, true},
+        {"the close view turned to the second colony", VIEW_SURFACE_CLOSE, 1, true},
+        {"the planet view", VIEW_ORBIT, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int s = homes[c.faced];
+        viewhooks().setcameraangles(float(luna->longitude[s] - 90.0), float(luna->latitude[s] + 90.0), true);
+        game->viewlevel = c.view;
+        ingamemenu();
+        click(MENUID_SAVE);
+        click(MENUID_SAVEROW + 8);
+        click(MENUID_EXITMISSION);
+        click(MENUID_LOAD);
+        ASSERT_EQ(mode(), MENU_LOADLIST);
+        // Pressed with the cursor on the top bar, so that no hover over the map picks a
+        // colony before the checks.
+        placemouse(mouse, 0.0, 0.96);
+        menu()->onevent(GuiEvent(GUIEVENT_PRESS, MENUID_LOADROW + 8, nullptr));
+        for (int i = 0; i < 3; ++i) frame();
+        ASSERT_EQ(menu(), nullptr);
+        luna = game->currentplanet;
+        Colony* selected = game->selectedcolony;
+        if (c.shown) {
+            ASSERT_NE(selected, nullptr);
+            EXPECT_EQ(selected->planet, luna);
+            EXPECT_EQ(selected->homesector, s);
+            EXPECT_TRUE(gGuiManager->ispanelopen(PANEL_COLONY));
+            EXPECT_EQ(gGuiManager->colonystats->colony, selected);
+        } else {
+            EXPECT_EQ(selected, nullptr);
+            EXPECT_FALSE(gGuiManager->ispanelopen(PANEL_COLONY));
+        }
+    }
+
+    // The research window shows the topic's picture and hint without a click.
+    gGuiManager->showpanel(PANEL_RESEARCH, true);
+    frame();
+    Widget* button = gGuiManager->researchwindow->find(4164 + 0);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(gGuiManager->techpreview->normal, button->theme->normal);
+    ASSERT_FALSE(game->texthints[0].empty());
+    EXPECT_EQ(gGuiManager->techtext->text, game->texthints[0]);
+    EXPECT_GT(gGuiManager->techtext->rowcount(), 0);
+    Research::get()->reset();
 }
 
 TEST_F(MenuFlow, AFailedSaveStaysOnTheListAndKeepsTheOldFile) {
@@ -423,15 +507,21 @@ TEST_F(MenuFlow, HelpAndCreditsReturnToTheMenuTheyCameFrom) {
     const Chapter* credits = gPlayGuide->findchapter("7. Credits");
     ASSERT_NE(credits, nullptr);
     EXPECT_EQ(gPlayGuide->selected, credits->index);
-    click(MENUID_CHAPTER + 1);
-    EXPECT_EQ(gPlayGuide->selected, 1);
+    // The list shows the chosen chapter's row, though it comes last, below the first page.
+    ASSERT_GT(credits->index, 32) << "the manual no longer needs scrolling to its credits";
+    Widget* row = menu()->window->find(MENUID_CHAPTER + credits->index);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->visible);
+    const int32_t before = credits->index - 1;  // in view beside it
+    click(MENUID_CHAPTER + before);
+    EXPECT_EQ(gPlayGuide->selected, before);
     click(MENUID_BACK);
     EXPECT_EQ(mode(), MENU_MAIN);
 
     ingamemenu();
     click(MENUID_HELP);
     ASSERT_EQ(mode(), MENU_MANUAL);
-    EXPECT_EQ(gPlayGuide->selected, 1) << "the chapter survives closing the manual";
+    EXPECT_EQ(gPlayGuide->selected, before) << "the chapter survives closing the manual";
     click(MENUID_BACK);
     EXPECT_EQ(mode(), MENU_INGAME);
 }

@@ -54,6 +54,7 @@ struct FakeScene : NullSceneHooks {
     bool battleview() override { return battle; }
     int32_t hoveredplanet() override { return planet; }
     int32_t hoveredsystem() override { return system; }
+    void drawbuildpreview() override { calls.push_back("preview"); }
     void drawmessagebar() override { calls.push_back("messagebar"); }
     void drawoverlay() override { calls.push_back("overlay"); }
 };
@@ -418,24 +419,27 @@ TEST_F(ViewsDraw, SceneKeepsTheStacksAndOrdersTheOverlay) {
     setgamespeed(1);
     game->drawscene();
     for (D3DXMATRIX* m : {grworldmatrix(), grviewmatrix(), grprojectionmatrix()}) EXPECT_TRUE(*m == mark);
-    EXPECT_EQ(scene.calls, (std::vector<std::string>{"messagebar", "overlay"}));
+    // The building preview lies under the interface: drawn before the message bar and the
+    // windows.
+    EXPECT_EQ(scene.calls, (std::vector<std::string>{"preview", "messagebar", "overlay"}));
 
-    // Hidden interface: no overlay; a battle: no message bar.
+    // Hidden interface: no overlay and no preview; a battle: no message bar.
     scene.calls.clear();
     gHideInterface = 1;
     game->drawscene();
     EXPECT_TRUE(scene.calls.empty());
     gHideInterface = 0;
     scene.battle = true;
+    scene.calls.clear();
     game->drawscene();
-    EXPECT_EQ(scene.calls, std::vector<std::string>{"overlay"});
+    EXPECT_EQ(scene.calls, (std::vector<std::string>{"preview", "overlay"}));
     // A modal panel brings the overlay back and clears the flag.
     gHideInterface = 1;
     gGuiManager->modal = 1;
     scene.calls.clear();
     game->drawscene();
     EXPECT_EQ(gHideInterface, 0);
-    EXPECT_EQ(scene.calls, std::vector<std::string>{"overlay"});
+    EXPECT_EQ(scene.calls, (std::vector<std::string>{"preview", "overlay"}));
     gGuiManager->modal = 0;
 }
 
