@@ -292,10 +292,39 @@ void Mesh::updatebounds() {
                              double(v[i].z) - boundcentre[2]};
         r2 = std::max(r2, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     }
-    buffers->unlockvertices();
     // A little over the farthest vertex, so rounding in the test never cuts a visible corner.
     const float r = float(std::sqrt(r2));
     boundradius = std::isfinite(r) ? r * 1.001f + 1e-5f : -1.0f;
+    updatefaces(v);
+    buffers->unlockvertices();
+}
+
+void Mesh::updatefaces(const MeshVertex* v) {
+    faceindices.clear();
+    faceplanes.clear();
+    const uint16_t* idx = boundradius >= 0 ? buffers->lockindices() : nullptr;
+    if (!idx) return;
+    const uint32_t nv = buffers->vertexcount, nt = buffers->trianglecount;
+    faceindices.assign(idx, idx + size_t(nt) * 3);
+    buffers->unlockindices();
+    faceplanes.resize(size_t(nt) * 4);
+    for (uint32_t f = 0; f < nt; ++f) {
+        const uint16_t* k = &faceindices[size_t(f) * 3];
+        float* plane = &faceplanes[size_t(f) * 4];
+        // A triangle with a corner past the vertices, or too thin to have a direction, gets
+        // no plane: it is always handed to the device, which decides about it.
+        std::fill(plane, plane + 4, 0.0f);
+        if (k[0] >= nv || k[1] >= nv || k[2] >= nv) continue;
+        const MeshVertex &a = v[k[0]], &b = v[k[1]], &c = v[k[2]];
+        const double e1[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+        const double e2[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
+        const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                             e1[0] * e2[1] - e1[1] * e2[0]};
+        const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (!(len > 0) || !std::isfinite(len)) continue;
+        for (int i = 0; i < 3; ++i) plane[i] = float(n[i] / len);
+        plane[3] = float((n[0] * a.x + n[1] * a.y + n[2] * a.z) / len);
+    }
 }
 
 void Mesh::computeframes() {

@@ -90,6 +90,14 @@ class Mesh : public NamedResource {
     VertexArray* unindexed = nullptr;  // made by the first batch the mesh is added to
     float boundcentre[3] = {0, 0, 0};
     float boundradius = -1;
+    // Made with the bounds: each triangle's three indices and its plane (unit normal, then
+    // the normal's dot product with its first corner), so that the model queue can leave out
+    // the faces turned away before the device sees them. Empty for a mesh without bounds.
+    std::vector<uint16_t> faceindices;
+    std::vector<float> faceplanes;
+
+  private:
+    void updatefaces(const MeshVertex* v);
 };
 
 extern bool gSmoothPerPart;

@@ -89,6 +89,53 @@ bool meshinview(const Mesh* mesh, const float* wvp) {
     return true;
 }
 
+// Faces turned away. With clip x, y and w of a point p the dot products of (p, 1) with
+// the rows a, b and c (columns 0, 1 and 3 of wvp), the signed area of a triangle's three
+// points in clip space, det[x y w], is E . P where E is the point all three rows take to
+// zero (the eye, homogeneous, in the mesh's own space) and P the triangle's plane (-n, n.p).
+// With every w positive its sign is the winding seen: negative for clockwise on the screen.
+
+int32_t facingtriangles(const Mesh* mesh, const float* wvp, uint32_t cullmode, uint16_t* out) {
+    if (cullmode != D3DCULL_CW && cullmode != D3DCULL_CCW) return -1;
+    if (!mesh || !(mesh->boundradius >= 0) || mesh->faceplanes.empty() ||
+        mesh->faceindices.size() * 4 != mesh->faceplanes.size() * 3)
+        return -1;
+    double a[4], b[4], c[4];
+    for (int r = 0; r < 4; ++r) a[r] = wvp[r * 4], b[r] = wvp[r * 4 + 1], c[r] = wvp[r * 4 + 3];
+    const float* o = mesh->boundcentre;
+    const double r = mesh->boundradius;
+    const double wlen = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+    if (!(c[0] * o[0] + c[1] * o[1] + c[2] * o[2] + c[3] > r * wlen * 1.001 + 1e-6)) return -1;
+    // E[k] = (-1)^(k+1) times the determinant of the rows without column k.
+    auto det3 = [&](int i, int j, int k) {
+        return a[i] * (b[j] * c[k] - b[k] * c[j]) - a[j] * (b[i] * c[k] - b[k] * c[i]) +
+               a[k] * (b[i] * c[j] - b[j] * c[i]);
+    };
+    const double e[4] = {-det3(1, 2, 3), det3(0, 2, 3), -det3(0, 1, 3), det3(0, 1, 2)};
+    // A face is left out only when turned away by more than about a degree (a fiftieth of
+    // the farthest corner's distance from the eye): rounding and the rasteriser's snapping
+    // to its grid can turn the winding of a face seen nearly edge-on.
+    const double dx = e[0] - e[3] * o[0], dy = e[1] - e[3] * o[1], dz = e[2] - e[3] * o[2];
+    const double reach = std::sqrt(dx * dx + dy * dy + dz * dz) + std::fabs(e[3]) * r;
+    const double margin = 0.02 * reach;
+    if (!(margin > 0) || !std::isfinite(margin)) return -1;
+    // Culling counter-clockwise faces keeps those of negative area, culling clockwise ones the others.
+    const double keep = cullmode == D3DCULL_CCW ? -1.0 : 1.0;
+    const float ex = float(e[0] * keep), ey = float(e[1] * keep), ez = float(e[2] * keep),
+                ew = float(e[3] * keep), m = float(margin);
+    const size_t n = mesh->faceindices.size() / 3;
+    const float* plane = mesh->faceplanes.data();
+    const uint16_t* idx = mesh->faceindices.data();
+    uint16_t* at = out;
+    for (size_t f = 0; f < n; ++f, plane += 4, idx += 3) {
+        const float area = plane[3] * ew - (plane[0] * ex + plane[1] * ey + plane[2] * ez);
+        if (area < -m) continue;
+        at[0] = idx[0], at[1] = idx[1], at[2] = idx[2];
+        at += 3;
+    }
+    return int32_t((at - out) / 3);
+}
+
 // ---------------------------------------------------------------------------------------
 // Instance records
 
@@ -232,6 +279,7 @@ Model* loadanimatedmodel(const char* body, const char* part, const char* texname
 // The queue
 
 ModelQueue::~ModelQueue() {
+    if (facebuffer) facebuffer->Release();
     for (auto& bucket : buckets) {
         for (Material* m : bucket) {
             giveinstances(m->instances);
@@ -257,11 +305,48 @@ void ModelQueue::add(Model* model) {
     std::memcpy(e.matrix, static_cast<const float*>(*grworldmatrix()), sizeof e.matrix);
 }
 
+// The ring's size in indices: room for the turned faces of a frame's worth of draws before
+// it starts again from the front (the device reads a draw's indices when it is made).
+constexpr uint32_t kFaceRing = 1u << 18;
+
+// Draws the faces of the mesh that face the eye, from the ring; false when it cannot
+// tell them apart here and the whole mesh is to be drawn.
+bool ModelQueue::drawfacing(const Mesh* mesh, uint32_t cullmode) {
+    const MeshBuffers* b = mesh->buffers;
+    const uint32_t most = b->trianglecount * 3;
+    if (!leaveoutfaces || (cullmode != D3DCULL_CW && cullmode != D3DCULL_CCW) || most > kFaceRing ||
+        mesh->faceindices.size() != most)
+        return false;
+    if (!facebuffer && facedevice != gDevice) {
+        facedevice = gDevice;
+        if (FAILED(gDevice->CreateIndexBuffer(kFaceRing * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                                              D3DPOOL_MANAGED, &facebuffer, nullptr)))
+            facebuffer = nullptr;
+    }
+    if (!facebuffer || facedevice != gDevice) return false;
+    facelist.resize(most);
+    const int32_t n = facingtriangles(mesh, *grwvp(), cullmode, facelist.data());
+    if (n < 0) return false;
+    facesleft += int32_t(b->trianglecount) - n;
+    if (n == 0) return true;
+    const uint32_t indices = uint32_t(n) * 3;
+    if (faceused + indices > kFaceRing) faceused = 0;
+    void* p = nullptr;
+    if (FAILED(facebuffer->Lock(faceused * 2, indices * 2, &p, 0)) || !p) return false;
+    std::memcpy(p, facelist.data(), indices * 2);
+    facebuffer->Unlock();
+    gDevice->SetIndices(facebuffer);
+    gDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, b->vertexcount, faceused, uint32_t(n));
+    faceused += indices;
+    return true;
+}
+
 void ModelQueue::flush() {
     for (int32_t pass = 0; pass < 2; ++pass)
         for (int32_t i = 0; i < count; ++i) entries[i].model->submit(pass, entries[i].matrix);
     count = 0;
     culled = 0;
+    facesleft = 0;
     const bool fx = effectactive();
     if (!gDevice || !gRenderer) {
         for (auto& bucket : buckets)
@@ -308,6 +393,7 @@ void ModelQueue::flush() {
                     gDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
                 }
                 MeshBuffers* last = nullptr;
+                bool lastindices = false;  // the mesh's own indices are set, not the ring
                 for (ModelInstance* r = mat->instances; r; r = r->next) {
                     MeshBuffers* b = r->mesh ? r->mesh->buffers : nullptr;
                     if (!b || !b->vertices || !b->indices) continue;  // its file was missing
@@ -321,13 +407,25 @@ void ModelQueue::flush() {
                     setmatrixconstants();
                     if (b != last) {
                         gDevice->SetStreamSource(0, b->vertices, 0, sizeof(MeshVertex));
-                        gDevice->SetIndices(b->indices);
                         last = b;
+                        lastindices = false;
                     }
                     if (fx) gEffect->CommitChanges();
-                    if (gRenderer->setfixedstates(int32_t(p)))
-                        gDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, b->vertexcount, 0,
-                                                      b->trianglecount);
+                    if (!gRenderer->setfixedstates(int32_t(p))) continue;
+                    // The software rasteriser shades every vertex and sets up every triangle
+                    // before culling: the faces it would cull are left out here.
+                    DWORD cull = D3DCULL_NONE;
+                    gDevice->GetRenderState(D3DRS_CULLMODE, &cull);
+                    if (drawfacing(r->mesh, cull)) {
+                        lastindices = false;
+                        continue;
+                    }
+                    if (!lastindices) {
+                        gDevice->SetIndices(b->indices);
+                        lastindices = true;
+                    }
+                    gDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, b->vertexcount, 0,
+                                                  b->trianglecount);
                 }
                 if (fx) gEffect->EndPass();
             }

@@ -11,6 +11,8 @@
 
 class Mesh;
 struct MeshBuffers;
+struct IDirect3DDevice9;
+struct IDirect3DIndexBuffer9;
 
 struct ModelInstance {
     Mesh* mesh;
@@ -88,9 +90,25 @@ class ModelQueue {
     };
     Entry entries[MODELQUEUE_SIZE];
     int32_t count = 0;
-    int32_t culled = 0;  // instance draws the last flush left out as wholly outside the view
+    int32_t culled = 0;         // instance draws the last flush left out as wholly outside the view
+    int32_t facesleft = 0;      // triangles the last flush left out as turned away from the eye
+    bool leaveoutfaces = true;  // hand the device only the faces its culling would keep
     std::vector<Material*> buckets[3];
+
+  private:
+    bool drawfacing(const Mesh* mesh, uint32_t cullmode);
+    IDirect3DIndexBuffer9* facebuffer = nullptr;  // the turned faces' index lists, in a ring
+    IDirect3DDevice9* facedevice = nullptr;       // the device facebuffer belongs to
+    uint32_t faceused = 0;                        // indices of the ring written
+    std::vector<uint16_t> facelist;
 };
+
+// The faces of `mesh` that the device's culling `cullmode` (Direct3D's D3DRS_CULLMODE)
+// keeps under `wvp`, as three indices each into `out` (room for all of the mesh's); the
+// number written. A face seen too nearly edge-on to be sure of is kept, as the device
+// decides about it. -1 when no face is left out here: culling is off, the mesh has no
+// planes, or part of it lies at or behind the eye, where the winding seen turns over.
+int32_t facingtriangles(const Mesh* mesh, const float* wvp, uint32_t cullmode, uint16_t* out);
 
 extern const char* gModelTechnique;
 extern const char* const gSecondPassTechnique;

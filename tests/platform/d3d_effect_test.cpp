@@ -382,3 +382,37 @@ TEST_F(D3DEffect, AlphaTestHoldsWhicheverProgramTheDrawTakes) {
     ASSERT_EQ(fx->End(), D3D_OK);
     dev->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
 }
+
+// Effect programs leave out the clip distances unless a user clip plane is on: the planes
+// still clip a pass's draws whether they go on before the pass or after its commit, and a
+// draw after they go off is whole again.
+TEST_F(D3DEffect, UserClipPlanesClipEffectDrawsHoweverTheyAreSet) {
+    D3DXMATRIX id;
+    D3DXMatrixIdentity(&id);
+    fx->SetTechnique("One");
+    fx->SetMatrix("g_mWVP", &id);
+    const D3DXVECTOR4 green(0, 1, 0, 1), red(1, 0, 0, 1);
+    const float plane[4] = {1, 0, 0, 0};  // clip-space x >= 0: the right half
+    dev->SetClipPlane(0, plane);
+    for (bool before : {true, false}) {
+        const char* when = before ? "planes on before the pass" : "planes on after the commit";
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        fx->SetVector("g_vColour", &green);
+        if (before) dev->SetRenderState(D3DRS_CLIPPLANEENABLE, D3DCLIPPLANE0);
+        UINT passes = 0;
+        ASSERT_EQ(fx->Begin(&passes, 0), D3D_OK);
+        ASSERT_EQ(fx->BeginPass(0), D3D_OK);
+        if (!before) dev->SetRenderState(D3DRS_CLIPPLANEENABLE, D3DCLIPPLANE0);
+        drawclipquad(dev, -1, -1, 1, 1, 0.5f, 0xFFFFFFFF);
+        EXPECT_EQ(pixel(5, 32), 0u) << when;
+        EXPECT_EQ(pixel(60, 32), 0x00FF00u) << when;
+        dev->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+        fx->SetVector("g_vColour", &red);
+        fx->CommitChanges();
+        drawclipquad(dev, -1, -1, 1, 1, 0.4f, 0xFFFFFFFF);
+        EXPECT_EQ(pixel(5, 32), 0xFF0000u) << when << ", then off";
+        EXPECT_EQ(pixel(60, 32), 0xFF0000u) << when << ", then off";
+        fx->EndPass();
+        fx->End();
+    }
+}

@@ -41,6 +41,13 @@ std::string solidbmp(uint32_t argb) {
 
 const char* kTri = "v 0 0 0\nv 0 10 0\nv 0 0 10\nvt 0 0\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n";
 
+// A closed box of side 1 round the origin (file units are scaled by 0.1 on loading).
+const char* kCube =
+    "v -5 -5 -5\nv 5 -5 -5\nv 5 5 -5\nv -5 5 -5\nv -5 -5 5\nv 5 -5 5\nv 5 5 5\nv -5 5 5\n"
+    "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+    "f 1/1 4/2 3/3 2/4\nf 5/1 6/2 7/3 8/4\nf 1/1 2/2 6/3 5/4\n"
+    "f 4/1 8/2 7/3 3/4\nf 1/1 5/2 8/3 4/4\nf 2/1 3/2 7/3 6/4\n";
+
 void nomotion() {}
 void lift() { grtranslate(0, 1, 0); }
 
@@ -61,6 +68,7 @@ class Models : public RendererTest {
             {"Things/Hut.obj", kTri},
             {"Things/Dome.obj", kTri},
             {"Things/Arm.obj", kTri},
+            {"Things/Cube.obj", kCube},
             {"Things/HutCol.BMP", solidbmp(0xFF20C020u)},
             {"Things/DomeCol.BMP", solidbmp(0xFFC02020u)},
         });
@@ -315,4 +323,86 @@ TEST_F(Models, FlushLeavesOutModelsOffScreenAndStillDrawsOnesOverTheEdge) {
         }
     }
     delete hut;
+}
+
+// The faces the queue leaves out must be exactly ones the device would cull: boxes across
+// the view (where the eye sees a side whose normal points away from the view's axis), one
+// mirrored, and the open triangle seen from both sides, drawn under each cull mode on both
+// paths, come out the same to the pixel with and without leaving faces out.
+TEST_F(Models, FacesLeftOutAreOnlyThoseTheDeviceCulls) {
+    setmodeltechnique("RenderBuild");
+    Model* cube = loadmodelretextured("Things/Cube", "Things/Hut");
+    Model* hut = loadmodel("Things/Hut", nullptr);
+    auto frame = [&](bool leaveout, DWORD cull) {
+        grclear(GR_COLOURBIT | GR_DEPTHBIT);
+        camera();
+        for (int i = 0; i < 12; ++i) {
+            grpushmatrix();
+            grtranslate(float(i % 4) * 1.3f - 1.95f, float(i / 4) * 1.1f - 1.1f, -3.5f - float(i % 3));
+            grrotate(float(i * 47), 0.4f, 1.0f, 0.3f);
+            if (i == 5) grscale(-1, 1, 1);
+            grscale(0.6f, 0.6f, 0.6f);
+            queue().add(i % 4 == 3 ? hut : cube);
+            grpopmatrix();
+        }
+        queue().leaveoutfaces = leaveout;
+        gDevice->SetRenderState(D3DRS_CULLMODE, cull);
+        queue().flush();
+        queue().leaveoutfaces = true;
+        return readback();
+    };
+    for (int fx : {1, 0})
+        for (DWORD cull : {DWORD(D3DCULL_CCW), DWORD(D3DCULL_CW)}) {
+            gUseShaders = uint8_t(fx);
+            const std::string what =
+                std::string(fx ? "effect" : "fixed") + (cull == D3DCULL_CW ? ", CW" : ", CCW");
+            const std::vector<D3DCOLOR> whole = frame(false, cull);
+            EXPECT_EQ(queue().facesleft, 0) << what;
+            const std::vector<D3DCOLOR> culled = frame(true, cull);
+            EXPECT_GT(queue().facesleft, 40) << what << ": about half of 9 boxes of 12 faces";
+            int drawn = 0, differ = 0;
+            for (size_t k = 0; k < whole.size(); ++k) {
+                drawn += (whole[k] & 0xFFFFFF) != (at(whole, 0, 0) & 0xFFFFFF);
+                differ += whole[k] != culled[k];
+            }
+            EXPECT_GT(drawn, int(whole.size()) / 20) << what;
+            EXPECT_EQ(differ, 0) << what;
+            if (differ) {
+                save(whole, "faces_whole.bmp");
+                save(culled, "faces_culled.bmp");
+            }
+        }
+    delete cube;
+    delete hut;
+}
+
+// The triangle of side 1 in the x-y plane, placed three units in front of the eye.
+TEST_F(Models, FacingTrianglesFollowTheWindingSeen) {
+    Mesh* hut = loadmodelmesh("Things/Hut.obj");
+    ASSERT_NE(hut, nullptr);
+    ASSERT_EQ(hut->faceplanes.size(), 4u);
+    struct Case {
+        const char* name;
+        float turn;  // degrees about y
+        float mirror, x, z;
+        int ccw, cw;  // faces kept under each cull mode; -1 when the queue cannot tell
+    } cases[] = {
+        {"facing the eye", 0, 1, -0.3f, -3, 1, 0},
+        {"turned round", 180, 1, 0.3f, -3, 0, 1},
+        {"mirrored", 0, -1, 0.3f, -3, 0, 1},
+        {"edge-on: the eye in its plane", 90, 1, 0, -3, 1, 1},
+        {"reaching behind the eye", 90, 1, 0.5f, 0.5f, -1, -1},
+    };
+    uint16_t out[3];
+    for (const Case& c : cases) {
+        camera();
+        grpushmatrix();
+        grtranslate(c.x, -0.3f, c.z);
+        grrotate(c.turn, 0, 1, 0);
+        grscale(c.mirror, 1, 1);
+        EXPECT_EQ(facingtriangles(hut, *grwvp(), D3DCULL_CCW, out), c.ccw) << c.name;
+        EXPECT_EQ(facingtriangles(hut, *grwvp(), D3DCULL_CW, out), c.cw) << c.name;
+        EXPECT_EQ(facingtriangles(hut, *grwvp(), D3DCULL_NONE, out), -1) << c.name << ": no culling";
+        grpopmatrix();
+    }
 }

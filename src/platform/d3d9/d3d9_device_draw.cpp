@@ -78,6 +78,9 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* updata, U
     if (!primitivemode(type, mode)) return D3DERR_INVALIDCALL;
     UINT n = vertexcount(type, count);
     if (count == 0 || !rendertarget) return D3D_OK;
+    if (effectprogram && effectrefresh &&
+        ((state.rs[D3DRS_CLIPPLANEENABLE] & 0x3F) != 0) != effectprogram->clips)
+        effectrefresh->refreshprograms();
     bindtargets();
     if (!state.decl && (!fvflistvalid || fvflistfor != state.fvf)) {
         fvflist = fvfelements(state.fvf);

@@ -74,7 +74,7 @@ const Program* Device::selectprogram(bool rhw, const std::vector<D3DVERTEXELEMEN
     }
     std::string vs, fs, log;
     ffpsources(d, vs, fs);
-    Program p = buildprogram(vs, fs, &log, d.alphatest != 0);
+    Program p = buildprogram(vs, fs, &log, d.alphatest != 0, d.clipmask != 0);
     if (!p.id)
         std::fprintf(stderr, "Direct3D: fixed-function program failed:\n%s\n", log.c_str());
     else {

@@ -293,6 +293,7 @@ enum DrawUniform {
 // A linked program with the locations of the uniforms every draw sets.
 struct Program {
     GLuint id = 0;
+    bool clips = true;  // writes the clip distances of the user clip planes
     // Locations of the DrawUniform entries, -1 where absent.
     std::array<GLint, DU_COUNT> draw = [] {
         std::array<GLint, DU_COUNT> a;
@@ -314,17 +315,27 @@ struct Program {
     }
 };
 
+// An effect pass's programs come in forms with and without the user clip planes; the one
+// in use is told to choose again when a draw's planes do not match it.
+struct EffectRefresh {
+    virtual void refreshprograms() = 0;
+
+  protected:
+    ~EffectRefresh() = default;
+};
+
 // Compiles and links; empty id and the messages in *log on failure. Without `alphatest` the
-// program passes every fragment whatever the alpha-test state.
+// program passes every fragment whatever the alpha-test state; without `clip` it ignores
+// the user clip planes.
 Program buildprogram(const std::string& vertexsource, const std::string& fragmentsource, std::string* log,
-                     bool alphatest = true);
+                     bool alphatest = true, bool clip = true);
 void destroyprogram(Program& p);
 // The names of the DrawUniform entries in programs.
 extern const char* const kDrawUniformNames[DU_COUNT];
 // Text placed before every vertex/fragment source (version line, attribute locations,
 // the conventions applied after the source's own main).
-std::string vertexprelude();
-std::string vertexepilogue();
+std::string vertexprelude(bool clip);
+std::string vertexepilogue(bool clip);
 std::string fragmentprelude();
 std::string fragmentepilogue(bool alphatest = true);
 
@@ -547,12 +558,15 @@ class Device final : public RefCounted<IDirect3DDevice9> {
     void disown(DeviceChild* c);
     // The program of an effect pass; null goes back to the fixed-function programs.
     // `withouttest`, when there is one, is the same program without the alpha test: draws
-    // that pass every fragment run it.
-    void seteffectprogram(const Program* p, const Program* withouttest = nullptr) {
+    // that pass every fragment run it. `refresh`, when given, chooses the programs again
+    // for a draw whose clip planes the programs do not match.
+    void seteffectprogram(const Program* p, const Program* withouttest = nullptr,
+                          EffectRefresh* refresh = nullptr) {
         const Program* opaque = p ? withouttest : nullptr;
         if (effectprogram != p || effectopaque != opaque) beforechange();
         effectprogram = p;
         effectopaque = opaque;
+        effectrefresh = p ? refresh : nullptr;
     }
     const Program* geteffectprogram() const { return effectprogram; }
     void applystate(const DeviceState& s, const StateMask* mask = nullptr);  // through the Set calls
@@ -596,6 +610,7 @@ class Device final : public RefCounted<IDirect3DDevice9> {
     DeviceState state;
     const Program* effectprogram = nullptr;
     const Program* effectopaque = nullptr;
+    EffectRefresh* effectrefresh = nullptr;
     D3DDeferredDraw* deferred = nullptr;
     bool inscene = false;
     DeviceState* recordstart = nullptr;  // the state when recording began

@@ -6,12 +6,14 @@
 
 namespace d3dgl {
 
-std::string vertexprelude() {
-    return "#version 330 core\n"
-           "#define DX_POSITION 0\n#define DX_NORMAL 1\n#define DX_COLOR0 2\n#define DX_COLOR1 3\n"
-           "#define DX_TEXCOORD0 4\n#define DX_TEXCOORD1 5\n#define DX_TANGENT 6\n#define DX_BINORMAL 7\n"
-           "#define DX_TEXCOORD2 8\n#define DX_TEXCOORD3 9\n#define DX_PSIZE 10\n"
-           "out float gl_ClipDistance[6];\n"
+std::string vertexprelude(bool clip) {
+    return std::string(
+               "#version 330 core\n"
+               "#define DX_POSITION 0\n#define DX_NORMAL 1\n#define DX_COLOR0 2\n#define DX_COLOR1 3\n"
+               "#define DX_TEXCOORD0 4\n#define DX_TEXCOORD1 5\n#define DX_TANGENT 6\n"
+               "#define DX_BINORMAL 7\n#define DX_TEXCOORD2 8\n#define DX_TEXCOORD3 9\n"
+               "#define DX_PSIZE 10\n") +
+           (clip ? "out float gl_ClipDistance[6];\n" : "") +
            "uniform vec2 dx_pixel;\n"
            "uniform vec4 dx_clipplanes[6];\n"
            "uniform float dx_zfix;\n"
@@ -22,13 +24,18 @@ std::string vertexprelude() {
 
 // Direct3D clip coordinates in gl_Position become OpenGL's: clip planes (in clip space,
 // unless the program wrote its own), the half-pixel offset, row 0 at the top, and depth
-// 0..1 mapped to -1..1 where the driver cannot clip to 0..1 itself.
-std::string vertexepilogue() {
-    return "\n#undef main\n"
-           "void main() {\n"
-           "    dx_user_main();\n"
-           "    vec4 c = gl_Position;\n"
-           "    if (!dx_ownclip) for (int i = 0; i < 6; ++i) gl_ClipDistance[i] = dot(c, dx_clipplanes[i]);\n"
+// 0..1 mapped to -1..1 where the driver cannot clip to 0..1 itself. A program built
+// without `clip` writes no clip distances at all: the software rasteriser carries and
+// tests every distance a program writes, planes on or off.
+std::string vertexepilogue(bool clip) {
+    return std::string(
+               "\n#undef main\n"
+               "void main() {\n"
+               "    dx_user_main();\n"
+               "    vec4 c = gl_Position;\n") +
+           (clip ? "    if (!dx_ownclip) for (int i = 0; i < 6; ++i) gl_ClipDistance[i] = dot(c, "
+                   "dx_clipplanes[i]);\n"
+                 : "") +
            "    c.x += c.w * dx_pixel.x;\n"
            "    c.y -= c.w * dx_pixel.y;\n"
            "    c.y = -c.y;\n"
@@ -101,9 +108,10 @@ static GLuint compile(GLenum type, const std::string& src, std::string* log) {
 }
 
 Program buildprogram(const std::string& vertexsource, const std::string& fragmentsource, std::string* log,
-                     bool alphatest) {
+                     bool alphatest, bool clip) {
     Program p;
-    GLuint vs = compile(GL_VERTEX_SHADER, vertexprelude() + vertexsource + vertexepilogue(), log);
+    p.clips = clip;
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexprelude(clip) + vertexsource + vertexepilogue(clip), log);
     GLuint fs =
         compile(GL_FRAGMENT_SHADER, fragmentprelude() + fragmentsource + fragmentepilogue(alphatest), log);
     if (!vs || !fs) {

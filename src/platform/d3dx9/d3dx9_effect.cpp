@@ -194,6 +194,11 @@ struct Pass {
     Program opaque;
     std::vector<Binding> opaquebindings;
     bool opaquetried = false;
+    // `program` and `opaque` leave the clip distances out; these two write them, built at
+    // the first commit with a user clip plane on.
+    Program clipped, clippedopaque;
+    std::vector<Binding> clippedbindings, clippedopaquebindings;
+    bool clippedtried = false, clippedopaquetried = false;
 };
 
 struct Technique {
@@ -236,7 +241,7 @@ std::vector<std::string> words(const std::string& s) {
     return out;
 }
 
-class Effect final : public RefCounted<ID3DXEffect> {
+class Effect final : public RefCounted<ID3DXEffect>, public EffectRefresh {
   public:
     explicit Effect(IDirect3DDevice9* d) : device(d) { device->AddRef(); }
 
@@ -247,6 +252,8 @@ class Effect final : public RefCounted<ID3DXEffect> {
             for (auto& p : t.passes) {
                 destroyprogram(p.program);
                 destroyprogram(p.opaque);
+                destroyprogram(p.clipped);
+                destroyprogram(p.clippedopaque);
             }
         for (auto& [n, p] : parameters)
             if (p.texture) p.texture->Release();
@@ -336,7 +343,7 @@ class Effect final : public RefCounted<ID3DXEffect> {
                 std::string log;
                 p.vertexsource = defines + "#line " + std::to_string(vs.line) + "\n" + vs.source;
                 p.pixelsource = defines + "#line " + std::to_string(ps.line) + "\n" + ps.source;
-                p.program = buildprogram(p.vertexsource, p.pixelsource, &log);
+                p.program = buildprogram(p.vertexsource, p.pixelsource, &log, true, false);
                 if (!p.program.id) {
                     errors += "technique " + t.name + " pass " + p.name + ":\n" + log;
                     return false;
@@ -533,13 +540,30 @@ class Effect final : public RefCounted<ID3DXEffect> {
         Device* dev = devicefrom(device);
         dev->makecurrent();
         const DWORD* rs = dev->currentstate().rs;
-        if (!(rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS)) buildopaque(*active);
+        Pass& p = *active;
+        Program* withtest = &p.program;
+        std::vector<Pass::Binding>* testbindings = &p.bindings;
+        Program* without = &p.opaque;
+        std::vector<Pass::Binding>* withoutbindings = &p.opaquebindings;
+        bool* withouttried = &p.opaquetried;
+        if (rs[D3DRS_CLIPPLANEENABLE] & 0x3F) {
+            buildvariant(p, p.clipped, p.clippedbindings, p.clippedtried, true, true);
+            if (p.clipped.id) {
+                withtest = &p.clipped;
+                testbindings = &p.clippedbindings;
+                without = &p.clippedopaque;
+                withoutbindings = &p.clippedopaquebindings;
+                withouttried = &p.clippedopaquetried;
+            }
+        }
+        if (!(rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS))
+            buildvariant(p, *without, *withoutbindings, *withouttried, false, withtest->clips);
         // Both programs hold the parameters: the device picks one by the alpha test at the
         // draw, which may change after this commit.
-        const Program* opaque = active->opaque.id ? &active->opaque : nullptr;
-        if (opaque) uploadchanged(*opaque, active->opaquebindings);
-        uploadchanged(active->program, active->bindings);
-        dev->seteffectprogram(&active->program, opaque);
+        const Program* opaque = without->id ? without : nullptr;
+        if (opaque) uploadchanged(*opaque, *withoutbindings);
+        uploadchanged(*withtest, *testbindings);
+        dev->seteffectprogram(withtest, opaque, this);
         for (const auto& [param, unit] : active->units) device->SetTexture(unit, param->texture);
         return D3D_OK;
     }
@@ -584,23 +608,36 @@ class Effect final : public RefCounted<ID3DXEffect> {
         }
     }
 
-    void buildopaque(Pass& p) {
-        if (p.opaquetried) return;
-        p.opaquetried = true;
+    // Another form of a pass's program, built once at its first use; a form that fails
+    // to build leaves the pass with the programs it has.
+    void buildvariant(Pass& p, Program& out, std::vector<Pass::Binding>& bindings, bool& tried,
+                      bool alphatest, bool clip) {
+        if (tried) return;
+        tried = true;
         std::string log;
-        p.opaque = buildprogram(p.vertexsource, p.pixelsource, &log, false);
-        if (!p.opaque.id) return;  // the pass keeps its one program
-        glUseProgram(p.opaque.id);
+        out = buildprogram(p.vertexsource, p.pixelsource, &log, alphatest, clip);
+        if (!out.id) return;
+        glUseProgram(out.id);
         for (const auto& [name, unit] : p.textureunits)
-            glUniform1i(p.opaque.uniform(name.c_str()), static_cast<GLint>(unit));
-        bindparameters(p.opaque, p.opaquebindings);
+            glUniform1i(out.uniform(name.c_str()), static_cast<GLint>(unit));
+        bindparameters(out, bindings);
     }
 
+    // A draw's clip planes went on or off after the commit.
+    void refreshprograms() override { CommitChanges(); }
+
     static void uploadchanged(const Program& program, std::vector<Pass::Binding>& bindings) {
-        glUseProgram(program.id);
+        // Where the driver can set a program's uniforms without binding it, the program of
+        // the last draw stays bound: switching programs makes the driver check its whole
+        // shader state again at the next draw, and a commit feeds two programs.
+        static const bool direct =
+            epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_separate_shader_objects");
+        bool bound = direct;
         for (Pass::Binding& b : bindings) {
             if (b.uploaded == b.parameter->version) continue;
-            upload(b.location, b.info, *b.parameter);
+            if (!bound) glUseProgram(program.id);
+            bound = true;
+            upload(direct ? program.id : 0, b.location, b.info, *b.parameter);
             b.uploaded = b.parameter->version;
         }
     }
@@ -632,7 +669,8 @@ class Effect final : public RefCounted<ID3DXEffect> {
 
     // Values are read element by element: a vec3 set with SetVector takes x, y, z of each
     // four; set with SetFloatArray, three floats after another.
-    static void upload(GLint loc, const Program::Info& info, const Parameter& p) {
+    // Into `program`, or into the bound program when that is 0.
+    static void upload(GLuint program, GLint loc, const Program::Info& info, const Parameter& p) {
         if (loc < 0 || p.values.empty()) return;
         auto gather = [&](UINT comps) -> const std::vector<float>& {
             UINT per = p.stride >= comps ? p.stride : comps;
@@ -648,31 +686,40 @@ class Effect final : public RefCounted<ID3DXEffect> {
         switch (info.type) {
             case GL_FLOAT: {
                 const auto& v = gather(1);
-                glUniform1fv(loc, info.size, v.data());
+                program ? glProgramUniform1fv(program, loc, info.size, v.data())
+                        : glUniform1fv(loc, info.size, v.data());
                 break;
             }
             case GL_FLOAT_VEC2: {
                 const auto& v = gather(2);
-                glUniform2fv(loc, info.size, v.data());
+                program ? glProgramUniform2fv(program, loc, info.size, v.data())
+                        : glUniform2fv(loc, info.size, v.data());
                 break;
             }
             case GL_FLOAT_VEC3: {
                 const auto& v = gather(3);
-                glUniform3fv(loc, info.size, v.data());
+                program ? glProgramUniform3fv(program, loc, info.size, v.data())
+                        : glUniform3fv(loc, info.size, v.data());
                 break;
             }
             case GL_FLOAT_VEC4: {
                 const auto& v = gather(4);
-                glUniform4fv(loc, info.size, v.data());
+                program ? glProgramUniform4fv(program, loc, info.size, v.data())
+                        : glUniform4fv(loc, info.size, v.data());
                 break;
             }
             case GL_FLOAT_MAT4: {
                 const auto& v = gather(16);
-                glUniformMatrix4fv(loc, info.size, GL_FALSE, v.data());
+                program ? glProgramUniformMatrix4fv(program, loc, info.size, GL_FALSE, v.data())
+                        : glUniformMatrix4fv(loc, info.size, GL_FALSE, v.data());
                 break;
             }
             case GL_INT:
-            case GL_BOOL: glUniform1i(loc, static_cast<GLint>(p.values[0])); break;
+            case GL_BOOL: {
+                const GLint v = static_cast<GLint>(p.values[0]);
+                program ? glProgramUniform1i(program, loc, v) : glUniform1i(loc, v);
+                break;
+            }
             default: break;
         }
     }
