@@ -75,6 +75,8 @@ void bombardeffects(Planet& p, int s) {
 }  // namespace
 
 void Planet::initalise() {
+    // Made again, the tables' earlier models are released first: a new table drops them.
+    shutdown();
     initbuildingtables();
     modelloader().loadbuildingmodels();
 }

@@ -396,4 +396,20 @@ TEST(Design, PlanetTablesLoadTheStructureModelsAndReleaseThemAtShutdown) {
     setmodelloader(nullptr);
 }
 
+// Started twice (a second game set up in the same process), the tables are made again and the
+// first start's models are released, not dropped with the old table.
+TEST(Design, PlanetTablesMadeAgainReleaseTheEarlierModels) {
+    RecordingLoader loader;
+    setmodelloader(&loader);
+    Planet::initalise();
+    Model* first = gBuildingModels[0];
+    Planet::initalise();
+    EXPECT_EQ(loader.deleted, (std::vector<Model*>{first, first}));
+    ASSERT_NE(gBuildingModels, nullptr);
+    EXPECT_NE(gBuildingModels[0], first);
+    EXPECT_EQ(gBuildingNames[0], "Colony HQ");
+    Planet::shutdown();
+    setmodelloader(nullptr);
+}
+
 }  // namespace

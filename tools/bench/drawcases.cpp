@@ -13,17 +13,22 @@
 #include "render/weaponfire.h"
 #include "world/building.h"
 #include "world/design.h"
+#include "world/planet.h"
 
 namespace {
 
 std::vector<Design*> sDesigns;
+D3DXVECTOR4 sLightBefore(0, 0, 0, 0);  // the effect's star direction before the structures
 
 }  // namespace
 
 void benchstructuresetup() {
-    if (gBuildingModels) return;
-    initbuildingtables();
-    loadbuildingmodels();
+    if (!gBuildingModels) Planet::initalise();
+    if (effectactive()) gEffect->GetVector("gLgtWS", &sLightBefore);
+}
+
+void benchstructureteardown() {
+    if (effectactive()) gEffect->SetVector("gLgtWS", &sLightBefore);
 }
 
 // Ten by six structures on a ground seen from above and in front. They stand before the eye,
@@ -49,7 +54,6 @@ void benchstructureframe() {
 
 void benchfiresetup() {
     if (!sDesigns.empty()) return;
-    linkmodels();
     Design::initalise();
     const int chassis[] = {CHASSIS_FRIGATE,    CHASSIS_CRUISER,    CHASSIS_FIGHTER, CHASSIS_CORVETTE,
                            CHASSIS_BATTLESHIP, CHASSIS_ADVFIGHTER, CHASSIS_GEN1,    CHASSIS_EXODUS};

@@ -3,6 +3,7 @@
 #pragma once
 
 void benchstructuresetup();
-void benchstructureframe();  // the close view with 60 structures
+void benchstructureframe();     // the close view with 60 structures
+void benchstructureteardown();  // the effect's star direction as it was
 void benchfiresetup();
 void benchfireframe();  // 50 ships a side with weapon fire

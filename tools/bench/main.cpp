@@ -1,7 +1,8 @@
 // The benchmark: headless frames at 960 x 720 on the offscreen device, one line per case
 // with its frame time and, for drawing cases, the ratio to a frame that only clears and
 // presents, measured in the same run. scripts/bench builds and runs it (--only TEXT runs
-// the cases whose name holds TEXT, --shots DIR keeps one frame of each case there).
+// the cases whose name holds TEXT, or any of several texts separated by '|'; --shots DIR
+// keeps one frame of each case there).
 //
 // Adding a case: write a function that draws one frame's content (the frame is already
 // cleared, inside BeginScene, with the camera set; Present follows), optionally a set-up
@@ -18,18 +19,22 @@
 #include <vector>
 
 #include "foundation/bitmap.h"
+#include "foundation/gamerand.h"
 #include "foundation/packfile.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/offscreendevice.h"
 #include "platform/win32/windows.h"
 #include "render/batches.h"
+#include "render/font.h"
 #include "render/gr.h"
 #include "render/mesh.h"
 #include "render/models.h"
 #include "render/renderer.h"
+#include "render/systemview.h"
 #include "render/texturehandler.h"
 #include "render/shellglobals.h"
 #include "battle.h"
+#include "child.h"
 #include "campaign/campaignlink.h"
 #include "gameyear.h"
 #include "render/viewcontroller.h"
@@ -40,6 +45,7 @@
 #include "startup.h"
 #include "views.h"
 #include "panels.h"
+#include "selection.h"
 
 namespace {
 
@@ -53,11 +59,15 @@ struct BenchCase {
     const char* name;
     void (*setup)();      // once before the case's frames, may be null
     void (*frame)();      // one frame's drawing
+    void (*teardown)();   // after the frames: undoes what the set-up and frames left, may be null
     bool shaders;         // gUseShaders during the case
-    bool memory = false;  // print the program's memory after the case
+    bool memory = false;  // print the program's memory in the case, measured in a process of its own
 };
 
 IDirect3DDevice9* gDev = nullptr;
+// The device's whole state before the first case: each case starts from it, whatever the
+// cases before it set (the overlay's texture filters after the text, say).
+IDirect3DStateBlock9* gStartState = nullptr;
 std::string gShotFolder;
 
 void camera() {
@@ -107,8 +117,33 @@ Memory memory() {
     return m;
 }
 
+void printmemory(const Memory& m, const Memory& device) {
+    std::printf("  memory: %.0f MB now, %.0f MB at the peak; %.0f MB when the device was made\n", m.now,
+                m.peak, device.peak);
+}
+
+// The memory line of a case from a run of this program that sets up and draws that case alone,
+// so that what earlier cases loaded or left in the heap does not count in it.
+void childmemory(const char* name) {
+    const ChildRun child = runchild({"/proc/self/exe", "--memory", name}, {});
+    const size_t at = child.output.find("  memory: ");
+    if (at == std::string::npos) {
+        std::printf("  memory: the case's own run gave no report\n");
+        return;
+    }
+    const size_t end = child.output.find('\n', at);
+    std::printf("%s (the case in a process of its own)\n", child.output.substr(at, end - at).c_str());
+}
+
 // Average milliseconds of one frame of the case (clear, draw, present).
 double measure(const BenchCase& c) {
+    if (gStartState) {
+        gStartState->Apply();
+        grresetuploads();  // the drawing layer's matrices are on the device again
+    }
+    // The generator as at program start: what a case builds from it (the belt's jitter, say)
+    // does not depend on what the cases before it drew.
+    gamesrand(1);
     gUseShaders = c.shaders ? 1 : 0;
     if (c.setup) c.setup();
     for (int i = 0; i < 5; ++i) {
@@ -135,6 +170,7 @@ double measure(const BenchCase& c) {
         shot(name + ".bmp");
         present();
     }
+    if (c.teardown) c.teardown();
     return seconds * 1000.0 / frames;
 }
 
@@ -186,6 +222,16 @@ void setuppasses() {
     r->currentbatch = nullptr;
     gEndHook = nullptr;
     gDrawAsteroids = 1;
+}
+
+// The system's batches emptied and the belt left to be built again by the next system view:
+// the balls above are no asteroids of the game's.
+void passesteardown() {
+    Renderer* r = gRenderer;
+    for (int i = 0; i < 3; ++i)
+        if (r->batchA[i]) r->batchA[i]->finish();  // nothing collected: nothing left to draw
+    gDrawAsteroids = 0;
+    gAsteroidBeltBuilt = 0;
 }
 
 void starfield() { gRenderer->drawstarfield(); }
@@ -275,11 +321,22 @@ void systemframe() {
     beams();
 }
 
+void shutdown(OffscreenDevice& offscreen) {
+    if (gStartState) gStartState->Release();
+    gStartState = nullptr;
+    delete gBenchModel;
+    delete gRenderer;
+    gDevice = nullptr;
+    releaseoffscreendevice(offscreen);
+    delete gPackDirectory;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* only = nullptr;  // --only TEXT: just the cases whose name holds it
-    int years = 1;               // --years N: the game-year case runs N years
+    const char* only = nullptr;      // --only TEXT: just the cases whose name holds it, or one of its parts
+    int years = 1;                   // --years N: the game-year case runs N years
+    const char* memoryof = nullptr;  // --memory NAME: that case alone, then its memory line
     // The long played game runs in a process of its own, which the start-up case starts.
     if (argc == 4 && !std::strcmp(argv[1], "--played-years"))
         return playedyearschild(std::atoi(argv[2]), std::atoi(argv[3]));
@@ -287,11 +344,14 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--shots")) gShotFolder = argv[i + 1];
         if (!std::strcmp(argv[i], "--only")) only = argv[i + 1];
         if (!std::strcmp(argv[i], "--years")) years = std::max(1, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--memory")) memoryof = argv[i + 1];
     }
 
-    // The world's hooks, wired as the program wires them.
+    // The world's hooks, wired as the program wires them: without the model loader the
+    // views would draw no structures and no ships.
     linkcampaign();
     linkview();
+    linkmodels();
     new PackDirectory;
     OffscreenDevice offscreen;
     if (!makeoffscreendevice(kWidth, kHeight, offscreen)) {
@@ -313,75 +373,87 @@ int main(int argc, char** argv) {
     grmatrixmode(GR_MODELVIEW);
     new Texturehandler;
     gTexturehandler->loadtextures();
+    Font::setfont(gTexturehandler->gettextureid(TEX_FONT));  // as the program's start-up: labels draw
     new Renderer;
     gRenderer->onresetdevice();
+    gDev->CreateStateBlock(D3DSBT_ALL, &gStartState);
 
     const BenchCase cases[] = {
-        {"500 queued models, effect", setupmodels, models, true},
-        {"500 queued models, fixed function", setupmodels, models, false},
-        {"star field, effect", nullptr, starfield, true},
-        {"star field, fixed function", nullptr, starfield, false},
-        {"system sky, effect", nullptr, systemsky, true},
-        {"system sky, fixed function", nullptr, systemsky, false},
-        {"bodies and belt, effect", setuppasses, bodies, true},
-        {"bodies and belt, fixed function", setuppasses, bodies, false},
-        {"halo and clouds, effect", nullptr, atmosphere, true},
-        {"halo and clouds, fixed function", nullptr, atmosphere, false},
-        {"1000 glows, effect", nullptr, glows, true},
-        {"1000 glows, fixed function", nullptr, glows, false},
-        {"100 beams, effect", nullptr, beams, true},
-        {"100 beams, fixed function", nullptr, beams, false},
-        {"system frame, all passes, effect", setuppasses, systemframe, true},
-        {"system frame, all passes, fixed function", setuppasses, systemframe, false},
-        {"2,000 lines of markup text", benchtextsetup, benchtextframe, true},
-        {"5,000 particles, effect", benchparticlesetup, benchparticleframe, true},
-        {"5,000 particles, fixed function", benchparticlesetup, benchparticleframe, false},
-        {"close view, 60 structures, effect", benchstructuresetup, structures, true},
-        {"close view, 60 structures, fixed function", benchstructuresetup, structures, false},
-        {"battle, 50 ships a side with fire, effect", benchfiresetup, fire, true},
-        {"battle, 50 ships a side with fire, fixed", benchfiresetup, fire, false},
-        {"galaxy view, effect", benchgalaxysetup, benchviewframe, true},
-        {"galaxy view, fixed function", benchgalaxysetup, benchviewframe, false},
-        {"home system view, effect", benchsystemsetup, benchviewframe, true},
-        {"home system view, fixed function", benchsystemsetup, benchviewframe, false},
-        {"home planet close view, effect", benchclosesetup, benchviewframe, true, true},
-        {"home planet close view, fixed function", benchclosesetup, benchviewframe, false},
-        {"home planet vicinity, effect", benchvicinitysetup, benchviewframe, true},
-        {"home planet texture synthesis", benchsynthesissetup, benchsynthesisframe, true},
-        {"home planet texture cache load", benchsynthesissetup, benchcacheframe, true},
+        {"500 queued models, effect", setupmodels, models, nullptr, true},
+        {"500 queued models, fixed function", setupmodels, models, nullptr, false},
+        {"star field, effect", nullptr, starfield, nullptr, true},
+        {"star field, fixed function", nullptr, starfield, nullptr, false},
+        {"system sky, effect", nullptr, systemsky, nullptr, true},
+        {"system sky, fixed function", nullptr, systemsky, nullptr, false},
+        {"bodies and belt, effect", setuppasses, bodies, passesteardown, true},
+        {"bodies and belt, fixed function", setuppasses, bodies, passesteardown, false},
+        {"halo and clouds, effect", nullptr, atmosphere, nullptr, true},
+        {"halo and clouds, fixed function", nullptr, atmosphere, nullptr, false},
+        {"1000 glows, effect", nullptr, glows, nullptr, true},
+        {"1000 glows, fixed function", nullptr, glows, nullptr, false},
+        {"100 beams, effect", nullptr, beams, nullptr, true},
+        {"100 beams, fixed function", nullptr, beams, nullptr, false},
+        {"system frame, all passes, effect", setuppasses, systemframe, passesteardown, true},
+        {"system frame, all passes, fixed function", setuppasses, systemframe, passesteardown, false},
+        {"2,000 lines of markup text", benchtextsetup, benchtextframe, benchtextteardown, true},
+        {"5,000 particles, effect", benchparticlesetup, benchparticleframe, benchparticleteardown, true},
+        {"5,000 particles, fixed function", benchparticlesetup, benchparticleframe, benchparticleteardown,
+         false},
+        {"close view, 60 structures, effect", benchstructuresetup, structures, benchstructureteardown, true},
+        {"close view, 60 structures, fixed function", benchstructuresetup, structures, benchstructureteardown,
+         false},
+        {"battle, 50 ships a side with fire, effect", benchfiresetup, fire, nullptr, true},
+        {"battle, 50 ships a side with fire, fixed", benchfiresetup, fire, nullptr, false},
+        {"galaxy view, effect", benchgalaxysetup, benchviewframe, nullptr, true},
+        {"galaxy view, fixed function", benchgalaxysetup, benchviewframe, nullptr, false},
+        {"home system view, effect", benchsystemsetup, benchviewframe, nullptr, true},
+        {"home system view, fixed function", benchsystemsetup, benchviewframe, nullptr, false},
+        {"home planet close view, effect", benchclosesetup, benchviewframe, nullptr, true, true},
+        {"home planet close view, fixed function", benchclosesetup, benchviewframe, nullptr, false},
+        {"home planet vicinity, effect", benchvicinitysetup, benchviewframe, nullptr, true},
+        {"home planet texture synthesis", benchsynthesissetup, benchsynthesisframe, nullptr, true},
+        {"home planet texture cache load", benchsynthesissetup, benchcacheframe, nullptr, true},
     };
-    const BenchCase baseline = {"clear and present", nullptr, clearonly, true};
+    const BenchCase baseline = {"clear and present", nullptr, clearonly, nullptr, true};
+    if (memoryof) {
+        int status = 1;
+        for (const BenchCase& c : cases)
+            if (!std::strcmp(c.name, memoryof)) {
+                measure(c);
+                printmemory(memory(), glstack);
+                status = 0;
+            }
+        benchviewsteardown();
+        shutdown(offscreen);
+        return status;
+    }
     // The machine is shared: each ratio takes a clear-and-present frame measured just before
     // its case, so a change of load between cases does not skew it.
     double base = measure(baseline);
     std::printf("%-42s %8.3f ms/frame\n", baseline.name, base);
     std::fflush(stdout);
     for (const BenchCase& c : cases) {
-        if (only && !std::strstr(c.name, only)) continue;
+        if (!benchselected(only, c.name)) continue;
         double before = measure(baseline);
         double ms = measure(c);
         std::printf("%-42s %8.3f ms/frame  %5.2fx clear and present\n", c.name, ms,
                     before > 0 ? ms / before : 0.0);
-        if (c.memory) {
-            const Memory m = memory();
-            std::printf("  memory: %.0f MB now, %.0f MB at the peak; %.0f MB when the device was made\n",
-                        m.now, m.peak, glstack.peak);
-        }
+        if (c.memory) childmemory(c.name);
         std::fflush(stdout);
     }
 
-    if (!only || std::strstr("home system view, every panel open", only))
-        benchpanels([](const char* name, void (*f)()) { return measure({name, nullptr, f, true}); });
+    if (benchselected(only, "home system view, every panel open"))
+        benchpanels([](const char* name, void (*f)()) { return measure({name, nullptr, f, nullptr, true}); });
 
     // Simulation cases: the frame time alone, nothing drawn.
     const char* battle = "battle, 50 a side, fastest combat speed";
-    if (!only || std::strstr(battle, only)) {
+    if (benchselected(only, battle)) {
         std::printf("%-42s %8.3f ms/frame\n", battle, benchbattleframe(50, 600));
         std::fflush(stdout);
     }
 
     const char* year = "a game-year of the first mission, at war";
-    if (!only || std::strstr(year, only)) {
+    if (benchselected(only, year)) {
         // The fastest of three runs, on a machine other work shares; every run must end in
         // the same world.
         GameYearResult r = benchgameyear(years, kGameYearFrame);
@@ -404,13 +476,9 @@ int main(int argc, char** argv) {
 
     benchviewsteardown();
     // The world cases: no drawing, timed on their own.
-    if (!only || std::strstr("world save and load", only)) benchworldsave();
+    if (benchselected(only, "world save and load")) benchworldsave();
     benchstartup(only);
 
-    delete gBenchModel;
-    delete gRenderer;
-    gDevice = nullptr;
-    releaseoffscreendevice(offscreen);
-    delete gPackDirectory;
+    shutdown(offscreen);
     return 0;
 }

@@ -14,6 +14,7 @@
 
 #include "child.h"
 #include "playedyears.h"
+#include "selection.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ StartupRun runonce(const std::string& exe, const std::string& home) {
 
 void benchstartup(const char* only) {
     const char* name = "start-up work, apart from its waits";
-    if (only && !std::strstr(name, only)) return;
+    if (!benchselected(only, name)) return;
     const std::string folder = ownfolder();
     const std::string exe = folder + "/drovanel";
     const std::string home = folder + "/bench-startup-home";

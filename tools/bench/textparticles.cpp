@@ -13,11 +13,15 @@
 namespace {
 // One line of a panel as the interface writes them: colour tags, icons and a help region.
 const std::string kLine = "<#FC4>Colony<#> <@13> power <#0F0>+125<#> food <?4264>1,250<?> tier <@15> City";
+uint32_t sColourBefore = 0;  // the drawing layer's colour before the text's white ink
 }  // namespace
 
 void benchtextsetup() {
     if (gTexturehandler) Font::setfont(gTexturehandler->gettextureid(TEX_FONT));
+    sColourBefore = gCurrentColour;
 }
+
+void benchtextteardown() { gCurrentColour = sColourBefore; }
 
 // 2,000 lines in 20 columns of 100 rows, in GUI units over the whole screen.
 void benchtextframe() {
@@ -74,4 +78,8 @@ void benchparticlesetup() {
 void benchparticleframe() {
     grdisable(GR_CULLFACE);
     if (ParticleSystem* ps = ParticleSystem::get()) ps->draw();
+}
+
+void benchparticleteardown() {
+    if (ParticleSystem* ps = ParticleSystem::get()) ps->clear();
 }

@@ -7,6 +7,7 @@
 #include "foundation/userfolder.h"
 #include <cstdio>
 #include "world/clock.h"
+#include "world/design.h"
 #include "world/faction.h"
 #include "world/game.h"
 #include "world/planet.h"
@@ -19,7 +20,9 @@ namespace {
 // The new game's universe, seen from Terra.
 void setupgame(int level, double zoom) {
     if (!gGame) {
+        // As the program's start-up: factions, ship designs, structure tables, the game.
         Faction::initalise();
+        Design::initalise();
         Planet::initalise();
         new Game;
         resetuniverse();
@@ -31,6 +34,7 @@ void setupgame(int level, double zoom) {
     for (int i = 0; i < g->currentsystem->planetcount; ++i) g->currentsystem->planets[i].known = 1;
     g->viewlevel = level;
     g->zoom = zoom;
+    g->hoveredsector = -1;  // the close view outlines one; no other view keeps it
     g->orbitaltime = 40.0;
     Camera* c = getcamera();
     *c = Camera();
@@ -74,7 +78,11 @@ void benchclosesetup() {
 void benchsynthesissetup() { setupgame(VIEW_SURFACE, 3.0); }
 void benchsynthesisframe() { maketextures(false); }
 void benchcacheframe() { maketextures(true); }
-void benchvicinitysetup() { setupgame(VIEW_ORBIT, 60.0); }
+// Below the close zoom the frame's update gives the planet its textures, as for the close view.
+void benchvicinitysetup() {
+    setupgame(VIEW_ORBIT, 60.0);
+    maketextures(true);
+}
 
 void benchviewframe() {
     if (gGame) gGame->drawscene();
