@@ -200,6 +200,9 @@ void models() {
         gRenderer->modelqueue.add(gBenchModel);
         grpopmatrix();
     }
+    // The game's frame reaches its models with clockwise culling (the passes and the ships'
+    // gauges leave it so); the device's counter-clockwise default would draw them inside out.
+    gDev->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
     gRenderer->modelqueue.flush();
 }
 
