@@ -79,6 +79,8 @@ void ObjectiveList::draw() {
         y -= kStep;
     });
     grend();
+    // An opaque white line keeps the current colour, which the last box may have left faded.
+    grcolourargb(0xFFFFFFFFu);
 
     const float percent = gMission ? gMission->progress() : 0.0f;
     for (const ObjectivePanelLine& line : objectivepanellines(*this, aspect, percent))

@@ -5,6 +5,7 @@
 
 #include "campaign/objectives.h"
 #include "foundation/packfile.h"
+#include "render/font.h"
 #include "render/gr.h"
 #include "render/render_device.h"
 #include "render/texturehandler.h"
@@ -165,4 +166,31 @@ TEST_F(ObjectivesPanelPixels, TicksCrossesAndBoxesInTheTopRightCorner) {
     EXPECT_EQ(count(frame, a - 0.3f, 0.86f, a, 1.0f, lit), 0);
     EXPECT_EQ(count(frame, a - 0.3f, 0.0f, a - 0.045f, 0.86f, lit), 0);
     EXPECT_EQ(count(frame, a - 0.3f, 0.0f, a, 0.655f, lit), 0);
+}
+
+// The goal texts are drawn after the boxes: an open goal's opaque white must not take the alpha
+// that a fading goal's box, drawn last, left as the current colour.
+TEST_F(ObjectivesPanelPixels, OpenGoalTextsStayOpaqueWhileAGoalBelowThemFades) {
+    Font* font = new Font;
+    font->load("Fonts/Normal.Fnt");
+    Font::setfont(textures->gettextureid(TEX_FONT));
+    ObjectiveList three;
+    for (int id = 1; id <= 3; ++id) three.add(new Objective(id, nullptr, nullptr));
+    for (int id = 1; id <= 3; ++id) three.find(id)->text = "goal " + std::to_string(id);
+    three.setstate(1, OBJECTIVE_DONE);  // the last of the three shown: ticked where it is
+    three.find(1)->countdown = 250;
+    static std::vector<uint32_t> colours;  // the first vertex's colour of every primitive
+    colours.clear();
+    gEndHook = [] {
+        if (gVertexCount > 0) colours.push_back(gVertices[0].colour);
+    };
+    three.draw();
+    gEndHook = nullptr;
+    Font::setfont(-1);
+    delete font;
+    // The boxes, then "goal 3", "goal 2", "goal 1" and the percentage.
+    ASSERT_GE(colours.size(), 5u);
+    EXPECT_EQ(colours[1], 0xFFFFFFFFu) << "goal 3";
+    EXPECT_EQ(colours[2], 0xFFFFFFFFu) << "goal 2";
+    EXPECT_EQ(colours[3], 0x7FFFFFFFu) << "goal 1, fading";
 }
