@@ -340,6 +340,31 @@ D3DXMATRIX* grwvp() {
     return &wvp;
 }
 
+bool grsphereoutside(const float* wvp, const float centre[3], double radius, bool depth) {
+    // Clip x, y, z and w of a point are (p, 1) dotted with the matrix's columns 0 to 3; each
+    // side of the view is a plane w + s x = 0 and the like, the view on its positive side.
+    auto col = [wvp](int c, int r) { return double(wvp[r * 4 + c]); };
+    double planes[6][4];
+    int n = 0;
+    for (int axis = 0; axis < 2; ++axis)
+        for (double side : {1.0, -1.0}) {
+            for (int k = 0; k < 4; ++k) planes[n][k] = col(3, k) + side * col(axis, k);
+            ++n;
+        }
+    if (depth) {
+        for (int k = 0; k < 4; ++k) planes[n][k] = col(2, k);
+        for (int k = 0; k < 4; ++k) planes[n + 1][k] = col(3, k) - col(2, k);
+        n += 2;
+    }
+    for (int i = 0; i < n; ++i) {
+        const double* p = planes[i];
+        const double len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        if (len > 0 && p[0] * centre[0] + p[1] * centre[1] + p[2] * centre[2] + p[3] < -radius * len)
+            return true;
+    }
+    return false;
+}
+
 float* grtransformpoint(float* out, const float* p) {
     D3DXVECTOR3 in(p[0], p[1], p[2]);
     D3DXVECTOR4 r;

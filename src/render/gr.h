@@ -117,6 +117,10 @@ D3DXMATRIX* grworldmatrix();
 D3DXMATRIX* grviewmatrix();
 D3DXMATRIX* grprojectionmatrix();
 D3DXMATRIX* grwvp();
+// Whether a sphere (centre in the local space of `wvp`, row vectors as the drawing layer keeps
+// them) lies wholly behind one side of the view: left, right, top or bottom, and with `depth`
+// also the near plane (Direct3D's clip depth 0) and the far one.
+bool grsphereoutside(const float* wvp, const float centre[3], double radius, bool depth);
 float* grtransformpoint(float* out, const float* p);
 float* grtransformnormal(float* out, const float* v, float scale);
 void grgetorigin(float* out);

@@ -66,27 +66,7 @@ Material* materialof(const MaterialKey& k) { return gRenderer ? gRenderer->model
 
 bool meshinview(const Mesh* mesh, const float* wvp) {
     if (!mesh || !(mesh->boundradius >= 0)) return true;
-    // Row vectors: clip x, y and w are the dot products of (p, 1) with columns 0, 1 and 3.
-    auto column = [wvp](int c, float out[4]) {
-        for (int r = 0; r < 4; ++r) out[r] = wvp[r * 4 + c];
-    };
-    float cx[4], cy[4], cw[4];
-    column(0, cx);
-    column(1, cy);
-    column(3, cw);
-    const float* c = mesh->boundcentre;
-    for (int side = 0; side < 4; ++side) {
-        const float* axis = side < 2 ? cx : cy;
-        const float sign = side % 2 ? -1.0f : 1.0f;
-        // The plane w + sign * axis = 0 in the mesh's own space, the view on its positive side.
-        double plane[4];
-        for (int k = 0; k < 4; ++k) plane[k] = double(cw[k]) + sign * double(axis[k]);
-        const double len = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
-        if (!(len > 0)) continue;
-        const double d = plane[0] * c[0] + plane[1] * c[1] + plane[2] * c[2] + plane[3];
-        if (d < -double(mesh->boundradius) * len) return false;
-    }
-    return true;
+    return !grsphereoutside(wvp, mesh->boundcentre, mesh->boundradius, false);
 }
 
 // Faces turned away. With clip x, y and w of a point p the dot products of (p, 1) with

@@ -52,26 +52,8 @@ void argbtoshadercolour(uint32_t argb, float out[3]) {
 }
 
 bool sphereoutsideview(float radius) {
-    // The six planes of the world-view-projection matrix, with Direct3D's clip depth 0..1;
-    // the sphere is outside when its centre, the local origin, lies further than its radius
-    // behind one of them.
-    const D3DXMATRIX& m = *grwvp();
-    const float c[4][4] = {{m._11, m._21, m._31, m._41},
-                           {m._12, m._22, m._32, m._42},
-                           {m._13, m._23, m._33, m._43},
-                           {m._14, m._24, m._34, m._44}};
-    auto behind = [&](const float* plane) {
-        const float len = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
-        return len > 0.0f && plane[3] < -radius * len;
-    };
-    for (int axis = 0; axis < 2; ++axis)
-        for (float side : {1.0f, -1.0f}) {
-            const float plane[4] = {c[3][0] + side * c[axis][0], c[3][1] + side * c[axis][1],
-                                    c[3][2] + side * c[axis][2], c[3][3] + side * c[axis][3]};
-            if (behind(plane)) return true;
-        }
-    const float farplane[4] = {c[3][0] - c[2][0], c[3][1] - c[2][1], c[3][2] - c[2][2], c[3][3] - c[2][3]};
-    return behind(c[2]) || behind(farplane);
+    const float origin[3] = {0.0f, 0.0f, 0.0f};
+    return grsphereoutside(*grwvp(), origin, radius, true);
 }
 
 void Planet::drawbody() {
